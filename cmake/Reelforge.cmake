@@ -1,0 +1,19 @@
+# Shared build helpers.
+
+# Header-only Win32 owners and error helpers (platform/base).
+add_library(rf_base INTERFACE)
+target_include_directories(rf_base INTERFACE ${RF_ROOT} ${RF_ROOT}/platform)
+
+# rf_add_test(<name> SOURCES a.cpp ... [LIBS lib ...] [RESOURCES])
+# One GoogleTest executable run by CTest under Wine. RESOURCES links the module's resource
+# script into the test program, so string-table and dialog lookups find the module's own.
+function(rf_add_test name)
+  cmake_parse_arguments(T "RESOURCES" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_RESOURCES)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:reelforge_res>)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} rf_testsupport GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
