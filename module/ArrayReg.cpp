@@ -5,11 +5,16 @@
 #include "platform/base/Unique.h"
 
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
 // Item values have short names; a longer name ends the list like any other unreadable value.
 constexpr DWORD kItemNameChars = 256;
+// Text items are read whole; the first try fits any item the module writes.
+constexpr DWORD kMaxItemBytes = 2048 + 2;
+// The registry's own limit on a value is about a megabyte.
+constexpr DWORD kMaxStringBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -107,4 +112,101 @@ void ArrayReg::RemoveAt(int index) {
 void ArrayReg::RemoveAll() {
     m_pCurrent = nullptr;
     m_items.clear();
+}
+
+ArrayStringReg::ArrayStringReg() = default;
+
+ArrayStringReg::ArrayStringReg(HKEY root, LPCWSTR key, int maxItemBytes)
+    : m_nMaxItemBytes(maxItemBytes), m_hRoot(root) {
+    rf::CopyBounded(m_szKey, 512, key);
+}
+
+ArrayStringReg::~ArrayStringReg() = default;
+
+BOOL ArrayStringReg::Load() {
+    rf::UniqueHKey hkey;
+    if (::RegOpenKeyExW(m_hRoot, m_szKey, 0, KEY_READ, hkey.put()) != ERROR_SUCCESS)
+        return FALSE;
+    RemoveAll();
+    std::vector<BYTE> data(kMaxItemBytes);
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[kItemNameChars + 1];
+        DWORD cchName = kItemNameChars + 1;
+        DWORD cbData = static_cast<DWORD>(data.size());
+        LSTATUS status = ::RegEnumValueW(hkey.get(), i, name, &cchName, nullptr, nullptr, data.data(), &cbData);
+        // Items have any size: grow while the value does not fit (it may grow between calls).
+        while (status == ERROR_MORE_DATA && cbData > data.size() && cbData <= kMaxStringBytes) {
+            data.resize(cbData);
+            cchName = kItemNameChars + 1;
+            cbData = static_cast<DWORD>(data.size());
+            status = ::RegEnumValueW(hkey.get(), i, name, &cchName, nullptr, nullptr, data.data(), &cbData);
+        }
+        if (status != ERROR_SUCCESS)
+            break;
+        // Converted by length: the data need not end with a NUL, nor hold whole characters.
+        const size_t chars = (static_cast<size_t>(cbData) + 1) / 2;
+        std::wstring text(chars, L'\0');
+        for (size_t c = 0; c < chars; ++c) {
+            const BYTE hi = 2 * c + 1 < cbData ? data[2 * c + 1] : 0;
+            text[c] = static_cast<wchar_t>(data[2 * c] | (hi << 8));
+        }
+        text.resize(wcsnlen(text.c_str(), chars));
+        m_items.push_back(std::move(text));
+    }
+    return TRUE;
+}
+
+BOOL ArrayStringReg::Save() {
+    rf::UniqueHKey hkey;
+    if (!regaccess::CreateForWrite(m_hRoot, m_szKey, hkey.put()))
+        return FALSE;
+    regaccess::DeleteAllValues(hkey.get());
+    const DWORD fieldBytes = sizeof(m_szItemBuffer);
+    for (int i = 0; i < GetCount(); ++i) {
+        // Zeros behind the text: nothing of an earlier, longer item reaches the registry.
+        rf::CopyBounded(m_szItemBuffer, 1024, m_items[i].c_str());
+        const size_t len = wcslen(m_szItemBuffer);
+        wmemset(m_szItemBuffer + len, L'\0', 1024 - len);
+        DWORD bytes = static_cast<DWORD>((len + 1) * sizeof(WCHAR));
+        if (m_nMaxItemBytes > 0 && static_cast<DWORD>(m_nMaxItemBytes) > bytes)
+            bytes = static_cast<DWORD>(m_nMaxItemBytes);
+        if (bytes > fieldBytes)
+            bytes = fieldBytes;
+        WCHAR name[16];
+        regaccess::ItemName(i, name);
+        ::RegSetValueExW(hkey.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_szItemBuffer), bytes);
+    }
+    return TRUE;
+}
+
+LPCWSTR ArrayStringReg::GetAt(int index) const {
+    if (index < 0 || index >= GetCount())
+        return L"";
+    return m_items[index].c_str();
+}
+
+int ArrayStringReg::Add(LPCWSTR text) {
+    if (!text)
+        return -1;
+    m_items.emplace_back(text);
+    return GetCount() - 1;
+}
+
+BOOL ArrayStringReg::SetAt(int index, LPCWSTR text, int size) {
+    if (index < 0 || index >= GetCount() || !text || size != m_nMaxItemBytes)
+        return FALSE;
+    m_items[index] = text;
+    return TRUE;
+}
+
+void ArrayStringReg::InsertAt(int index, LPCWSTR text, int size) {
+    if (index < 0 || index > GetCount() || !text || size != m_nMaxItemBytes)
+        return;
+    m_items.insert(m_items.begin() + index, text);
+}
+
+void ArrayStringReg::RemoveAt(int index) {
+    if (index < 0 || index >= GetCount())
+        return;
+    m_items.erase(m_items.begin() + index);
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class ArrayReg {
@@ -42,4 +43,36 @@ private:
     WCHAR m_szKey[512] = L"";
     WCHAR m_szAlternativeKey[512] = L"";
     HKEY m_hRoot = HKEY_LOCAL_MACHINE;
+};
+
+class ArrayStringReg {
+public:
+    ArrayStringReg();
+    ArrayStringReg(HKEY root, LPCWSTR key, int maxItemBytes);
+    virtual ~ArrayStringReg();
+    ArrayStringReg(const ArrayStringReg&) = delete;
+    ArrayStringReg& operator=(const ArrayStringReg&) = delete;
+
+    // Reads every value of the key as a text of any size, ending at its first NUL or at the end
+    // of its data. FALSE, items kept, when the key cannot be opened.
+    BOOL Load();
+    // Writes each item (cut to 1023 characters) whole with its NUL: maxItemBytes bytes, or more
+    // when the text needs them.
+    BOOL Save();
+
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    LPCWSTR GetAt(int index) const;
+    int Add(LPCWSTR text);
+    // Both refuse a null text, a size other than maxItemBytes and an index outside the list.
+    BOOL SetAt(int index, LPCWSTR text, int size);
+    void InsertAt(int index, LPCWSTR text, int size);
+    void RemoveAt(int index);
+    void RemoveAll() { m_items.clear(); }
+
+private:
+    std::vector<std::wstring> m_items;
+    int m_nMaxItemBytes = 128;
+    WCHAR m_szKey[512] = L"";
+    HKEY m_hRoot = HKEY_LOCAL_MACHINE;
+    WCHAR m_szItemBuffer[1024] = L"";
 };

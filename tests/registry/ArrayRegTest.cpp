@@ -118,4 +118,92 @@ TEST(ArrayRegItems, TakeOnlyWholeItemsAtValidPlaces) {
     EXPECT_EQ(0, list.GetCount());
 }
 
+std::vector<BYTE> Text(const std::wstring& text, size_t bytes) {
+    std::vector<BYTE> out = rf::test::Utf16Bytes(text);
+    out.resize(bytes, 0);
+    return out;
+}
+
+TEST_F(ArrayRegTest, StringSaveWritesEachTextWholeWithZerosBehindIt) {
+    const std::wstring key = Sub(L"Topics");
+    WriteRaw(HKEY_CURRENT_USER, key + L"\\Child", L"keep", REG_SZ, L"x", 4);
+    ArrayStringReg list(HKEY_CURRENT_USER, key.c_str(), 260);
+    list.Add(std::wstring(300, L'L').c_str());  // saved first, so its tail would show in a later item
+    list.Add(L"x");
+    ASSERT_TRUE(list.Save());
+    list.RemoveAll();
+
+    const std::wstring fits(129, L'f'), longer(200, L'g'), huge(1100, L'h');
+    list.Add(L"ab");
+    list.Add(fits.c_str());
+    list.Add(longer.c_str());
+    list.Add(huge.c_str());
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ((Names{L"0", L"1", L"2", L"3"}), ValueNames(HKEY_CURRENT_USER, key));
+    struct Want { const wchar_t* name; std::vector<BYTE> bytes; };
+    const Want wants[] = {
+        {L"0", Text(L"ab", 260)},
+        {L"1", Text(fits, 260)},
+        {L"2", Text(longer, 402)},                 // more than 260 bytes: the text and its NUL
+        {L"3", Text(huge.substr(0, 1023), 2048)},  // cut to the buffer
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(w.name)));
+        const RawValue raw = ReadRaw(HKEY_CURRENT_USER, key, w.name);
+        EXPECT_EQ(static_cast<DWORD>(REG_SZ), raw.type);
+        EXPECT_EQ(w.bytes, raw.bytes);
+    }
+
+    list.RemoveAt(0);
+    list.RemoveAt(0);
+    list.RemoveAt(0);
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ((Names{L"0"}), ValueNames(HKEY_CURRENT_USER, key));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, key + L"\\Child"));
+}
+
+TEST_F(ArrayRegTest, StringLoadTakesEveryValueOfAnySizeByItsLength) {
+    const std::wstring key = Sub(L"Topics");
+    const std::wstring big(1499, L'b');
+    const std::vector<BYTE> bigBytes = Text(big, 3000);
+    std::vector<BYTE> odd = rf::test::Utf16Bytes(L"od");
+    odd.push_back('d');
+    WriteRaw(HKEY_CURRENT_USER, key, L"0", REG_SZ, bigBytes.data(), 3000);
+    WriteRaw(HKEY_CURRENT_USER, key, L"1", REG_BINARY, "n\0o\0", 4);  // no NUL, type not checked
+    WriteRaw(HKEY_CURRENT_USER, key, L"2", REG_SZ, odd.data(), 5);
+    WriteRaw(HKEY_CURRENT_USER, key, L"3", REG_SZ, L"a\0b", 6);
+    WriteRaw(HKEY_CURRENT_USER, key, L"4", REG_SZ, "", 0);
+
+    ArrayStringReg list(HKEY_CURRENT_USER, key.c_str(), 260);
+    ASSERT_TRUE(list.Load());
+    ASSERT_EQ(5, list.GetCount());
+    EXPECT_EQ(big, list.GetAt(0));
+    EXPECT_STREQ(L"no", list.GetAt(1));
+    EXPECT_STREQ(L"odd", list.GetAt(2));
+    EXPECT_STREQ(L"a", list.GetAt(3));
+    EXPECT_STREQ(L"", list.GetAt(4));
+
+    ArrayStringReg missing(HKEY_CURRENT_USER, Sub(L"Missing").c_str(), 260);
+    missing.Add(L"kept");
+    EXPECT_FALSE(missing.Load());
+    EXPECT_EQ(1, missing.GetCount());
+}
+
+TEST(ArrayStringRegItems, RefuseNullTextsWrongSizesAndBadIndexes) {
+    ArrayStringReg list(HKEY_CURRENT_USER, L"Software\\ReelforgeTest\\Unused", 1024);
+    EXPECT_EQ(-1, list.Add(nullptr));
+    ASSERT_EQ(0, list.Add(L"a"));
+    EXPECT_FALSE(list.SetAt(0, L"b", 260));
+    EXPECT_FALSE(list.SetAt(1, L"b", 1024));
+    EXPECT_FALSE(list.SetAt(0, nullptr, 1024));
+    EXPECT_TRUE(list.SetAt(0, L"b", 1024));
+    list.InsertAt(0, L"c", 260);
+    list.InsertAt(0, nullptr, 1024);
+    list.InsertAt(0, L"c", 1024);
+    ASSERT_EQ(2, list.GetCount());
+    EXPECT_STREQ(L"c", list.GetAt(0));
+    EXPECT_STREQ(L"b", list.GetAt(1));
+    EXPECT_STREQ(L"", list.GetAt(2));
+}
+
 }  // namespace
