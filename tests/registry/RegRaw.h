@@ -1,6 +1,9 @@
 // Raw registry access for the value-class tests: what was really stored, bypassing the classes.
 #pragma once
 
+#include "tests/support/Scratch.h"
+
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -34,6 +37,15 @@ public:
 
 private:
     std::wstring m_path;
+};
+
+// A scratch key under HKEY_CURRENT_USER and the same path under HKEY_LOCAL_MACHINE.
+class ScratchKeysTest : public ::testing::Test {
+protected:
+    const wchar_t* Key() const { return m_user.Path().c_str(); }
+
+    ScratchRegKey m_user;
+    MachineKey m_machine{m_user.Path()};
 };
 
 }  // namespace rf::test

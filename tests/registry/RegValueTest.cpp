@@ -1,7 +1,6 @@
 #include "module/RegValue.h"
 
 #include "tests/registry/RegRaw.h"
-#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +9,11 @@
 namespace {
 
 using rf::test::Bytes;
-using rf::test::MachineKey;
 using rf::test::RawValue;
 using rf::test::ReadRaw;
-using rf::test::ScratchRegKey;
 using rf::test::WriteRaw;
 
-class NumberRegTest : public ::testing::Test {
-protected:
-    ScratchRegKey m_user;
-    MachineKey m_machine{m_user.Path()};
-    const wchar_t* Key() const { return m_user.Path().c_str(); }
-};
+using NumberRegTest = rf::test::ScratchKeysTest;
 
 template <class Reg, class T>
 void ExpectStored(const wchar_t* key, T value, DWORD type, const std::vector<BYTE>& want) {

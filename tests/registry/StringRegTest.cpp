@@ -1,7 +1,6 @@
 #include "module/StringReg.h"
 
 #include "tests/registry/RegRaw.h"
-#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +10,12 @@
 namespace {
 
 using rf::test::Bytes;
-using rf::test::MachineKey;
 using rf::test::RawValue;
 using rf::test::ReadRaw;
-using rf::test::ScratchRegKey;
 using rf::test::Utf16Bytes;
 using rf::test::WriteRaw;
 
-class StringRegTest : public ::testing::Test {
-protected:
-    ScratchRegKey m_user;
-    MachineKey m_machine{m_user.Path()};
-    const wchar_t* Key() const { return m_user.Path().c_str(); }
-};
+using StringRegTest = rf::test::ScratchKeysTest;
 
 TEST_F(StringRegTest, SaveWritesTheWholeFieldWithZerosBehindTheText) {
     StringReg reg(HKEY_CURRENT_USER, Key(), L"Text", TRUE, FALSE);
