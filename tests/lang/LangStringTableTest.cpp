@@ -95,6 +95,20 @@ TEST_F(LangStringTableTest, SeesAFileAsItIsOnDiskAtEachLookup) {
     EXPECT_STREQ(L"from common", table.GetString(L"IDS_BOTH"));
 }
 
+TEST_F(LangStringTableTest, KeepsAFileWhoseSizeAndTimeAreUnchanged) {
+    CLangStringTable table(dir.Path().c_str(), 0);
+    EXPECT_STREQ(L"from common", table.GetString(L"IDS_BOTH"));
+    FILETIME written;
+    ASSERT_TRUE(rf::test::GetLastWrite(dir / L"common.xml", &written));
+
+    std::string sameSize = kCommon;
+    sameSize.replace(sameSize.find("from common"), 11, "FROM COMMON");
+    ASSERT_TRUE(WriteXml(dir / L"common.xml", sameSize));
+    ASSERT_TRUE(rf::test::SetLastWrite(dir / L"common.xml", written));
+    EXPECT_STREQ(L"from common", table.GetString(L"IDS_BOTH")) << "parsed again";
+    EXPECT_STREQ(L"FROM COMMON", CLangStringTable(dir.Path().c_str(), 0).GetString(L"IDS_BOTH"));
+}
+
 TEST_F(LangStringTableTest, BrokenFilesReadAsFilesWithoutTheText) {
     struct Case { const char* what; std::string common; };
     const Case cases[] = {
