@@ -1,5 +1,6 @@
 #include "platform/skinplan/SkinXml.h"
 
+#include "platform/base/Com.h"
 #include "platform/base/Unique.h"
 
 #include <windows.h>
@@ -16,24 +17,9 @@ constexpr size_t kMaxElements = 8192;
 // IXMLDOMDocument2, which MinGW's headers declare without defining.
 const IID kIidXmlDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 
-class Bstr {
-public:
-    Bstr() = default;
-    explicit Bstr(const wchar_t* text) : m_value(::SysAllocString(text)) {}
-    ~Bstr() { ::SysFreeString(m_value); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    BSTR get() const { return m_value; }
-    BSTR* put() {
-        ::SysFreeString(m_value);
-        m_value = nullptr;
-        return &m_value;
-    }
-    std::wstring str() const { return m_value ? std::wstring(m_value, ::SysStringLen(m_value)) : std::wstring(); }
-
-private:
-    BSTR m_value = nullptr;
-};
+std::wstring Text(const rf::UniqueBstr& text) {
+    return text ? std::wstring(text.get(), ::SysStringLen(text.get())) : std::wstring();
+}
 
 bool ReadAttributes(IXMLDOMNode* node, XmlElement* out) {
     ComPtr<IXMLDOMNamedNodeMap> map;
@@ -43,9 +29,9 @@ bool ReadAttributes(IXMLDOMNode* node, XmlElement* out) {
     for (long i = 0; i < count; ++i) {
         ComPtr<IXMLDOMNode> attribute;
         if (map->get_item(i, attribute.put()) != S_OK || !attribute) return false;
-        Bstr name, value;
+        rf::UniqueBstr name, value;
         if (FAILED(attribute->get_nodeName(name.put())) || FAILED(attribute->get_text(value.put()))) return false;
-        out->attributes.emplace_back(name.str(), value.str());
+        out->attributes.emplace_back(Text(name), Text(value));
     }
     return true;
 }
@@ -53,9 +39,9 @@ bool ReadAttributes(IXMLDOMNode* node, XmlElement* out) {
 bool ReadElement(IXMLDOMNode* node, int depthLeft, size_t* budget, XmlElement* out) {
     if (*budget == 0) return false;
     --*budget;
-    Bstr name;
+    rf::UniqueBstr name;
     if (FAILED(node->get_nodeName(name.put()))) return false;
-    out->name = name.str();
+    out->name = Text(name);
     if (!ReadAttributes(node, out)) return false;
     if (depthLeft <= 1) return true;
 
@@ -101,8 +87,8 @@ bool ReadXmlFile(const wchar_t* path, int maxDepth, XmlElement* root) {
         ::VariantInit(&prohibit);
         prohibit.vt = VT_BOOL;
         prohibit.boolVal = VARIANT_TRUE;
-        Bstr property(L"ProhibitDTD");
-        document2->setProperty(property.get(), prohibit);
+        rf::UniqueBstr property(::SysAllocString(L"ProhibitDTD"));
+        if (property) document2->setProperty(property.get(), prohibit);
     }
 
     // A stream, not the path: MSXML reads a path as a URL, where '#' and '%' mean something.

@@ -341,11 +341,9 @@ struct CSkinplan::Impl {
         node.attributes = element.attributes;
         std::unique_ptr<BaseTag> tag;
         switch (kind) {
-        case NodeKind::Image: {
-            auto image = std::make_unique<NamedImageTag>();
-            tag = std::move(image);
+        case NodeKind::Image:
+            tag = std::make_unique<NamedImageTag>();   // placement set by Apply
             break;
-        }
         case NodeKind::Rect: {
             auto rect = std::make_unique<NamedRectTag>();
             node.placement = &rect->placement;
@@ -362,8 +360,8 @@ struct CSkinplan::Impl {
             rf::CopyBounded(ctrl->className, kSkinNameChars, className.c_str());
             ctrl->kind = CtrlListOf(className);
             node.placement = &ctrl->placement;
-            SubViewTag* owner = group ? group : ImplicitSubView();
-            owner->lists[ctrl->kind - 1].push_back(ctrl.get());
+            SubViewTag* into = group ? group : ImplicitSubView();
+            into->lists[ctrl->kind - 1].push_back(ctrl.get());
             tag = std::move(ctrl);
             break;
         }

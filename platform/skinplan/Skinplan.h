@@ -55,6 +55,11 @@ public:
     // again) and/or hands out the background bitmap. painted is 1 when there is a background.
     // viewState and flags: 0.
     HRESULT SDPaintView(HDC dc, const RECT* rect, int viewState, HBITMAP* bitmap, int* painted, int flags);
+    // The same for a framework DC object (a CDC* or a CPaintDC*): anything with GetSafeHdc.
+    template <class Dc>
+    HRESULT SDPaintView(Dc* dc, const RECT* rect, int viewState, HBITMAP* bitmap, int* painted, int flags) {
+        return SDPaintView(dc ? dc->GetSafeHdc() : HDC(nullptr), rect, viewState, bitmap, painted, flags);
+    }
     // Draws an image (this layout or the parent chain) into a named rectangle of the background
     // and keeps the pair, so every later rendering repeats it. bitmap: the background.
     HRESULT SDPaint(LPCWSTR rectName, LPCWSTR imageName, HBITMAP& bitmap);

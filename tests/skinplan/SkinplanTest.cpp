@@ -384,6 +384,15 @@ TEST_F(SkinplanTest, BackgroundPaintsColourThenPlacedImagesIntoTheDC) {
         EXPECT_EQ(1, painted);
         EXPECT_NE(nullptr, background);
     }
+    // A framework DC object reaches the same operation through GetSafeHdc.
+    struct FrameworkDc {
+        HDC hdc;
+        HDC GetSafeHdc() const { return hdc; }
+    } wrapped = {dc.get()};
+    int painted = -1;
+    EXPECT_EQ(S_OK, dialog->SDPaintView(&wrapped, &kDialogRect, 0, nullptr, &painted, 0));
+    EXPECT_EQ(1, painted);
+
     struct Pixel { const char* what; int x, y; DWORD want; };
     const Pixel pixels[] = {
         {"IMAGE_1 stretched over (0, 0, 10, 10)", 5, 5, kRed},
