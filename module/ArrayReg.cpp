@@ -144,14 +144,13 @@ BOOL ArrayStringReg::Load() {
         if (status != ERROR_SUCCESS)
             break;
         // Converted by length: the data need not end with a NUL, nor hold whole characters.
-        const size_t chars = (static_cast<size_t>(cbData) + 1) / 2;
-        std::wstring text(chars, L'\0');
-        for (size_t c = 0; c < chars; ++c) {
-            const BYTE hi = 2 * c + 1 < cbData ? data[2 * c + 1] : 0;
-            text[c] = static_cast<wchar_t>(data[2 * c] | (hi << 8));
+        const int chars = static_cast<int>((static_cast<size_t>(cbData) + 1) / 2);
+        CString text;
+        if (chars > 0) {
+            regaccess::TextFromBytes(data.data(), cbData, text.GetBuffer(chars), static_cast<size_t>(chars) + 1);
+            text.ReleaseBuffer();
         }
-        text.resize(wcsnlen(text.c_str(), chars));
-        m_items.push_back(std::move(text));
+        m_items.Add(text);
     }
     return TRUE;
 }
@@ -164,7 +163,7 @@ BOOL ArrayStringReg::Save() {
     const DWORD fieldBytes = sizeof(m_szItemBuffer);
     for (int i = 0; i < GetCount(); ++i) {
         // Zeros behind the text: nothing of an earlier, longer item reaches the registry.
-        rf::CopyBounded(m_szItemBuffer, 1024, m_items[i].c_str());
+        rf::CopyBounded(m_szItemBuffer, 1024, m_items[i]);
         const size_t len = wcslen(m_szItemBuffer);
         wmemset(m_szItemBuffer + len, L'\0', 1024 - len);
         DWORD bytes = static_cast<DWORD>((len + 1) * sizeof(WCHAR));
@@ -179,34 +178,37 @@ BOOL ArrayStringReg::Save() {
     return TRUE;
 }
 
-LPCWSTR ArrayStringReg::GetAt(int index) const {
+CString* ArrayStringReg::GetAt(CString* out, int index) const {
+    if (!out)
+        return out;
     if (index < 0 || index >= GetCount())
-        return L"";
-    return m_items[index].c_str();
+        out->Empty();
+    else
+        *out = m_items[index];
+    return out;
 }
 
 int ArrayStringReg::Add(LPCWSTR text) {
     if (!text)
         return -1;
-    m_items.emplace_back(text);
-    return GetCount() - 1;
+    return static_cast<int>(m_items.Add(text));
 }
 
 BOOL ArrayStringReg::SetAt(int index, LPCWSTR text, int size) {
     if (index < 0 || index >= GetCount() || !text || size != m_nMaxItemBytes)
         return FALSE;
-    m_items[index] = text;
+    m_items.SetAt(index, text);
     return TRUE;
 }
 
 void ArrayStringReg::InsertAt(int index, LPCWSTR text, int size) {
     if (index < 0 || index > GetCount() || !text || size != m_nMaxItemBytes)
         return;
-    m_items.insert(m_items.begin() + index, text);
+    m_items.InsertAt(index, text);
 }
 
 void ArrayStringReg::RemoveAt(int index) {
     if (index < 0 || index >= GetCount())
         return;
-    m_items.erase(m_items.begin() + index);
+    m_items.RemoveAt(index);
 }

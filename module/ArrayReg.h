@@ -3,10 +3,11 @@
 // first deletes every value of the key (sub-keys stay), so removed items never come back.
 #pragma once
 
+#include <afx.h>
+#include <afxcoll.h>
 #include <windows.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 class ArrayReg {
@@ -60,17 +61,18 @@ public:
     // when the text needs them.
     BOOL Save();
 
-    int GetCount() const { return static_cast<int>(m_items.size()); }
-    LPCWSTR GetAt(int index) const;
+    int GetCount() const { return static_cast<int>(m_items.GetSize()); }
+    // out receives item index (the empty text outside the list); returns out.
+    CString* GetAt(CString* out, int index) const;
     int Add(LPCWSTR text);
     // Both refuse a null text, a size other than maxItemBytes and an index outside the list.
     BOOL SetAt(int index, LPCWSTR text, int size);
     void InsertAt(int index, LPCWSTR text, int size);
     void RemoveAt(int index);
-    void RemoveAll() { m_items.clear(); }
+    void RemoveAll() { m_items.RemoveAll(); }
 
 private:
-    std::vector<std::wstring> m_items;
+    CStringArray m_items;
     int m_nMaxItemBytes = 128;
     WCHAR m_szKey[512] = L"";
     HKEY m_hRoot = HKEY_LOCAL_MACHINE;

@@ -83,9 +83,9 @@ const SettingDefault kIntDefaults[] = {
 };
 
 template <size_t N>
-int DefaultOf(const SettingDefault (&table)[N], LPCWSTR name) {
+int DefaultOf(const SettingDefault (&table)[N], const CString& name) {
     for (const SettingDefault& row : table) {
-        if (name && wcscmp(row.name, name) == 0)
+        if (name == row.name)
             return row.value;
     }
     return 0;
@@ -97,7 +97,7 @@ bool g_bPlayerDetectionCleared = false;
 
 }  // namespace
 
-BOOL GetBoolOption(LPCWSTR name) {
+BOOL GetBoolOption(const CString& name) {
     BoolReg reg(HKEY_CURRENT_USER, g_szPlotdeckRegistryKey, name, FALSE);
     if (!reg.Load()) {
         const BOOL fallback = DefaultOf(kBoolDefaults, name);
@@ -106,7 +106,7 @@ BOOL GetBoolOption(LPCWSTR name) {
     return reg.Get();
 }
 
-int GetIntOption(LPCWSTR name) {
+int GetIntOption(const CString& name) {
     IntReg reg(HKEY_CURRENT_USER, g_szPlotdeckRegistryKey, name, FALSE);
     if (!reg.Load()) {
         const int fallback = DefaultOf(kIntDefaults, name);
@@ -115,15 +115,24 @@ int GetIntOption(LPCWSTR name) {
     return reg.Get();
 }
 
-void SetBoolOption(LPCWSTR name, const BOOL* value) {
+CString* GetStringOption(CString* out, const CString& name) {
+    StringReg reg(HKEY_CURRENT_USER, g_szPlotdeckRegistryKey, name, FALSE, TRUE);
+    if (!reg.Load())
+        reg.Set(L"");
+    if (out)
+        *out = reg.GetString();
+    return out;
+}
+
+void SetBoolOption(const CString& name, const BOOL* value) {
     BoolReg(HKEY_CURRENT_USER, g_szPlotdeckRegistryKey, name, TRUE).Set(value);
 }
 
-void SetIntOption(LPCWSTR name, const int* value) {
+void SetIntOption(const CString& name, const int* value) {
     IntReg(HKEY_CURRENT_USER, g_szPlotdeckRegistryKey, name, TRUE).Set(value);
 }
 
-void SetStringOption(LPCWSTR name, LPCWSTR value) {
+void SetStringOption(const CString& name, LPCWSTR value) {
     StringReg(HKEY_CURRENT_USER, g_szPlotdeckRegistryKey, name, TRUE, TRUE).Set(value);
 }
 

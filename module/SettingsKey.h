@@ -3,6 +3,7 @@
 // missing value gives the built-in default of its name (0 or the empty text for other names).
 #pragma once
 
+#include <afx.h>
 #include <windows.h>
 
 // Fixed keys and relative paths, module-wide constants of MAX_PATH characters.
@@ -47,12 +48,14 @@ extern const WCHAR kSettingBurnToDisc[];
 extern const WCHAR kSettingEnableBufferUnderRun[];
 
 // Read the named value; when it is missing the built-in default is returned (nothing written).
-BOOL GetBoolOption(LPCWSTR name);
-int GetIntOption(LPCWSTR name);
+BOOL GetBoolOption(const CString& name);
+int GetIntOption(const CString& name);
+// out receives the text, found for the user or else for the machine; the empty text when missing.
+CString* GetStringOption(CString* out, const CString& name);
 // Write the value at once. A text is stored as StringReg stores it (2048 bytes, cut to fit).
-void SetBoolOption(LPCWSTR name, const BOOL* value);
-void SetIntOption(LPCWSTR name, const int* value);
-void SetStringOption(LPCWSTR name, LPCWSTR value);
+void SetBoolOption(const CString& name, const BOOL* value);
+void SetIntOption(const CString& name, const int* value);
+void SetStringOption(const CString& name, LPCWSTR value);
 
 // Mode 0 turns the media player's format detection ("SPVWServ_DetFmt") off, remembering the value
 // it had; mode 1 puts the remembered value back when mode 0 changed it. Always 0.

@@ -3,6 +3,7 @@
 // for the current Windows user. Texts are cut to 1023 characters.
 #pragma once
 
+#include <afx.h>
 #include <windows.h>
 #include <wincrypt.h>
 #include <dpapi.h>
@@ -24,7 +25,10 @@ public:
     BOOL IsEmpty() const { return m_szValue[0] == L'\0'; }
     int GetLength() const;
     // Copies the text (cut to fit) and writes it at once with auto-save.
+    StringReg& Set(const CString& text) { return Set(text.GetString()); }
     StringReg& Set(LPCWSTR text);
+    // Exact, case-sensitive.
+    BOOL Equals(const CString& text) const { return Equals(text.GetString()); }
     BOOL Equals(LPCWSTR text) const;
 
 private:
@@ -64,7 +68,9 @@ public:
     LPCWSTR GetString() const { return m_szValue; }
     BOOL IsEmpty() const { return m_szValue[0] == L'\0'; }
     int GetLength() const;
+    StringRegEx& Set(const CString& text) { return Set(text.GetString()); }
     StringRegEx& Set(LPCWSTR text);
+    BOOL Equals(const CString& text) const { return Equals(text.GetString()); }
     BOOL Equals(LPCWSTR text) const;
 
 private:

@@ -118,6 +118,12 @@ TEST(ArrayRegItems, TakeOnlyWholeItemsAtValidPlaces) {
     EXPECT_EQ(0, list.GetCount());
 }
 
+std::wstring At(const ArrayStringReg& list, int index) {
+    CString out(L"<untouched>");
+    EXPECT_EQ(&out, list.GetAt(&out, index));
+    return out.GetString();
+}
+
 std::vector<BYTE> Text(const std::wstring& text, size_t bytes) {
     std::vector<BYTE> out = rf::test::Utf16Bytes(text);
     out.resize(bytes, 0);
@@ -177,11 +183,11 @@ TEST_F(ArrayRegTest, StringLoadTakesEveryValueOfAnySizeByItsLength) {
     ArrayStringReg list(HKEY_CURRENT_USER, key.c_str(), 260);
     ASSERT_TRUE(list.Load());
     ASSERT_EQ(5, list.GetCount());
-    EXPECT_EQ(big, list.GetAt(0));
-    EXPECT_STREQ(L"no", list.GetAt(1));
-    EXPECT_STREQ(L"odd", list.GetAt(2));
-    EXPECT_STREQ(L"a", list.GetAt(3));
-    EXPECT_STREQ(L"", list.GetAt(4));
+    EXPECT_EQ(big, At(list, 0));
+    EXPECT_EQ(L"no", At(list, 1));
+    EXPECT_EQ(L"odd", At(list, 2));
+    EXPECT_EQ(L"a", At(list, 3));
+    EXPECT_EQ(L"", At(list, 4));
 
     ArrayStringReg missing(HKEY_CURRENT_USER, Sub(L"Missing").c_str(), 260);
     missing.Add(L"kept");
@@ -201,9 +207,9 @@ TEST(ArrayStringRegItems, RefuseNullTextsWrongSizesAndBadIndexes) {
     list.InsertAt(0, nullptr, 1024);
     list.InsertAt(0, L"c", 1024);
     ASSERT_EQ(2, list.GetCount());
-    EXPECT_STREQ(L"c", list.GetAt(0));
-    EXPECT_STREQ(L"b", list.GetAt(1));
-    EXPECT_STREQ(L"", list.GetAt(2));
+    EXPECT_EQ(L"c", At(list, 0));
+    EXPECT_EQ(L"b", At(list, 1));
+    EXPECT_EQ(L"", At(list, 2));
 }
 
 }  // namespace

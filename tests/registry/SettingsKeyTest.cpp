@@ -87,6 +87,23 @@ TEST_F(SettingsKeyTest, SettersWriteAtOnceAndGettersReadBack) {
     EXPECT_EQ(want, text.bytes);
 }
 
+TEST_F(SettingsKeyTest, StringOptionsRoundTripAndFallBackToTheMachine) {
+    CString out(L"<untouched>");
+    EXPECT_EQ(&out, GetStringOption(&out, L"ReelforgeTestMissing"));
+    EXPECT_EQ(CString(L""), out);
+
+    const std::wstring longest(1023, L'v');
+    SetStringOption(Own(L"ReelforgeTestVendor"), (longest + L"cut").c_str());
+    GetStringOption(&out, L"ReelforgeTestVendor");
+    EXPECT_EQ(longest, out.GetString());
+
+    const std::vector<BYTE> machine = Utf16Bytes(std::wstring(L"MACHINE") + L'\0');
+    WriteRaw(HKEY_LOCAL_MACHINE, kSettings, Own(L"ReelforgeTestProduct"), REG_SZ, machine.data(),
+             static_cast<DWORD>(machine.size()));
+    GetStringOption(&out, CString(L"ReelforgeTestProduct"));
+    EXPECT_EQ(CString(L"MACHINE"), out);
+}
+
 TEST(PlayerFormatDetection, TurnsDetectionOffAndPutsTheValueBack) {
     const std::wstring key = L"Software\\Veltrane\\Spinview";
     const wchar_t* name = L"SPVWServ_DetFmt";

@@ -82,8 +82,9 @@ TEST_F(StringRegTest, SetCutsCopiesAndCompares) {
     EXPECT_TRUE(reg.IsEmpty());
     reg.Set(std::wstring(2000, L'z').c_str());
     EXPECT_EQ(1023, reg.GetLength());
-    reg.Set(L"Name");
+    reg.Set(CString(L"Name"));
     EXPECT_TRUE(reg.Equals(L"Name"));
+    EXPECT_TRUE(reg.Equals(CString(L"Name")));
     EXPECT_FALSE(reg.Equals(L"name"));
     EXPECT_FALSE(ReadRaw(HKEY_CURRENT_USER, Key(), L"V").present) << "no auto-save: memory only";
 
