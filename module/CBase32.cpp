@@ -26,15 +26,19 @@ void LoadGroup(const char* text, int count, BYTE s[8]) {
         s[i] = i < count ? SymbolValue(text[i]) : 0;
 }
 
-// Decodes the whole groups of 8 symbols; returns the number of symbols used.
-int DecodeWholeGroups(const char* text, BYTE* out, int symbolCount) {
-    BYTE s[8];
+// Decodes the whole groups of 8 symbols into out and loads the symbols left over into last
+// (the missing ones as 0). Returns where the final group's bytes go; *rest is its symbol count.
+BYTE* DecodeGroups(const char* text, BYTE* out, int symbolCount, BYTE last[8], int* rest) {
+    if (symbolCount < 0)
+        symbolCount = 0;
     int at = 0;
     for (; symbolCount - at >= 8; at += 8, out += 5) {
-        LoadGroup(text + at, 8, s);
-        GroupToBytes(s, out);
+        LoadGroup(text + at, 8, last);
+        GroupToBytes(last, out);
     }
-    return at;
+    *rest = symbolCount - at;
+    LoadGroup(text + at, *rest, last);
+    return out;
 }
 
 }  // namespace
@@ -68,33 +72,23 @@ BOOL CCBase32::EncodeTrimmed(const BYTE* data, char* out, int bitCount) {
 BOOL CCBase32::Decode(const char* text, BYTE* out, int symbolCount) {
     if (!text || !out)
         return FALSE;
-    if (symbolCount < 0)
-        symbolCount = 0;
-    const int at = DecodeWholeGroups(text, out, symbolCount);
-    out += at / 8 * 5;
-    BYTE s[8];
-    BYTE b[5];
-    const int rest = symbolCount - at;
-    if (rest > 0) {
-        LoadGroup(text + at, rest, s);
-        GroupToBytes(s, b);
-        // Only the bytes whose 8 bits all come from given symbols.
-        memcpy(out, b, static_cast<size_t>(rest * 5 / 8));
-    }
+    BYTE s[8], b[5];
+    int rest = 0;
+    out = DecodeGroups(text, out, symbolCount, s, &rest);
+    GroupToBytes(s, b);
+    // Only the bytes whose 8 bits all come from given symbols.
+    memcpy(out, b, static_cast<size_t>(rest * 5 / 8));
     return TRUE;
 }
 
 BOOL CCBase32::DecodePartial(const char* text, BYTE* out, int symbolCount) {
     if (!text || !out)
         return FALSE;
-    if (symbolCount < 0)
-        symbolCount = 0;
-    const int at = DecodeWholeGroups(text, out, symbolCount);
-    out += at / 8 * 5;
-    BYTE s[8];
-    LoadGroup(text + at, symbolCount - at, s);
-    out[0] = static_cast<BYTE>(s[0] << 3 | s[1] >> 2);
-    out[1] = static_cast<BYTE>(s[1] << 6 | s[2] << 1 | s[3] >> 4);
-    out[2] = static_cast<BYTE>(s[3] << 4);
+    BYTE s[8], b[5];
+    int rest = 0;
+    out = DecodeGroups(text, out, symbolCount, s, &rest);
+    GroupToBytes(s, b);
+    b[2] = static_cast<BYTE>(s[3] << 4);
+    memcpy(out, b, 3);
     return TRUE;
 }

@@ -96,46 +96,45 @@ void Store(const UINT* a, BYTE* out, int nb) {
     }
 }
 
-// Row shifts of Rijndael: rows 1 to 3 move by 1, 2, 3 columns, or by 1, 3, 4 with 8 columns.
-// Templated on the column count so the 16-byte case compiles to fixed indices.
-template <int NB> struct Shift {
-    static constexpr int s1 = 1, s2 = NB == 8 ? 3 : 2, s3 = NB == 8 ? 4 : 3;
+// Row shifts of Rijndael: rows 1 to 3 move left by 1, 2, 3 columns, or by 1, 3, 4 with 8 columns;
+// the inverse moves them back. Templated on the column count so the 16-byte case compiles to
+// fixed indices.
+template <int NB, bool Inverse> struct Shift {
+    static constexpr int f1 = 1, f2 = NB == 8 ? 3 : 2, f3 = NB == 8 ? 4 : 3;
+    static constexpr int s1 = Inverse ? NB - f1 : f1, s2 = Inverse ? NB - f2 : f2, s3 = Inverse ? NB - f3 : f3;
 };
 
-template <int NB>
-void EncryptRounds(const Tables& t, const UINT (*k)[8], int rounds, const BYTE* in, BYTE* out) {
-    constexpr int s1 = Shift<NB>::s1, s2 = Shift<NB>::s2, s3 = Shift<NB>::s3;
+// Encryption with the forward tables and S-box, decryption (the equivalent inverse cipher)
+// with the inverse ones: the round shape is the same.
+template <int NB, bool Inverse>
+void Rounds(const UINT (&tab)[4][256], const BYTE (&box)[256], const UINT (*k)[8], int rounds, const BYTE* in,
+            BYTE* out) {
+    constexpr int s1 = Shift<NB, Inverse>::s1, s2 = Shift<NB, Inverse>::s2, s3 = Shift<NB, Inverse>::s3;
     UINT a[NB], b[NB];
     Load(in, a, NB);
     for (int j = 0; j < NB; ++j) a[j] ^= k[0][j];
     for (int r = 1; r < rounds; ++r) {
         for (int j = 0; j < NB; ++j)
-            b[j] = t.te[0][a[j] >> 24] ^ t.te[1][a[(j + s1) % NB] >> 16 & 0xFF] ^
-                   t.te[2][a[(j + s2) % NB] >> 8 & 0xFF] ^ t.te[3][a[(j + s3) % NB] & 0xFF] ^ k[r][j];
+            b[j] = tab[0][a[j] >> 24] ^ tab[1][a[(j + s1) % NB] >> 16 & 0xFF] ^
+                   tab[2][a[(j + s2) % NB] >> 8 & 0xFF] ^ tab[3][a[(j + s3) % NB] & 0xFF] ^ k[r][j];
         memcpy(a, b, sizeof(a));
     }
     for (int j = 0; j < NB; ++j)
-        b[j] = Word(t.sbox[a[j] >> 24], t.sbox[a[(j + s1) % NB] >> 16 & 0xFF],
-                    t.sbox[a[(j + s2) % NB] >> 8 & 0xFF], t.sbox[a[(j + s3) % NB] & 0xFF]) ^ k[rounds][j];
+        b[j] = Word(box[a[j] >> 24], box[a[(j + s1) % NB] >> 16 & 0xFF], box[a[(j + s2) % NB] >> 8 & 0xFF],
+                    box[a[(j + s3) % NB] & 0xFF]) ^ k[rounds][j];
     Store(b, out, NB);
 }
 
-template <int NB>
-void DecryptRounds(const Tables& t, const UINT (*k)[8], int rounds, const BYTE* in, BYTE* out) {
-    constexpr int s1 = NB - Shift<NB>::s1, s2 = NB - Shift<NB>::s2, s3 = NB - Shift<NB>::s3;
-    UINT a[NB], b[NB];
-    Load(in, a, NB);
-    for (int j = 0; j < NB; ++j) a[j] ^= k[0][j];
-    for (int r = 1; r < rounds; ++r) {
-        for (int j = 0; j < NB; ++j)
-            b[j] = t.td[0][a[j] >> 24] ^ t.td[1][a[(j + s1) % NB] >> 16 & 0xFF] ^
-                   t.td[2][a[(j + s2) % NB] >> 8 & 0xFF] ^ t.td[3][a[(j + s3) % NB] & 0xFF] ^ k[r][j];
-        memcpy(a, b, sizeof(a));
+template <bool Inverse>
+void Cipher(int blockSize, const UINT (*k)[8], int rounds, const BYTE* in, BYTE* out) {
+    const Tables& t = T();
+    const auto& tab = Inverse ? t.td : t.te;
+    const auto& box = Inverse ? t.inv : t.sbox;
+    switch (blockSize) {
+    case 16: Rounds<4, Inverse>(tab, box, k, rounds, in, out); break;
+    case 24: Rounds<6, Inverse>(tab, box, k, rounds, in, out); break;
+    default: Rounds<8, Inverse>(tab, box, k, rounds, in, out); break;
     }
-    for (int j = 0; j < NB; ++j)
-        b[j] = Word(t.inv[a[j] >> 24], t.inv[a[(j + s1) % NB] >> 16 & 0xFF],
-                    t.inv[a[(j + s2) % NB] >> 8 & 0xFF], t.inv[a[(j + s3) % NB] & 0xFF]) ^ k[rounds][j];
-    Store(b, out, NB);
 }
 
 bool ValidLength(int n) { return n == 16 || n == 24 || n == 32; }
@@ -223,22 +222,12 @@ void CQVAES::Xor(const BYTE* a, const BYTE* b, BYTE* out) const {
 
 void CQVAES::EncryptBlock(const BYTE* in, BYTE* out) {
     CheckReady(in, out);
-    const Tables& t = T();
-    switch (m_blockSize) {
-    case 16: EncryptRounds<4>(t, m_encKey, m_rounds, in, out); break;
-    case 24: EncryptRounds<6>(t, m_encKey, m_rounds, in, out); break;
-    default: EncryptRounds<8>(t, m_encKey, m_rounds, in, out); break;
-    }
+    Cipher<false>(m_blockSize, m_encKey, m_rounds, in, out);
 }
 
 void CQVAES::DecryptBlock(const BYTE* in, BYTE* out) {
     CheckReady(in, out);
-    const Tables& t = T();
-    switch (m_blockSize) {
-    case 16: DecryptRounds<4>(t, m_decKey, m_rounds, in, out); break;
-    case 24: DecryptRounds<6>(t, m_decKey, m_rounds, in, out); break;
-    default: DecryptRounds<8>(t, m_decKey, m_rounds, in, out); break;
-    }
+    Cipher<true>(m_blockSize, m_decKey, m_rounds, in, out);
 }
 
 size_t CQVAES::Encrypt(const BYTE* in, BYTE* out, size_t n, int mode) {

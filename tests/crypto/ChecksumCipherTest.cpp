@@ -163,34 +163,26 @@ const ChainCase kChainCases[] = {
      "26751f67a3cbb140b1808cf187a4f4dfc04b05357c5d1c0eeac4c66f9ff7f2e6"},
 };
 
-TEST(QVAES, ReproducesSp80038aVectorsInOneCall) {
+// In one call, then in pieces in place: the working chain carries over from call to call.
+TEST(QVAES, ReproducesSp80038aVectorsWholeAndInPieces) {
     const Bytes plain = Hex(kSpPlain), iv = Hex(kSpIv);
     for (const ChainCase& c : kChainCases) {
         SCOPED_TRACE(c.what);
         const Bytes key = Hex(c.key);
+        const int keyLength = static_cast<int>(key.size());
         CQVAES aes;
-        aes.MakeKey(key.data(), iv.data(), static_cast<int>(key.size()), 16);
+        aes.MakeKey(key.data(), iv.data(), keyLength, 16);
         Bytes out(plain.size());
         EXPECT_EQ(4u, aes.Encrypt(plain.data(), out.data(), out.size(), c.mode));
         EXPECT_EQ(c.cipher, ToHex(out));
-    }
-}
 
-// The working chain carries over, so the stream may be handed over in pieces, and in and out
-// may be one buffer.
-TEST(QVAES, ChainCarriesOverBetweenCallsInPlace) {
-    const Bytes plain = Hex(kSpPlain), iv = Hex(kSpIv);
-    for (const ChainCase& c : kChainCases) {
-        SCOPED_TRACE(c.what);
-        const Bytes key = Hex(c.key);
-        CQVAES aes;
-        aes.MakeKey(key.data(), iv.data(), static_cast<int>(key.size()), 16);
+        aes.MakeKey(key.data(), iv.data(), keyLength, 16);
         Bytes buf = plain;
         EXPECT_EQ(1u, aes.Encrypt(buf.data(), buf.data(), 16, c.mode));
         EXPECT_EQ(3u, aes.Encrypt(buf.data() + 16, buf.data() + 16, 48, c.mode));
         EXPECT_EQ(c.cipher, ToHex(buf));
 
-        aes.MakeKey(key.data(), iv.data(), static_cast<int>(key.size()), 16);
+        aes.MakeKey(key.data(), iv.data(), keyLength, 16);
         EXPECT_EQ(2u, aes.Decrypt(buf.data(), buf.data(), 32, c.mode));
         EXPECT_EQ(2u, aes.Decrypt(buf.data() + 32, buf.data() + 32, 32, c.mode));
         EXPECT_EQ(kSpPlain, ToHex(buf));
