@@ -26,19 +26,27 @@ void LoadGroup(const char* text, int count, BYTE s[8]) {
         s[i] = i < count ? SymbolValue(text[i]) : 0;
 }
 
-// Decodes the whole groups of 8 symbols into out and loads the symbols left over into last
-// (the missing ones as 0). Returns where the final group's bytes go; *rest is its symbol count.
-BYTE* DecodeGroups(const char* text, BYTE* out, int symbolCount, BYTE last[8], int* rest) {
+// Each whole group of 8 symbols gives 5 bytes. The final group (the symbols left over, the
+// missing ones as 0) gives the whole bytes its symbols fill or, for the partial form, always
+// three bytes, the third holding only the fourth symbol's low bits.
+BOOL DecodeSymbols(const char* text, BYTE* out, int symbolCount, bool partial) {
+    if (!text || !out)
+        return FALSE;
     if (symbolCount < 0)
         symbolCount = 0;
+    BYTE s[8], b[5];
     int at = 0;
     for (; symbolCount - at >= 8; at += 8, out += 5) {
-        LoadGroup(text + at, 8, last);
-        GroupToBytes(last, out);
+        LoadGroup(text + at, 8, s);
+        GroupToBytes(s, out);
     }
-    *rest = symbolCount - at;
-    LoadGroup(text + at, *rest, last);
-    return out;
+    const int rest = symbolCount - at;
+    LoadGroup(text + at, rest, s);
+    GroupToBytes(s, b);
+    if (partial)
+        b[2] = static_cast<BYTE>(s[3] << 4);
+    memcpy(out, b, partial ? 3 : static_cast<size_t>(rest * 5 / 8));
+    return TRUE;
 }
 
 }  // namespace
@@ -70,25 +78,9 @@ BOOL CCBase32::EncodeTrimmed(const BYTE* data, char* out, int bitCount) {
 }
 
 BOOL CCBase32::Decode(const char* text, BYTE* out, int symbolCount) {
-    if (!text || !out)
-        return FALSE;
-    BYTE s[8], b[5];
-    int rest = 0;
-    out = DecodeGroups(text, out, symbolCount, s, &rest);
-    GroupToBytes(s, b);
-    // Only the bytes whose 8 bits all come from given symbols.
-    memcpy(out, b, static_cast<size_t>(rest * 5 / 8));
-    return TRUE;
+    return DecodeSymbols(text, out, symbolCount, false);
 }
 
 BOOL CCBase32::DecodePartial(const char* text, BYTE* out, int symbolCount) {
-    if (!text || !out)
-        return FALSE;
-    BYTE s[8], b[5];
-    int rest = 0;
-    out = DecodeGroups(text, out, symbolCount, s, &rest);
-    GroupToBytes(s, b);
-    b[2] = static_cast<BYTE>(s[3] << 4);
-    memcpy(out, b, 3);
-    return TRUE;
+    return DecodeSymbols(text, out, symbolCount, true);
 }
