@@ -1,2 +1,11 @@
 // Numeric ids of the module's own resources (string table, dialogs, bitmaps, menus).
 #pragma once
+
+// Shared helpers (res/helpers.rc). IDS_IMAGE_FILTER_EXTRA has no entry: it reads as empty.
+#define IDS_IMAGE_FILTER_BMP            2879
+#define IDS_IMAGE_FILTER_JPG            2880
+#define IDS_IMAGE_FILTER_GIF            2881
+#define IDS_IMAGE_FILTER_TIF            2882
+#define IDS_IMAGE_FILTER_PNG            3930
+#define IDS_IMAGE_FILTER_EXTRA          10530
+#define IDS_NEED_WEB_BROWSER            16729
