@@ -1,0 +1,320 @@
+#include "module/TimeCode.h"
+
+#include "platform/base/Unique.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+const wchar_t kHostKey[] = L"Software\\Veltrane\\Framewright\\9.0";
+
+struct StoredValue {
+    bool present = false;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+StoredValue ReadValue(HKEY root, LPCWSTR name) {
+    StoredValue v;
+    rf::UniqueHKey key;
+    if (::RegOpenKeyExW(root, kHostKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
+        return v;
+    DWORD size = 0;
+    if (::RegQueryValueExW(key.get(), name, nullptr, &v.type, nullptr, &size) != ERROR_SUCCESS)
+        return v;
+    v.data.resize(size);
+    if (::RegQueryValueExW(key.get(), name, nullptr, &v.type, v.data.data(), &size) == ERROR_SUCCESS) {
+        v.present = true;
+        v.data.resize(size);
+    }
+    return v;
+}
+
+void WriteValue(HKEY root, LPCWSTR name, DWORD type, const std::vector<BYTE>& data) {
+    rf::UniqueHKey key;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(root, kHostKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                               key.put(), nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(key.get(), name, 0, type, data.data(),
+                                              static_cast<DWORD>(data.size())));
+}
+
+void DeleteValue(HKEY root, LPCWSTR name) {
+    rf::UniqueHKey key;
+    if (::RegOpenKeyExW(root, kHostKey, 0, KEY_SET_VALUE, key.put()) == ERROR_SUCCESS)
+        ::RegDeleteValueW(key.get(), name);
+}
+
+std::vector<BYTE> Int32(int v) {
+    const BYTE* p = reinterpret_cast<const BYTE*>(&v);
+    return std::vector<BYTE>(p, p + 4);
+}
+
+// Takes a host value out of the way for one test and puts the machine's own back afterwards.
+class SavedHostValue {
+public:
+    SavedHostValue(HKEY root, LPCWSTR name) : m_root(root), m_name(name), m_saved(ReadValue(root, name)) {
+        DeleteValue(root, name);
+    }
+    ~SavedHostValue() {
+        DeleteValue(m_root, m_name);
+        if (m_saved.present)
+            WriteValue(m_root, m_name, m_saved.type, m_saved.data);
+    }
+    SavedHostValue(const SavedHostValue&) = delete;
+    SavedHostValue& operator=(const SavedHostValue&) = delete;
+
+private:
+    HKEY m_root;
+    LPCWSTR m_name;
+    StoredValue m_saved;
+};
+
+enum Display { kPal, kNtsc, kNtscDrop };
+
+class TimeCodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+            for (LPCWSTR name : {L"DisplayCurFrame", L"DropFrameMode"})
+                ASSERT_FALSE(ReadValue(root, name).present);
+    }
+
+    static void SetDisplay(Display d) {
+        WriteValue(HKEY_CURRENT_USER, L"DisplayCurFrame", REG_BINARY, Int32(d == kPal ? 0 : 1));
+        WriteValue(HKEY_CURRENT_USER, L"DropFrameMode", REG_BINARY, Int32(d == kNtscDrop ? 1 : 0));
+    }
+
+    SavedHostValue m_userFrame{HKEY_CURRENT_USER, L"DisplayCurFrame"};
+    SavedHostValue m_machineFrame{HKEY_LOCAL_MACHINE, L"DisplayCurFrame"};
+    SavedHostValue m_userDrop{HKEY_CURRENT_USER, L"DropFrameMode"};
+    SavedHostValue m_machineDrop{HKEY_LOCAL_MACHINE, L"DropFrameMode"};
+};
+
+TEST_F(TimeCodeTest, MissingDisplaySettingIsPalAndWritesZero) {
+    EXPECT_EQ(0, GetDisplayFrameMode());
+    const StoredValue v = ReadValue(HKEY_CURRENT_USER, L"DisplayCurFrame");
+    ASSERT_TRUE(v.present);
+    EXPECT_EQ(static_cast<DWORD>(REG_BINARY), v.type);
+    EXPECT_EQ(Int32(0), v.data);
+    EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, L"DisplayCurFrame").present);
+}
+
+TEST_F(TimeCodeTest, DisplaySettingOutsideZeroAndOneIsRewrittenAsPal) {
+    struct Case {
+        const char* what;
+        HKEY root;
+        DWORD type;
+        std::vector<BYTE> data;
+        int wantMode;
+        bool rewritten;   // HKCU then holds the 4-byte binary 0
+    };
+    const Case cases[] = {
+        {"2", HKEY_CURRENT_USER, REG_BINARY, Int32(2), 0, true},
+        {"-1", HKEY_CURRENT_USER, REG_BINARY, Int32(-1), 0, true},
+        {"256: all four bytes count", HKEY_CURRENT_USER, REG_BINARY, Int32(256), 0, true},
+        {"REG_DWORD 7", HKEY_CURRENT_USER, REG_DWORD, Int32(7), 0, true},
+        {"single byte 2", HKEY_CURRENT_USER, REG_BINARY, {2}, 0, true},
+        {"8 bytes do not fit and count as missing", HKEY_CURRENT_USER, REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0}, 0, true},
+        {"2 under the machine only", HKEY_LOCAL_MACHINE, REG_BINARY, Int32(2), 0, true},
+        {"REG_DWORD 1 is NTSC and stays", HKEY_CURRENT_USER, REG_DWORD, Int32(1), 1, false},
+        {"single byte 1 is NTSC and stays", HKEY_CURRENT_USER, REG_BINARY, {1}, 1, false},
+        {"1 under the machine only is NTSC", HKEY_LOCAL_MACHINE, REG_BINARY, Int32(1), 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteValue(HKEY_CURRENT_USER, L"DisplayCurFrame");
+        DeleteValue(HKEY_LOCAL_MACHINE, L"DisplayCurFrame");
+        WriteValue(c.root, L"DisplayCurFrame", c.type, c.data);
+
+        EXPECT_EQ(c.wantMode, GetDisplayFrameMode());
+        const StoredValue user = ReadValue(HKEY_CURRENT_USER, L"DisplayCurFrame");
+        if (c.rewritten) {
+            ASSERT_TRUE(user.present);
+            EXPECT_EQ(static_cast<DWORD>(REG_BINARY), user.type);
+            EXPECT_EQ(Int32(0), user.data);
+        } else if (c.root == HKEY_CURRENT_USER) {
+            EXPECT_EQ(c.type, user.type);
+            EXPECT_EQ(c.data, user.data);
+        } else {
+            EXPECT_FALSE(user.present) << "a machine value is not copied to the user";
+        }
+        EXPECT_EQ(c.wantMode == 1 ? 29.97 : 25.0, GetDisplayFrameRate());
+        EXPECT_EQ(c.wantMode == 1 ? 30 : 25, GetNominalFrameRate());
+    }
+}
+
+TEST_F(TimeCodeTest, DropFrameModeDefaultsOnAndIsNeverWritten) {
+    EXPECT_TRUE(IsDropFrameMode());
+    EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, L"DropFrameMode").present);
+
+    WriteValue(HKEY_LOCAL_MACHINE, L"DropFrameMode", REG_BINARY, Int32(0));
+    EXPECT_FALSE(IsDropFrameMode());
+    WriteValue(HKEY_CURRENT_USER, L"DropFrameMode", REG_DWORD, Int32(5));
+    EXPECT_TRUE(IsDropFrameMode());
+}
+
+struct Fields {
+    int hh, mm, ss, ff;
+};
+
+Fields TimeCodeOf(LONGLONG frames) {
+    BYTE out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    const BYTE ff = FramesToTimeCode(out, frames);
+    EXPECT_EQ(out[3], ff);
+    return {out[0], out[1], out[2], out[3]};
+}
+
+::testing::AssertionResult SameFields(const Fields& want, const Fields& got) {
+    if (want.hh == got.hh && want.mm == got.mm && want.ss == got.ss && want.ff == got.ff)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "want " << want.hh << ":" << want.mm << ":" << want.ss << ":"
+                                         << want.ff << ", got " << got.hh << ":" << got.mm << ":" << got.ss
+                                         << ":" << got.ff;
+}
+
+struct WorkedRow {
+    LONGLONG frames;
+    Fields pal, ntsc, drop;
+};
+
+const WorkedRow kWorkedRows[] = {
+    {0, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {29, {0, 0, 1, 4}, {0, 0, 0, 29}, {0, 0, 0, 29}},
+    {1799, {0, 1, 11, 24}, {0, 0, 59, 29}, {0, 0, 59, 29}},
+    {1800, {0, 1, 12, 0}, {0, 1, 0, 0}, {0, 1, 0, 2}},
+    {3598, {0, 2, 23, 23}, {0, 1, 59, 28}, {0, 2, 0, 2}},
+    {17982, {0, 11, 59, 7}, {0, 9, 59, 12}, {0, 10, 0, 0}},
+    {90000, {1, 0, 0, 0}, {0, 50, 0, 0}, {0, 50, 3, 0}},
+    {107892, {1, 11, 55, 17}, {0, 59, 56, 12}, {1, 0, 0, 0}},
+};
+
+TEST_F(TimeCodeTest, WorkedTimeCodesForEachDisplay) {
+    for (Display d : {kPal, kNtsc, kNtscDrop}) {
+        SetDisplay(d);
+        for (const WorkedRow& r : kWorkedRows) {
+            SCOPED_TRACE(testing::Message() << "display " << d << ", frame " << r.frames);
+            const Fields& want = d == kPal ? r.pal : d == kNtsc ? r.ntsc : r.drop;
+            EXPECT_TRUE(SameFields(want, TimeCodeOf(r.frames)));
+        }
+    }
+}
+
+TEST_F(TimeCodeTest, PalIgnoresDropFrameAndMissingDropFrameMeansOn) {
+    WriteValue(HKEY_CURRENT_USER, L"DisplayCurFrame", REG_BINARY, Int32(0));
+    WriteValue(HKEY_CURRENT_USER, L"DropFrameMode", REG_BINARY, Int32(1));
+    EXPECT_TRUE(SameFields({0, 1, 12, 0}, TimeCodeOf(1800)));
+
+    WriteValue(HKEY_CURRENT_USER, L"DisplayCurFrame", REG_BINARY, Int32(1));
+    DeleteValue(HKEY_CURRENT_USER, L"DropFrameMode");
+    EXPECT_TRUE(SameFields({0, 1, 0, 2}, TimeCodeOf(1800)));
+}
+
+// Independent SMPTE drop-frame labelling: 2 labels skipped per minute, none at every tenth.
+Fields SmpteDropFrame(LONGLONG n) {
+    const LONGLONG tens = n / 17982, rest = n % 17982;
+    const LONGLONG label = n + 18 * tens + (rest < 2 ? 0 : 2 * ((rest - 2) / 1798));
+    return {int(label / 108000), int(label / 1800 % 60), int(label / 30 % 60), int(label % 30)};
+}
+
+TEST_F(TimeCodeTest, DropFrameSkipsTwoLabelsAtEveryMinuteButTheTenth) {
+    SetDisplay(kNtscDrop);
+    std::vector<LONGLONG> frames;
+    // Both sides of every minute start over the first 21 minutes and of one hour and ten minutes.
+    for (LONGLONG minute = 1; minute <= 21; ++minute) {
+        const LONGLONG start = minute * 1800 - 2 * (minute - minute / 10);
+        for (LONGLONG d = -2; d <= 2; ++d)
+            frames.push_back(start + d);
+    }
+    for (LONGLONG n : {LONGLONG(107891), LONGLONG(107892), LONGLONG(125873), LONGLONG(125874),
+                       LONGLONG(125875), LONGLONG(10 * 107892 + 1800)})
+        frames.push_back(n);
+    for (LONGLONG n : frames) {
+        SCOPED_TRACE(testing::Message() << "frame " << n);
+        const Fields got = TimeCodeOf(n);
+        EXPECT_TRUE(SameFields(SmpteDropFrame(n), got));
+        if (got.ss == 0 && got.mm % 10 != 0) {
+            EXPECT_GE(got.ff, 2) << "labels 00 and 01 do not exist at this minute";
+        }
+    }
+}
+
+TEST_F(TimeCodeTest, TimeCodeToFramesInvertsEachDisplay) {
+    for (Display d : {kPal, kNtsc, kNtscDrop}) {
+        SetDisplay(d);
+        for (const WorkedRow& r : kWorkedRows) {
+            SCOPED_TRACE(testing::Message() << "display " << d << ", frame " << r.frames);
+            const Fields& f = d == kPal ? r.pal : d == kNtsc ? r.ntsc : r.drop;
+            const DWORD tc = DWORD(f.hh) | DWORD(f.mm) << 8 | DWORD(f.ss) << 16 | DWORD(f.ff) << 24;
+            EXPECT_EQ(r.frames, TimeCodeToFrames(tc));
+        }
+    }
+    // A label that drop frame skips borrows from the second before it.
+    SetDisplay(kNtscDrop);
+    EXPECT_EQ(1798, TimeCodeToFrames(0x00000100));   // 00;01;00;00
+}
+
+TEST_F(TimeCodeTest, TimeToFramesBoundaries) {
+    struct Case { const char* what; Display d; LONGLONG time, frames; };
+    const Case cases[] = {
+        {"NTSC half a frame less a unit", kNtsc, 166832, 0},
+        {"NTSC: the added unit tips it over", kNtsc, 166833, 1},
+        {"NTSC one second", kNtsc, 10000000, 30},
+        {"NTSC one hour", kNtscDrop, 36000000000LL, 107892},
+        {"PAL half a frame less a unit", kPal, 199999, 0},
+        {"PAL half a frame", kPal, 200000, 1},
+        {"PAL one hour", kPal, 36000000000LL, 90000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDisplay(c.d);
+        EXPECT_EQ(c.frames, TimeToFrames(c.time));
+    }
+}
+
+TEST_F(TimeCodeTest, TimeToFramesAtAddsTheUnitOnlyAtExactly2997) {
+    SetDisplay(kPal);   // the display plays no part
+    EXPECT_EQ(1, TimeToFramesAt(166833, 29.97));
+    EXPECT_EQ(0, TimeToFramesAt(166833, 29.970000001));
+    EXPECT_EQ(0, TimeToFramesAt(199999, 25.0));
+    EXPECT_EQ(90000, TimeToFramesAt(36000000000LL, 25.0));
+    EXPECT_EQ(107892, TimeToFramesAt(36000000000LL, 29.97));
+}
+
+TEST_F(TimeCodeTest, ConversionsFollowTheDisplayRate) {
+    SetDisplay(kPal);
+    EXPECT_EQ(400000, FramesToTime(1));
+    EXPECT_EQ(1, TimeToFramesCeil(1));
+    EXPECT_DOUBLE_EQ(1.0, FramesToSeconds(25));
+    EXPECT_EQ(25, ConvertFromOtherTvSystem(30));
+    EXPECT_EQ(90000, ConvertFromOtherTvSystem(107892));
+    EXPECT_EQ(1334668, SnapToFrameAt(3, 29.97));
+    EXPECT_EQ(38, ParseClockTime(L"0:0:1,500"));
+
+    SetDisplay(kNtsc);
+    EXPECT_EQ(10010010, FramesToTime(30));
+    EXPECT_EQ(1, TimeToFramesCeil(333667));
+    EXPECT_EQ(2, TimeToFramesCeil(333668));
+    EXPECT_DOUBLE_EQ(1.001001, FramesToSeconds(30));
+    EXPECT_EQ(30, ConvertFromOtherTvSystem(25));
+    EXPECT_EQ(107892, ConvertFromOtherTvSystem(90000));
+    EXPECT_EQ(1200000, SnapToFrameAt(3, 25.0));
+    EXPECT_EQ(107892, ParseClockTime(L"1:00:00,0"));
+    EXPECT_EQ(-1, ParseClockTime(L"1:00:00"));
+    EXPECT_EQ(-1, ParseClockTime(L""));
+    EXPECT_EQ(107892000000LL, ParseClockTime(L"1000000:0:0,0")) << "hours beyond 32-bit seconds must not wrap";
+
+    EXPECT_EQ(400000, FramesToTimeAt(1, 25.0));
+    EXPECT_EQ(30, ConvertFrameCount(25, 25.0, 29.97));
+}
+
+TEST(TimeCodeClamp, ClampsToEitherEnd) {
+    EXPECT_EQ(5, ClampValue(5, 10, 4));
+    EXPECT_EQ(10, ClampValue(5, 10, 11));
+    EXPECT_EQ(7, ClampValue(5, 10, 7));
+    EXPECT_EQ(INT64_MIN, ClampValue(INT64_MIN, INT64_MAX, INT64_MIN));
+}
+
+}  // namespace
