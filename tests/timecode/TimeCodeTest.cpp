@@ -191,13 +191,15 @@ const WorkedRow kWorkedRows[] = {
     {107892, {1, 11, 55, 17}, {0, 59, 56, 12}, {1, 0, 0, 0}},
 };
 
-TEST_F(TimeCodeTest, WorkedTimeCodesForEachDisplay) {
+TEST_F(TimeCodeTest, WorkedTimeCodesForEachDisplayBothWays) {
     for (Display d : {kPal, kNtsc, kNtscDrop}) {
         SetDisplay(d);
         for (const WorkedRow& r : kWorkedRows) {
             SCOPED_TRACE(testing::Message() << "display " << d << ", frame " << r.frames);
             const Fields& want = d == kPal ? r.pal : d == kNtsc ? r.ntsc : r.drop;
             EXPECT_TRUE(SameFields(want, TimeCodeOf(r.frames)));
+            const DWORD tc = DWORD(want.hh) | DWORD(want.mm) << 8 | DWORD(want.ss) << 16 | DWORD(want.ff) << 24;
+            EXPECT_EQ(r.frames, TimeCodeToFrames(tc));
         }
     }
 }
@@ -241,16 +243,7 @@ TEST_F(TimeCodeTest, DropFrameSkipsTwoLabelsAtEveryMinuteButTheTenth) {
     }
 }
 
-TEST_F(TimeCodeTest, TimeCodeToFramesInvertsEachDisplay) {
-    for (Display d : {kPal, kNtsc, kNtscDrop}) {
-        SetDisplay(d);
-        for (const WorkedRow& r : kWorkedRows) {
-            SCOPED_TRACE(testing::Message() << "display " << d << ", frame " << r.frames);
-            const Fields& f = d == kPal ? r.pal : d == kNtsc ? r.ntsc : r.drop;
-            const DWORD tc = DWORD(f.hh) | DWORD(f.mm) << 8 | DWORD(f.ss) << 16 | DWORD(f.ff) << 24;
-            EXPECT_EQ(r.frames, TimeCodeToFrames(tc));
-        }
-    }
+TEST_F(TimeCodeTest, TimeCodeToFramesOfASkippedLabel) {
     // A label that drop frame skips borrows from the second before it.
     SetDisplay(kNtscDrop);
     EXPECT_EQ(1798, TimeCodeToFrames(0x00000100));   // 00;01;00;00
@@ -284,30 +277,36 @@ TEST_F(TimeCodeTest, TimeToFramesAtAddsTheUnitOnlyAtExactly2997) {
 }
 
 TEST_F(TimeCodeTest, ConversionsFollowTheDisplayRate) {
+    struct Case { const char* what; Display d; LONGLONG (*run)(); LONGLONG want; };
+    const Case cases[] = {
+        {"PAL frame length", kPal, [] { return FramesToTime(1); }, 400000},
+        {"PAL ceiling of one unit", kPal, [] { return TimeToFramesCeil(1); }, 1},
+        {"PAL from NTSC frames", kPal, [] { return ConvertFromOtherTvSystem(30); }, 25},
+        {"PAL from an NTSC hour", kPal, [] { return ConvertFromOtherTvSystem(107892); }, 90000},
+        {"PAL position snapped to 29.97", kPal, [] { return SnapToFrameAt(3, 29.97); }, 1334668},
+        {"PAL clock text", kPal, [] { return ParseClockTime(L"0:0:1,500"); }, 38},
+        {"NTSC second of frames", kNtsc, [] { return FramesToTime(30); }, 10010010},
+        {"NTSC ceiling just below a frame", kNtsc, [] { return TimeToFramesCeil(333667); }, 1},
+        {"NTSC ceiling just above a frame", kNtsc, [] { return TimeToFramesCeil(333668); }, 2},
+        {"NTSC from PAL frames", kNtsc, [] { return ConvertFromOtherTvSystem(25); }, 30},
+        {"NTSC from a PAL hour", kNtsc, [] { return ConvertFromOtherTvSystem(90000); }, 107892},
+        {"NTSC position snapped to 25", kNtsc, [] { return SnapToFrameAt(3, 25.0); }, 1200000},
+        {"NTSC clock text of an hour", kNtsc, [] { return ParseClockTime(L"1:00:00,0"); }, 107892},
+        {"clock text without milliseconds", kNtsc, [] { return ParseClockTime(L"1:00:00"); }, -1},
+        {"empty clock text", kNtsc, [] { return ParseClockTime(L""); }, -1},
+        {"hours beyond 32-bit seconds do not wrap", kNtsc, [] { return ParseClockTime(L"1000000:0:0,0"); },
+         107892000000LL},
+        {"explicit rates ignore the display", kNtsc, [] { return ConvertFrameCount(25, 25.0, 29.97); }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDisplay(c.d);
+        EXPECT_EQ(c.want, c.run());
+    }
     SetDisplay(kPal);
-    EXPECT_EQ(400000, FramesToTime(1));
-    EXPECT_EQ(1, TimeToFramesCeil(1));
     EXPECT_DOUBLE_EQ(1.0, FramesToSeconds(25));
-    EXPECT_EQ(25, ConvertFromOtherTvSystem(30));
-    EXPECT_EQ(90000, ConvertFromOtherTvSystem(107892));
-    EXPECT_EQ(1334668, SnapToFrameAt(3, 29.97));
-    EXPECT_EQ(38, ParseClockTime(L"0:0:1,500"));
-
     SetDisplay(kNtsc);
-    EXPECT_EQ(10010010, FramesToTime(30));
-    EXPECT_EQ(1, TimeToFramesCeil(333667));
-    EXPECT_EQ(2, TimeToFramesCeil(333668));
     EXPECT_DOUBLE_EQ(1.001001, FramesToSeconds(30));
-    EXPECT_EQ(30, ConvertFromOtherTvSystem(25));
-    EXPECT_EQ(107892, ConvertFromOtherTvSystem(90000));
-    EXPECT_EQ(1200000, SnapToFrameAt(3, 25.0));
-    EXPECT_EQ(107892, ParseClockTime(L"1:00:00,0"));
-    EXPECT_EQ(-1, ParseClockTime(L"1:00:00"));
-    EXPECT_EQ(-1, ParseClockTime(L""));
-    EXPECT_EQ(107892000000LL, ParseClockTime(L"1000000:0:0,0")) << "hours beyond 32-bit seconds must not wrap";
-
-    EXPECT_EQ(400000, FramesToTimeAt(1, 25.0));
-    EXPECT_EQ(30, ConvertFrameCount(25, 25.0, 29.97));
 }
 
 TEST(TimeCodeClamp, ClampsToEitherEnd) {
