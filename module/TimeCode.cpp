@@ -170,6 +170,66 @@ BYTE FramesToTimeCode(BYTE out[4], LONGLONG frames) {
     return out[3];
 }
 
+CString FormatFrameTimeCode(LONGLONG frames) {
+    const TimeCodeFields t = SplitFrames(frames);
+    CString text;
+    text.Format(t.dropFrame ? L"%02I64d;%02I64d;%02I64d;%02I64d" : L"%02I64d:%02I64d:%02I64d:%02I64d", t.hh, t.mm,
+                t.ss, t.ff);
+    return text;
+}
+
+CString FormatTimeCode(LONGLONG time) {
+    return FormatFrameTimeCode(TimeToFrames(time));
+}
+
+CString FormatTimeCodeForTvSystem(LONGLONG time, BOOL pal) {
+    return FormatFrameTimeCode(TimeToFramesAt(time, pal ? kPalRate : kNtscRate));
+}
+
+CString FormatClockTime(LONGLONG time, BOOL hundredths) {
+    int seconds = static_cast<int>(time / 10000000);
+    const double fraction = static_cast<double>(time % 10000000) / kUnitsPerSecond;
+    const double rate = hundredths ? 100.0 : GetDisplayFrameRate();
+    // A fraction within a tenth of a frame of the next second shows as that second.
+    const int frames = static_cast<int>(std::floor(fraction * rate + 0.1));
+    seconds += frames / static_cast<int>(rate + 0.1);
+    CString text;
+    text.Format(L"%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+CString FormatClockTimeFraction(LONGLONG time, BOOL comma) {
+    const int seconds = static_cast<int>(time / 10000000);
+    const int ms = static_cast<int>(time % 10000000 / 10000);
+    CString text;
+    if (comma)
+        text.Format(L"%02d:%02d:%02d,%d", seconds / 3600, seconds / 60 % 60, seconds % 60, ms);
+    else
+        text.Format(L"%02d:%02d:%02d.%02d", seconds / 3600, seconds / 60 % 60, seconds % 60, ms / 10);
+    return text;
+}
+
+CString FormatFramesAsClock(LONGLONG frames, BOOL comma) {
+    return FormatClockTimeFraction(FramesToTime(frames), comma);
+}
+
+CString FormatDuration(LONGLONG time) {
+    const LONGLONG seconds = time / 10000000;
+    CString text;
+    text.Format(L"%.2d:%.2d:%.2d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                static_cast<int>(seconds % 60));
+    return text;
+}
+
+CString FormatDurationCentis(LONGLONG time) {
+    const LONGLONG seconds = time / 10000000;
+    const int centis = static_cast<int>(time / 100000 % 6000);   // within the minute
+    CString text;
+    text.Format(L"%.2d:%.2d:%.2d.%.2d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                centis / 100, centis % 100);
+    return text;
+}
+
 LONGLONG TimeCodeToFrames(DWORD timeCode) {
     const int hours = timeCode & 0xFF;
     const int minutes = (timeCode >> 8) & 0xFF;

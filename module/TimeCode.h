@@ -3,7 +3,7 @@
 // setting ("DisplayCurFrame", "DropFrameMode" under its key), which is read anew on every call.
 #pragma once
 
-#include <windows.h>
+#include <afx.h>
 
 // 1 NTSC, 0 PAL. A missing or out-of-range "DisplayCurFrame" counts as PAL and is rewritten
 // as 0 under HKEY_CURRENT_USER.
@@ -29,6 +29,24 @@ LONGLONG ConvertFrameCount(LONGLONG frames, double fromRate, double toRate);
 LONGLONG ConvertFromOtherTvSystem(LONGLONG frames);
 // A display-rate frame position as a time on a frame boundary of rate.
 LONGLONG SnapToFrameAt(LONGLONG frames, double rate);
+
+// "hh:mm:ss:ff", or "hh;mm;ss;ff" with drop-frame numbering under NTSC when drop frame is on.
+// Hours may take more than two digits.
+CString FormatFrameTimeCode(LONGLONG frames);
+CString FormatTimeCode(LONGLONG time);
+// Counts frames at the TV system's rate (25 when pal, else 29.97) but lays them out by the
+// display setting.
+CString FormatTimeCodeForTvSystem(LONGLONG time, BOOL pal);
+
+// "hh:mm:ss" of the whole seconds, carrying a fraction that rounds up to a whole frame (at 100
+// frames a second with hundredths, else at the display rate).
+CString FormatClockTime(LONGLONG time, BOOL hundredths);
+// "hh:mm:ss,ms" with comma, else "hh:mm:ss.cc" (hundredths); no carry.
+CString FormatClockTimeFraction(LONGLONG time, BOOL comma);
+CString FormatFramesAsClock(LONGLONG frames, BOOL comma);
+CString FormatDuration(LONGLONG time);
+// "hh:mm:ss.cc".
+CString FormatDurationCentis(LONGLONG time);
 
 // Hours, minutes, seconds and frames of the time code of frames (drop-frame rules included),
 // stored as the bytes out[0..3] in that order, each cut to 8 bits; returns the frames byte.

@@ -156,50 +156,48 @@ TEST_F(TimeCodeTest, DropFrameModeDefaultsOnAndIsNeverWritten) {
     EXPECT_TRUE(IsDropFrameMode());
 }
 
-struct Fields {
-    int hh, mm, ss, ff;
-};
-
-Fields TimeCodeOf(LONGLONG frames) {
-    BYTE out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
-    const BYTE ff = FramesToTimeCode(out, frames);
-    EXPECT_EQ(out[3], ff);
-    return {out[0], out[1], out[2], out[3]};
-}
-
-::testing::AssertionResult SameFields(const Fields& want, const Fields& got) {
-    if (want.hh == got.hh && want.mm == got.mm && want.ss == got.ss && want.ff == got.ff)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "want " << want.hh << ":" << want.mm << ":" << want.ss << ":"
-                                         << want.ff << ", got " << got.hh << ":" << got.mm << ":" << got.ss
-                                         << ":" << got.ff;
-}
-
 struct WorkedRow {
     LONGLONG frames;
-    Fields pal, ntsc, drop;
+    const wchar_t* pal;
+    const wchar_t* ntsc;
+    const wchar_t* drop;
 };
 
 const WorkedRow kWorkedRows[] = {
-    {0, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
-    {29, {0, 0, 1, 4}, {0, 0, 0, 29}, {0, 0, 0, 29}},
-    {1799, {0, 1, 11, 24}, {0, 0, 59, 29}, {0, 0, 59, 29}},
-    {1800, {0, 1, 12, 0}, {0, 1, 0, 0}, {0, 1, 0, 2}},
-    {3598, {0, 2, 23, 23}, {0, 1, 59, 28}, {0, 2, 0, 2}},
-    {17982, {0, 11, 59, 7}, {0, 9, 59, 12}, {0, 10, 0, 0}},
-    {90000, {1, 0, 0, 0}, {0, 50, 0, 0}, {0, 50, 3, 0}},
-    {107892, {1, 11, 55, 17}, {0, 59, 56, 12}, {1, 0, 0, 0}},
+    {0, L"00:00:00:00", L"00:00:00:00", L"00;00;00;00"},
+    {29, L"00:00:01:04", L"00:00:00:29", L"00;00;00;29"},
+    {1799, L"00:01:11:24", L"00:00:59:29", L"00;00;59;29"},
+    {1800, L"00:01:12:00", L"00:01:00:00", L"00;01;00;02"},
+    {3598, L"00:02:23:23", L"00:01:59:28", L"00;02;00;02"},
+    {17982, L"00:11:59:07", L"00:09:59:12", L"00;10;00;00"},
+    {90000, L"01:00:00:00", L"00:50:00:00", L"00;50;03;00"},
+    {107892, L"01:11:55:17", L"00:59:56:12", L"01;00;00;00"},
 };
 
-TEST_F(TimeCodeTest, WorkedTimeCodesForEachDisplayBothWays) {
+// The four bytes FramesToTimeCode stores for a time-code text, lowest first as TimeCodeToFrames
+// takes them.
+DWORD PackedFields(const wchar_t* text) {
+    int hh = -1, mm = -1, ss = -1, ff = -1;
+    EXPECT_EQ(4, swscanf(text, L"%d%*c%d%*c%d%*c%d", &hh, &mm, &ss, &ff));
+    return DWORD(hh & 0xFF) | DWORD(mm & 0xFF) << 8 | DWORD(ss & 0xFF) << 16 | DWORD(ff & 0xFF) << 24;
+}
+
+DWORD FramesToPacked(LONGLONG frames) {
+    BYTE out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    const BYTE ff = FramesToTimeCode(out, frames);
+    EXPECT_EQ(out[3], ff);
+    return DWORD(out[0]) | DWORD(out[1]) << 8 | DWORD(out[2]) << 16 | DWORD(out[3]) << 24;
+}
+
+TEST_F(TimeCodeTest, WorkedTimeCodesForEachDisplayInTextFieldsAndBack) {
     for (Display d : {kPal, kNtsc, kNtscDrop}) {
         SetDisplay(d);
         for (const WorkedRow& r : kWorkedRows) {
             SCOPED_TRACE(testing::Message() << "display " << d << ", frame " << r.frames);
-            const Fields& want = d == kPal ? r.pal : d == kNtsc ? r.ntsc : r.drop;
-            EXPECT_TRUE(SameFields(want, TimeCodeOf(r.frames)));
-            const DWORD tc = DWORD(want.hh) | DWORD(want.mm) << 8 | DWORD(want.ss) << 16 | DWORD(want.ff) << 24;
-            EXPECT_EQ(r.frames, TimeCodeToFrames(tc));
+            const wchar_t* want = d == kPal ? r.pal : d == kNtsc ? r.ntsc : r.drop;
+            EXPECT_STREQ(want, FormatFrameTimeCode(r.frames));
+            EXPECT_EQ(PackedFields(want), FramesToPacked(r.frames));
+            EXPECT_EQ(r.frames, TimeCodeToFrames(PackedFields(want)));
         }
     }
 }
@@ -207,18 +205,40 @@ TEST_F(TimeCodeTest, WorkedTimeCodesForEachDisplayBothWays) {
 TEST_F(TimeCodeTest, PalIgnoresDropFrameAndMissingDropFrameMeansOn) {
     WriteValue(HKEY_CURRENT_USER, L"DisplayCurFrame", REG_BINARY, Int32(0));
     WriteValue(HKEY_CURRENT_USER, L"DropFrameMode", REG_BINARY, Int32(1));
-    EXPECT_TRUE(SameFields({0, 1, 12, 0}, TimeCodeOf(1800)));
+    EXPECT_STREQ(L"00:01:12:00", FormatFrameTimeCode(1800));
+    EXPECT_STREQ(L"100:00:00:00", FormatFrameTimeCode(100 * 90000)) << "hours are not cut to two digits";
 
     WriteValue(HKEY_CURRENT_USER, L"DisplayCurFrame", REG_BINARY, Int32(1));
     DeleteValue(HKEY_CURRENT_USER, L"DropFrameMode");
-    EXPECT_TRUE(SameFields({0, 1, 0, 2}, TimeCodeOf(1800)));
+    EXPECT_STREQ(L"00;01;00;02", FormatFrameTimeCode(1800));
+}
+
+TEST_F(TimeCodeTest, TimeCodesOfTimesCountAtOneRateAndLayOutByTheDisplay) {
+    const LONGLONG kHour = 36000000000LL;
+    struct Case { const char* what; Display d; CString (*run)(LONGLONG); const wchar_t* want; };
+    const Case cases[] = {
+        {"PAL hour", kPal, FormatTimeCode, L"01:00:00:00"},
+        {"NTSC hour", kNtsc, FormatTimeCode, L"00:59:56:12"},
+        {"NTSC drop-frame hour", kNtscDrop, FormatTimeCode, L"01;00;00;00"},
+        {"PAL project on the NTSC drop-frame display", kNtscDrop,
+         [](LONGLONG t) { return FormatTimeCodeForTvSystem(t, TRUE); }, L"00;50;03;00"},
+        {"NTSC project on the PAL display", kPal, [](LONGLONG t) { return FormatTimeCodeForTvSystem(t, FALSE); },
+         L"01:11:55:17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDisplay(c.d);
+        EXPECT_STREQ(c.want, c.run(kHour));
+    }
 }
 
 // Independent SMPTE drop-frame labelling: 2 labels skipped per minute, none at every tenth.
-Fields SmpteDropFrame(LONGLONG n) {
+CString SmpteDropFrame(LONGLONG n) {
     const LONGLONG tens = n / 17982, rest = n % 17982;
     const LONGLONG label = n + 18 * tens + (rest < 2 ? 0 : 2 * ((rest - 2) / 1798));
-    return {int(label / 108000), int(label / 1800 % 60), int(label / 30 % 60), int(label % 30)};
+    CString text;
+    text.Format(L"%02I64d;%02I64d;%02I64d;%02I64d", label / 108000, label / 1800 % 60, label / 30 % 60, label % 30);
+    return text;
 }
 
 TEST_F(TimeCodeTest, DropFrameSkipsTwoLabelsAtEveryMinuteButTheTenth) {
@@ -235,11 +255,45 @@ TEST_F(TimeCodeTest, DropFrameSkipsTwoLabelsAtEveryMinuteButTheTenth) {
         frames.push_back(n);
     for (LONGLONG n : frames) {
         SCOPED_TRACE(testing::Message() << "frame " << n);
-        const Fields got = TimeCodeOf(n);
-        EXPECT_TRUE(SameFields(SmpteDropFrame(n), got));
-        if (got.ss == 0 && got.mm % 10 != 0) {
-            EXPECT_GE(got.ff, 2) << "labels 00 and 01 do not exist at this minute";
+        const CString got = FormatFrameTimeCode(n);
+        EXPECT_STREQ(SmpteDropFrame(n), got);
+        const DWORD packed = FramesToPacked(n);
+        const int mm = (packed >> 8) & 0xFF, ss = (packed >> 16) & 0xFF, ff = packed >> 24;
+        if (ss == 0 && mm % 10 != 0) {
+            EXPECT_GE(ff, 2) << "labels 00 and 01 do not exist at this minute";
         }
+    }
+}
+
+TEST_F(TimeCodeTest, ClockTextsOfTimesAndFrames) {
+    const LONGLONG kHms = 37230000000LL;   // 01:02:03
+    struct Case { const char* what; Display d; CString (*run)(); const wchar_t* want; };
+    const Case cases[] = {
+        {"PAL fraction within a tenth of a frame carries", kPal, [] { return FormatClockTime(9990000, FALSE); },
+         L"00:00:01"},
+        {"PAL fraction short of it does not", kPal, [] { return FormatClockTime(9950000, FALSE); }, L"00:00:00"},
+        {"NTSC carry", kNtsc, [] { return FormatClockTime(9990000, FALSE); }, L"00:00:01"},
+        {"NTSC no carry", kNtsc, [] { return FormatClockTime(9960000, FALSE); }, L"00:00:00"},
+        {"hundredths carry", kPal, [] { return FormatClockTime(9995000, TRUE); }, L"00:00:01"},
+        {"hundredths no carry", kPal, [] { return FormatClockTime(9980000, TRUE); }, L"00:00:00"},
+        {"hours, minutes, seconds", kPal, [] { return FormatClockTime(kHms, FALSE); }, L"01:02:03"},
+        {"milliseconds after a comma", kPal, [] { return FormatClockTimeFraction(kHms + 4560000, TRUE); },
+         L"01:02:03,456"},
+        {"milliseconds are not padded", kPal, [] { return FormatClockTimeFraction(70000, TRUE); }, L"00:00:00,7"},
+        {"hundredths after a point", kPal, [] { return FormatClockTimeFraction(kHms + 4560000, FALSE); },
+         L"01:02:03.45"},
+        {"no carry in the fraction form", kPal, [] { return FormatClockTimeFraction(9999999, FALSE); },
+         L"00:00:00.99"},
+        {"PAL frames as clock", kPal, [] { return FormatFramesAsClock(25, TRUE); }, L"00:00:01,0"},
+        {"NTSC frames as clock", kNtsc, [] { return FormatFramesAsClock(30, TRUE); }, L"00:00:01,1"},
+        {"duration drops the fraction", kPal, [] { return FormatDuration(kHms + 9999999); }, L"01:02:03"},
+        {"duration of a hundred hours", kPal, [] { return FormatDuration(100 * 36000000000LL); }, L"100:00:00"},
+        {"duration with hundredths", kPal, [] { return FormatDurationCentis(kHms + 4560000); }, L"01:02:03.45"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDisplay(c.d);
+        EXPECT_STREQ(c.want, c.run());
     }
 }
 
