@@ -1,48 +1,20 @@
 #include "module/TimeCode.h"
 
-#include "platform/base/Unique.h"
+#include "module/RegValue.h"
+#include "module/SettingsKey.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 
 namespace {
 
-const wchar_t kHostKey[] = L"Software\\Veltrane\\Framewright\\9.0";
 const wchar_t kDisplayCurFrame[] = L"DisplayCurFrame";
 const wchar_t kDropFrameMode[] = L"DropFrameMode";
 
 const double kNtscRate = 29.97;
 const double kPalRate = 25.0;
 const double kUnitsPerSecond = 10000000.0;
-
-// Reads a 4-byte number as the registry value classes do: HKEY_CURRENT_USER first, then
-// HKEY_LOCAL_MACHINE; any type whose data fits is taken byte for byte, shorter data overwrites
-// only its own bytes, and a failed read leaves the value as it was.
-bool LoadNumber(LPCWSTR name, void* value) {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        rf::UniqueHKey key;
-        if (::RegOpenKeyExW(root, kHostKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
-            continue;
-        BYTE data[4];
-        std::memcpy(data, value, sizeof(data));
-        DWORD size = sizeof(data);
-        if (::RegQueryValueExW(key.get(), name, nullptr, nullptr, data, &size) == ERROR_SUCCESS) {
-            std::memcpy(value, data, size);
-            return true;
-        }
-    }
-    return false;
-}
-
-void SaveInt(LPCWSTR name, int value) {
-    rf::UniqueHKey key;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kHostKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                          nullptr, key.put(), nullptr) != ERROR_SUCCESS)
-        return;
-    ::RegSetValueExW(key.get(), name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-}
 
 // Frame and time counts of absurd inputs saturate instead of overflowing the conversion.
 LONGLONG ToLongLong(double v) {
@@ -97,12 +69,13 @@ TimeCodeFields SplitFrames(LONGLONG n) {
 }  // namespace
 
 int GetDisplayFrameMode() {
-    int mode = 0;
-    if (!LoadNumber(kDisplayCurFrame, &mode) || (mode != 0 && mode != 1)) {
-        mode = 0;
-        SaveInt(kDisplayCurFrame, mode);
+    // Auto-save: the PAL default replaces a missing or unknown value under HKEY_CURRENT_USER.
+    IntReg setting(HKEY_CURRENT_USER, GetHostRegistryKey(), kDisplayCurFrame, TRUE);
+    if (!setting.Load() || (setting.Get() != 0 && setting.Get() != 1)) {
+        const int pal = 0;
+        setting.Set(&pal);
     }
-    return mode;
+    return setting.Get();
 }
 
 double GetDisplayFrameRate() {
@@ -114,10 +87,12 @@ int GetNominalFrameRate() {
 }
 
 BOOL IsDropFrameMode() {
-    BOOL drop = FALSE;
-    if (!LoadNumber(kDropFrameMode, &drop))
-        return TRUE;
-    return drop != 0;
+    BoolReg setting(HKEY_CURRENT_USER, GetHostRegistryKey(), kDropFrameMode, FALSE);
+    if (!setting.Load()) {
+        const BOOL on = TRUE;
+        setting.Set(&on);
+    }
+    return setting.Get() != 0;
 }
 
 LONGLONG TimeToFrames(LONGLONG time) {
