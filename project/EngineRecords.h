@@ -14,12 +14,14 @@
 #include <cstring>
 #include <type_traits>
 
-namespace rf::engine_detail {
-// Zero the whole object; used only by the record constructors below.
+namespace rf {
+// Zeroes a whole record, as callers do before the engine fills one. A plain memset on these
+// records draws -Wclass-memaccess, as they have constructors.
 template <class T> inline void ZeroRecord(T* record) noexcept {
+    static_assert(std::is_trivially_copyable_v<T>, "records only");
     std::memset(static_cast<void*>(record), 0, sizeof(T));
 }
-}  // namespace rf::engine_detail
+}  // namespace rf
 
 // The project's and each title's video format (208 bytes).
 struct VideoFormat {
@@ -47,7 +49,7 @@ struct VideoFormat {
     LONG nFormatState;        // -1, or 0 for the 23.976 formats
 
     VideoFormat() noexcept {
-        rf::engine_detail::ZeroRecord(this);
+        rf::ZeroRecord(this);
         bFlag40 = 0;
         nFormatState = -1;
     }
@@ -84,7 +86,7 @@ struct TitleInfo {
     LONG nTitleFlag;          // copied into VideoFormat::dwTitleFlag when it is 1
 
     TitleInfo() noexcept {
-        rf::engine_detail::ZeroRecord(this);
+        rf::ZeroRecord(this);
         dwKind = 5;
         dwEngine572 = 64;
         nEngine584 = -1;
@@ -116,7 +118,7 @@ struct BurnSettings {
     static constexpr DWORD kTwoPass = 8;      // author first, then burn
     static constexpr DWORD kMemoryCard = 16;  // the target is a memory card
 
-    BurnSettings() noexcept { rf::engine_detail::ZeroRecord(this); }
+    BurnSettings() noexcept { rf::ZeroRecord(this); }
 
     // The record the project object hands to the burn job at start-up.
     static BurnSettings StartupDefaults() noexcept {
@@ -146,7 +148,7 @@ struct TextFormat {
     DWORD dwEngine80;
     DWORD dwEngine84;
 
-    TextFormat() noexcept { rf::engine_detail::ZeroRecord(this); }
+    TextFormat() noexcept { rf::ZeroRecord(this); }
 };
 static_assert(sizeof(TextFormat) == 88, "TextFormat");
 static_assert(offsetof(TextFormat, bCharSet) == 64 && offsetof(TextFormat, fltSize) == 68 &&
@@ -158,7 +160,7 @@ struct ParagraphFormat {
     LONG nAlignment;          // TA_LEFT 0, TA_CENTER 6, TA_RIGHT 2
     float engine4[5];
 
-    ParagraphFormat() noexcept { rf::engine_detail::ZeroRecord(this); }
+    ParagraphFormat() noexcept { rf::ZeroRecord(this); }
 };
 static_assert(sizeof(ParagraphFormat) == 24, "ParagraphFormat");
 
@@ -174,7 +176,7 @@ struct DiscNaviItem {
     BYTE engine776[40];
     ParagraphFormat paragraph;
 
-    DiscNaviItem() noexcept { rf::engine_detail::ZeroRecord(this); }
+    DiscNaviItem() noexcept { rf::ZeroRecord(this); }
 };
 static_assert(sizeof(DiscNaviItem) == 840, "DiscNaviItem");
 static_assert(offsetof(DiscNaviItem, engine92) == 92 && offsetof(DiscNaviItem, engine108) == 108 &&
@@ -198,7 +200,7 @@ struct DiscNaviSetting {
     static constexpr LONG kActionNone = -1;
 
     DiscNaviSetting() noexcept {
-        rf::engine_detail::ZeroRecord(this);  // item included: its constructor zero-fills too
+        rf::ZeroRecord(this);  // item included: its constructor zero-fills too
         nAction = kActionNone;
         nSubtitleStream = 0;
     }
@@ -217,7 +219,7 @@ struct TextStyleRecord {
     ParagraphFormat paragraph;
 
     TextStyleRecord() noexcept {
-        rf::engine_detail::ZeroRecord(this);
+        rf::ZeroRecord(this);
         ::lstrcpynW(textFormat.wszFaceName, L"Segoe UI", 32);
         textFormat.bCharSet = 1;
     }
@@ -239,7 +241,7 @@ struct MenuPageInfo {
     LONGLONG llFirstItem;     // index of the page's first title or chapter
     BYTE engine56[16];
 
-    MenuPageInfo() noexcept { rf::engine_detail::ZeroRecord(this); }
+    MenuPageInfo() noexcept { rf::ZeroRecord(this); }
 };
 static_assert(sizeof(MenuPageInfo) == 72, "MenuPageInfo");
 static_assert(offsetof(MenuPageInfo, dwCanActivate) == 12 && offsetof(MenuPageInfo, dwPageFlag) == 24 &&
@@ -267,7 +269,7 @@ struct MenuPageTemplateInfo {
     BYTE engine1204[4];
     UINT_PTR engine1208;
 
-    MenuPageTemplateInfo() noexcept { rf::engine_detail::ZeroRecord(this); }
+    MenuPageTemplateInfo() noexcept { rf::ZeroRecord(this); }
 };
 static_assert(sizeof(MenuPageTemplateInfo) == 1216, "MenuPageTemplateInfo");
 static_assert(offsetof(MenuPageTemplateInfo, llTemplate) == 8 && offsetof(MenuPageTemplateInfo, dwPageWord) == 24 &&
@@ -287,7 +289,7 @@ struct MenuTemplateFiles {
     static constexpr int kTitlesPreview = 1;  // titles-menu preview; its path is the template's key
     static constexpr int kCaption = 9;        // name of a user-made or installed template
 
-    MenuTemplateFiles() noexcept { rf::engine_detail::ZeroRecord(this); }
+    MenuTemplateFiles() noexcept { rf::ZeroRecord(this); }
 };
 static_assert(sizeof(MenuTemplateFiles) == 6244, "MenuTemplateFiles");
 static_assert(offsetof(MenuTemplateFiles, wszText) == 4, "MenuTemplateFiles texts");
@@ -300,7 +302,7 @@ struct MenuTemplateMediaPage {
     static constexpr int kMotionPreview = 1;
 
     MenuTemplateMediaPage() noexcept {
-        rf::engine_detail::ZeroRecord(this);
+        rf::ZeroRecord(this);
         dwPreviewWord = 1;
     }
 };
@@ -337,7 +339,7 @@ struct MenuMusicInfo {
     WCHAR wszPath1104[MAX_PATH];
     BYTE engine1624[16];
 
-    MenuMusicInfo() noexcept { rf::engine_detail::ZeroRecord(this); }
+    MenuMusicInfo() noexcept { rf::ZeroRecord(this); }
 };
 static_assert(sizeof(MenuMusicInfo) == 1640, "MenuMusicInfo");
 static_assert(offsetof(MenuMusicInfo, llBegin) == 520 && offsetof(MenuMusicInfo, llEnd) == 528 &&
@@ -378,7 +380,7 @@ struct ProjectDiscSetting {
     DWORD dwOpaque640[5];
     WCHAR wszContentKind[MAX_PATH];
 
-    ProjectDiscSetting() noexcept { rf::engine_detail::ZeroRecord(this); }
+    ProjectDiscSetting() noexcept { rf::ZeroRecord(this); }
 };
 static_assert(sizeof(ProjectDiscSetting) == 1180, "ProjectDiscSetting");
 static_assert(offsetof(ProjectDiscSetting, dwTvSystem) == 8 && offsetof(ProjectDiscSetting, nCountry) == 16 &&
@@ -402,7 +404,7 @@ struct ProjectDiscSettingV1 {
     DWORD dwOpaque628[5];
     WCHAR wszContentKind[MAX_PATH];
 
-    ProjectDiscSettingV1() noexcept { rf::engine_detail::ZeroRecord(this); }
+    ProjectDiscSettingV1() noexcept { rf::ZeroRecord(this); }
 };
 static_assert(sizeof(ProjectDiscSettingV1) == 1168, "ProjectDiscSettingV1");
 static_assert(offsetof(ProjectDiscSettingV1, wszOpaque80) == 80 && offsetof(ProjectDiscSettingV1, dwOpaque88) == 88 &&
@@ -419,7 +421,7 @@ struct ProjectStoreEntry {
     static constexpr DWORD kReapply = 6;
 
     ProjectStoreEntry() noexcept {
-        rf::engine_detail::ZeroRecord(this);
+        rf::ZeroRecord(this);
         llHandle = -1;
         llValue = -1;
     }

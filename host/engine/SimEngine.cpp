@@ -233,8 +233,9 @@ HRESULT CSimEngine::LoadTitlesFrom(const std::wstring& path, bool keepMenu, bool
 HRESULT CSimEngine::ImportMedia(const std::wstring& path) {
     if (!FileExists(ClipFile(path))) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     const SimCallbacks cb = m_callbacks;
+    // Type detection, timeline, snapshot and title-information configuration.
     for (LONG event = 0; event <= 3; ++event)
-        if (cb.mediaProgress) cb.mediaProgress(cb.mediaProgressContext, event, event * 25, nullptr, nullptr);
+        if (cb.mediaProgress) cb.mediaProgress(cb.mediaProgressContext, event, (event + 1) * 25, nullptr, nullptr);
     const SimMediaFacts facts = MediaFacts(path);
     SimTitle title;
     title.sourcePath = path;
@@ -259,7 +260,6 @@ HRESULT CSimEngine::ImportMedia(const std::wstring& path) {
         title.slides.push_back(slide);
     }
     m_project.AppendTitle(std::move(title));
-    if (cb.mediaProgress) cb.mediaProgress(cb.mediaProgressContext, 3, 100, nullptr, nullptr);
     return S_OK;
 }
 
