@@ -5,24 +5,51 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
 
 namespace rf::sim {
 
 namespace {
 
-std::wstring ReadText(const std::wstring& file, const wchar_t* section, const wchar_t* key, const std::wstring& fallback) {
-    wchar_t value[MAX_PATH] = {};
-    ::GetPrivateProfileStringW(section, key, fallback.c_str(), value, MAX_PATH, file.c_str());
-    return value;
-}
+// One section of a description file, keys lower-cased; one read per section keeps a large
+// library quick to load.
+class CSection {
+public:
+    CSection(const std::wstring& file, const wchar_t* section) {
+        std::vector<wchar_t> text(32768, L'\0');
+        const DWORD n = ::GetPrivateProfileSectionW(section, text.data(), static_cast<DWORD>(text.size()), file.c_str());
+        for (size_t i = 0; i < n && text[i];) {
+            const std::wstring line(&text[i]);
+            i += line.size() + 1;
+            const size_t eq = line.find(L'=');
+            if (eq == std::wstring::npos) continue;
+            m_values[Lower(Trim(line.substr(0, eq)))] = Trim(line.substr(eq + 1)).substr(0, MAX_PATH - 1);
+        }
+    }
+    std::wstring Text(const wchar_t* key, const std::wstring& fallback = std::wstring()) const {
+        auto it = m_values.find(Lower(key));
+        return it != m_values.end() ? it->second : fallback;
+    }
+    LONGLONG Number(const wchar_t* key, LONGLONG fallback) const {
+        const std::wstring text = Text(key);
+        if (text.empty()) return fallback;
+        wchar_t* end = nullptr;
+        const long long value = std::wcstoll(text.c_str(), &end, 10);
+        return end && *end == L'\0' ? value : fallback;
+    }
 
-LONGLONG ReadNumber(const std::wstring& file, const wchar_t* section, const wchar_t* key, LONGLONG fallback) {
-    const std::wstring text = ReadText(file, section, key, L"");
-    if (text.empty()) return fallback;
-    wchar_t* end = nullptr;
-    const long long value = std::wcstoll(text.c_str(), &end, 10);
-    return end && *end == L'\0' ? value : fallback;
-}
+private:
+    static std::wstring Lower(std::wstring t) {
+        if (!t.empty()) ::CharLowerBuffW(&t[0], static_cast<DWORD>(t.size()));
+        return t;
+    }
+    static std::wstring Trim(const std::wstring& t) {
+        const size_t a = t.find_first_not_of(L" \t");
+        const size_t b = t.find_last_not_of(L" \t");
+        return a == std::wstring::npos ? std::wstring() : t.substr(a, b - a + 1);
+    }
+    std::map<std::wstring, std::wstring> m_values;
+};
 
 // A file named relative to the template folder, as an absolute path; empty when it would leave
 // the folder.
@@ -74,9 +101,9 @@ SimCategory CSimTemplateLibrary::ReadCategory(const std::wstring& folder, const 
     SimCategory c;
     c.key = key;
     c.folder = folder;
-    const std::wstring file = folder + kCategoryFile;
-    c.name = ReadText(file, L"Category", L"Name", key);
-    c.topic = ReadText(file, L"Category", L"Topic", c.name);
+    const CSection section(folder + kCategoryFile, L"Category");
+    c.name = section.Text(L"Name", key);
+    c.topic = section.Text(L"Topic", c.name);
     for (const std::wstring& name : SubFolders(folder)) {
         SimTemplate t;
         if (ReadTemplate(folder + name + L"\\", name, &t)) c.templates.push_back(std::move(t));
@@ -91,9 +118,10 @@ bool CSimTemplateLibrary::ReadTemplate(const std::wstring& folder, const std::ws
     t.key = key;
     t.folder = folder;
     t.description = file;
-    t.name = ReadText(file, L"Template", L"Name", key);
-    t.buttons = std::clamp<LONGLONG>(ReadNumber(file, L"Template", L"Buttons", 4), 1, 99);
-    const std::wstring allowed = ReadText(file, L"Template", L"AllowedButtons", L"");
+    const CSection tmpl(file, L"Template"), files(file, L"Files"), media(file, L"Media");
+    t.name = tmpl.Text(L"Name", key);
+    t.buttons = std::clamp<LONGLONG>(tmpl.Number(L"Buttons", 4), 1, 99);
+    const std::wstring allowed = tmpl.Text(L"AllowedButtons");
     for (size_t start = 0; start < allowed.size();) {
         size_t end = allowed.find(L',', start);
         if (end == std::wstring::npos) end = allowed.size();
@@ -101,26 +129,28 @@ bool CSimTemplateLibrary::ReadTemplate(const std::wstring& folder, const std::ws
         if (n >= 1 && n <= t.buttons) t.allowedButtons.push_back(n);
         start = end + 1;
     }
-    t.motionDuration = std::max<LONGLONG>(0, ReadNumber(file, L"Template", L"MotionSeconds", 0)) * 10000000;
-    t.user = ReadNumber(file, L"Template", L"User", 0) != 0;
-    t.noDesigner = ReadNumber(file, L"Template", L"NoDesigner", 0) != 0;
+    t.motionDuration = std::max<LONGLONG>(0, tmpl.Number(L"MotionSeconds", 0)) * 10000000;
+    t.user = tmpl.Number(L"User", 0) != 0;
+    t.noDesigner = tmpl.Number(L"NoDesigner", 0) != 0;
 
     for (int i = 0; i < 12; ++i) {
-        const std::wstring key = L"File" + std::to_wstring(i);
-        Copy260(t.files.wszText[i], ContainedFile(folder, ReadText(file, L"Files", key.c_str(), L"")));
+        const std::wstring name = L"File" + std::to_wstring(i);
+        Copy260(t.files.wszText[i], ContainedFile(folder, files.Text(name.c_str())));
     }
-    Copy260(t.files.wszText[MenuTemplateFiles::kThumbnail],
-            ContainedFile(folder, ReadText(file, L"Files", L"Thumbnail", L"")));
-    Copy260(t.files.wszText[MenuTemplateFiles::kTitlesPreview],
-            ContainedFile(folder, ReadText(file, L"Files", L"TitlesPreview", L"")));
-    const std::wstring caption = ReadText(file, L"Files", L"Caption", L"");
+    const std::pair<int, const wchar_t*> named[] = {{MenuTemplateFiles::kThumbnail, L"Thumbnail"},
+                                                    {MenuTemplateFiles::kTitlesPreview, L"TitlesPreview"}};
+    for (const auto& [index, name] : named) {
+        const std::wstring value = files.Text(name);
+        if (!value.empty()) Copy260(t.files.wszText[index], ContainedFile(folder, value));
+    }
+    const std::wstring caption = files.Text(L"Caption");
     if (!caption.empty()) Copy260(t.files.wszText[MenuTemplateFiles::kCaption], caption);
 
     t.media = std::make_shared<MenuTemplateMedia>();
     for (int e = 0; e < 3; ++e)
         for (int i = 0; i < 10; ++i) {
-            const std::wstring key = std::to_wstring(e) + L"." + std::to_wstring(i);
-            Copy260(t.media->page[e].wszText[i], ContainedFile(folder, ReadText(file, L"Media", key.c_str(), L"")));
+            const std::wstring name = std::to_wstring(e) + L"." + std::to_wstring(i);
+            Copy260(t.media->page[e].wszText[i], ContainedFile(folder, media.Text(name.c_str())));
         }
     return true;
 }
