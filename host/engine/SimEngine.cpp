@@ -183,8 +183,9 @@ HRESULT CSimEngine::LoadTitlesFrom(const std::wstring& path, bool keepMenu, bool
         if (mediaEvents && cb.mediaProgress) cb.mediaProgress(cb.mediaProgressContext, event, percent, nullptr, nullptr);
         if (!mediaEvents && cb.titleLoad) cb.titleLoad(cb.titleLoadContext, event, percent, nullptr, 0);
     };
-    if (loaded.tvSystem != 2 && m_project.tvSystem != 2 && loaded.tvSystem != m_project.tvSystem && !mediaEvents &&
-        cb.titleLoad) {
+    // The title list reports the project's TV system first; the module compares it with its own
+    // and answers 1 when the user declines the switch.
+    if (!mediaEvents && cb.titleLoad && loaded.tvSystem != 2) {
         if (cb.titleLoad(cb.titleLoadContext, 1, 0, nullptr, loaded.tvSystem == 0 ? 0 : 1) != 0) return E_ABORT;
     }
     if (loaded.tvSystem != 2) m_project.tvSystem = loaded.tvSystem;
@@ -202,7 +203,7 @@ HRESULT CSimEngine::LoadTitlesFrom(const std::wstring& path, bool keepMenu, bool
                 cb.mediaProgress(cb.mediaProgressContext, 4, percent, title.sourcePath.c_str(), nullptr);
             } else if (!mediaEvents && cb.titleLoad) {
                 OXUMissingClipRecord record = {};
-                record.dwTitle = static_cast<DWORD>(i);
+                record.dwTitle = static_cast<DWORD>(m_project.titles.size());  // the number it will have
                 ::lstrcpynW(record.wszPath, title.sourcePath.c_str(), MAX_PATH);
                 cb.titleLoad(cb.titleLoadContext, 3, percent, &record, 0);
             }

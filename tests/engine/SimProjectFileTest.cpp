@@ -66,7 +66,7 @@ protected:
     }
 
     rf::test::ScratchFolder folder;
-    std::wstring project = folder / L"Saved.rfsim";
+    std::wstring project = folder / L"Saved.fws";
     ComPtr<CSimEngine> sim = CSimEngine::Create();
     ComPtr<IOXUTitleList> titles = sim->Get<IOXUTitleList>();
 };
@@ -74,7 +74,7 @@ protected:
 TEST_F(SimProjectFile, OpeningAProjectRestoresItsTitlesAndStore) {
     ComPtr<IOXUProjectStore> store = sim->Get<IOXUProjectStore>();
     sim->Get<IOXUEngine>()->SetWorkFolder(L"C:\\Work\\");
-    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), store->OpenProject((folder / L"none.rfsim").c_str()));
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), store->OpenProject((folder / L"none.fws").c_str()));
     EXPECT_TRUE(FAILED(store->OpenProject((folder / L"other.txt").c_str()))) << "not a project file";
     ASSERT_EQ(S_OK, store->OpenProject(project.c_str()));
 
@@ -118,16 +118,17 @@ TEST_F(SimProjectFile, LoadingAsTitlesAsksAboutTheTvSystemAndMissingClips) {
     };
     const std::wstring relinked = folder / L"c.mpg";
     const Case cases[] = {
-        {"TV switch declined", 1, -1, E_ABORT, {}},
-        {"missing clip kept", 0, -1, S_OK, {L"Alpha", L"Beta", L"Gamma"}},
-        {"missing clip relinked", 0, 0, S_OK, {L"Alpha", L"Beta", L"Gamma"}},
-        {"missing clip ignored", 0, 1, S_OK, {L"Alpha", L"Gamma"}},
-        {"load given up", 0, 3, E_ABORT, {L"Alpha"}},
+        {"TV switch declined", 1, -1, E_ABORT, {L"Old"}},
+        {"missing clip kept", 0, -1, S_OK, {L"Old", L"Alpha", L"Beta", L"Gamma"}},
+        {"missing clip relinked", 0, 0, S_OK, {L"Old", L"Alpha", L"Beta", L"Gamma"}},
+        {"missing clip ignored", 0, 1, S_OK, {L"Old", L"Alpha", L"Gamma"}},
+        {"load given up", 0, 3, E_ABORT, {L"Old", L"Alpha"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ComPtr<CSimEngine> engine = CSimEngine::Create();
         engine->Project().tvSystem = 0;  // NTSC, the project is PAL
+        engine->Project().AddTitle(L"Old", 0, kSecond);
         ComPtr<IOXUTitleList> list = engine->Get<IOXUTitleList>();
         ComPtr<IOXUTitleSelection> selection = engine->Get<IOXUTitleSelection>();
         LoadSeen seen;
@@ -140,7 +141,7 @@ TEST_F(SimProjectFile, LoadingAsTitlesAsksAboutTheTvSystemAndMissingClips) {
         EXPECT_EQ(c.result, list->LoadFileAsTitles(project.c_str(), &option, 0, 0));
         list->SetLoadCallback(nullptr, nullptr);
 
-        EXPECT_EQ(1, seen.events.front()) << "the TV conflict comes first";
+        EXPECT_EQ(1, seen.events.front()) << "the project's TV system comes first";
         std::vector<std::wstring> names;
         for (const rf::sim::SimTitle& t : engine->Project().titles) names.push_back(t.Name());
         EXPECT_EQ(c.names, names);
@@ -148,9 +149,9 @@ TEST_F(SimProjectFile, LoadingAsTitlesAsksAboutTheTvSystemAndMissingClips) {
         EXPECT_EQ(1, engine->Project().tvSystem) << "an accepted switch takes the project's TV system";
         ASSERT_EQ(1u, seen.missing.size());
         EXPECT_EQ(folder / L"b.mpg", seen.missing[0]);
-        EXPECT_EQ(1u, seen.missingTitles[0]);
+        EXPECT_EQ(2u, seen.missingTitles[0]) << "the number the title takes in the open project";
         if (c.resolveMode == 0) {
-            EXPECT_EQ(relinked, engine->Project().titles[1].sourcePath);
+            EXPECT_EQ(relinked, engine->Project().titles[2].sourcePath);
         }
         if (c.result == S_OK) {
             EXPECT_EQ(9, seen.events.back()) << "the load ends with event 9";
