@@ -325,3 +325,125 @@ TEST_F(SimEngineTest, NavigationEntriesStartEmptyAndKeepWhatIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Snapshots {
+    std::vector<LONG> values;
+    LONG stopAt = -1;
+};
+
+BOOL CALLBACK OnSnapshot(void* context, LONG, LONG value) {
+    Snapshots& s = *static_cast<Snapshots*>(context);
+    s.values.push_back(value);
+    return value == s.stopAt ? FALSE : TRUE;
+}
+
+TEST_F(SimEngineTest, ThumbnailsAreTheEnginesAndAFreshFrameIsRenderedFirst) {
+    sim->Project().AddTitle(L"Clip", 0, 100 * kSecond, 2);
+    ComPtr<IOXUMediaList> media = sim->Get<IOXUMediaList>();
+    LONGLONG position = -5;
+    HBITMAP thumbnail = media->GetItemInfo(0, &position);
+    ASSERT_NE(nullptr, thumbnail);
+    EXPECT_EQ(0, position);
+    EXPECT_EQ(thumbnail, media->GetItemInfo(0, &position)) << "the engine keeps one bitmap per title";
+    BITMAP bm = {};
+    ASSERT_NE(0, ::GetObjectW(thumbnail, sizeof(bm), &bm));
+    EXPECT_EQ(128, bm.bmWidth);
+
+    EXPECT_EQ(OXU_E_FRAME_NOT_RENDERED, media->SetItemThumbnailPos(0, 20 * kSecond, FALSE));
+    EXPECT_EQ(S_OK, media->SetItemThumbnailPos(0, 50 * kSecond, FALSE)) << "a chapter start is rendered already";
+    Snapshots snapshots;
+    media->SetSnapshotCallback(OnSnapshot, &snapshots);
+    snapshots.stopAt = 500;
+    EXPECT_EQ(E_ABORT, media->SetItemThumbnailPos(0, 20 * kSecond, TRUE));
+    EXPECT_EQ(50 * kSecond, titles->GetThumbnailHint(0)) << "a cancelled render keeps the old frame";
+    snapshots = Snapshots();
+    ASSERT_EQ(S_OK, media->SetItemThumbnailPos(0, 20 * kSecond, TRUE));
+    EXPECT_EQ((std::vector<LONG>{0, 250, 500, 750, 1000}), snapshots.values);
+    media->GetItemInfo(0, &position);
+    EXPECT_EQ(20 * kSecond, position);
+
+    const LONGLONG token = media->RenderItemThumbnail(0, position, 0);
+    EXPECT_EQ(S_OK, media->SetItemThumbnail(0, token, position));
+    sim->Project().AddTitle(L"Other", 0, kSecond);
+    EXPECT_EQ(E_INVALIDARG, media->SetItemThumbnail(1, token, position)) << "rendered for another title";
+}
+
+TEST_F(SimEngineTest, MusicGoesToOnePageOrToAll) {
+    RECT none = {};
+    menus->SetupView(nullptr, &none, 1, 1);
+    for (int i = 0; i < 5; ++i) sim->Project().AddTitle(L"T", 0, kSecond);
+    MenuMusicInfo music;
+    ::lstrcpyW(music.wszPath, L"C:\\Music\\song.wav");
+    music.llEnd = 30 * kSecond;
+    music.dblLevel = 1.0;
+    ASSERT_EQ(S_OK, menus->SetPageMusic(kOxuTitlesMenu, 1, &music, 0));
+    MenuMusicInfo read;
+    EXPECT_EQ(S_OK, menus->GetPageMusic(kOxuTitlesMenu, 1, &read));
+    EXPECT_EQ(0, std::memcmp(&music, &read, sizeof(MenuMusicInfo)));
+    EXPECT_EQ(S_FALSE, menus->GetPageMusic(kOxuTitlesMenu, 0, &read)) << "the other page has none";
+    ASSERT_EQ(S_OK, menus->SetPageMusic(-1, -1, &music, 1));
+    for (LONGLONG menu : {kOxuRootMenu, kOxuTitlesMenu}) EXPECT_EQ(S_OK, menus->GetPageMusic(menu, 0, &read));
+    ASSERT_EQ(S_OK, menus->ClearPageMusic(kOxuRootMenu, 0, 0));
+    EXPECT_EQ(S_FALSE, menus->GetPageMusic(kOxuRootMenu, 0, &read));
+    EXPECT_STREQ(L"", read.wszPath);
+}
+
+TEST_F(SimEngineTest, TheRemoteControlTurnsPagesAndReportsThem) {
+    RECT none = {};
+    menus->SetupView(nullptr, &none, 1, 1);
+    for (int i = 0; i < 9; ++i) sim->Project().AddTitle(L"T", 0, kSecond);
+    struct Seen {
+        std::vector<std::pair<LONG, LONG>> pages;
+    } seen;
+    menus->SetEventCallback(
+        [](void* context, LONG event, LONG a, LONG b) -> LONG {
+            if (event == 4) static_cast<Seen*>(context)->pages.emplace_back(a, b);
+            return 0;
+        },
+        &seen);
+    ASSERT_EQ(S_OK, menus->SetCurrentPage(kOxuTitlesMenu, 0));
+    EXPECT_EQ(S_OK, menus->NextPage());
+    EXPECT_EQ(S_OK, menus->NextPage());
+    EXPECT_EQ(S_FALSE, menus->NextPage()) << "three pages";
+    EXPECT_EQ(S_OK, menus->PrevPage());
+    EXPECT_EQ(S_OK, menus->FirstPage());
+    EXPECT_EQ((std::vector<std::pair<LONG, LONG>>{{-2, 1}, {-2, 2}, {-2, 1}, {-2, 0}}), seen.pages);
+    EXPECT_EQ(E_INVALIDARG, menus->SetCurrentPage(kOxuTitlesMenu, 3));
+}
+
+TEST_F(SimEngineTest, PlaybackFollowsTheOpenTitleAndItsChapters) {
+    sim->Project().AddTitle(L"Clip", 0, 90 * kSecond, 3);
+    ComPtr<IOXUTitlePlayback> playback = sim->Get<IOXUTitlePlayback>();
+    EXPECT_EQ(E_UNEXPECTED, playback->Play()) << "nothing open";
+    ASSERT_EQ(S_OK, playback->PlayChapter(0, 1, 1, 1));
+    EXPECT_EQ(1, playback->GetState());
+    EXPECT_EQ(30 * kSecond, playback->GetPosition());
+    EXPECT_EQ(S_OK, playback->NextChapter());
+    EXPECT_EQ(S_FALSE, playback->NextChapter());
+    EXPECT_EQ(2, playback->GetCurrentChapter());
+    ASSERT_EQ(S_OK, playback->Seek(35 * kSecond));
+    EXPECT_EQ(1, playback->GetCurrentChapter());
+    EXPECT_EQ(1, sim->Get<IOXUChapterList>()->GetChapterAt(0, playback->GetTitleTime()));
+    EXPECT_EQ(S_OK, playback->Pause());
+    EXPECT_EQ(2, playback->GetState());
+    struct Ended {
+        int calls = 0;
+    } ended;
+    playback->SetEventCallback(
+        [](void* context, LONG, LONG, LONG) -> LONG {
+            ++static_cast<Ended*>(context)->calls;
+            return 1;
+        },
+        &ended);
+    sim->EndPlayback();
+    EXPECT_EQ(3, playback->GetState());
+    EXPECT_EQ(1, ended.calls);
+    EXPECT_EQ(S_OK, playback->CloseTitle());
+    EXPECT_EQ(0, playback->IsActive());
+    EXPECT_EQ(-1, playback->GetCurrentTitle());
+    EXPECT_EQ(0, sim->Get<IOXUTitleSelection>()->GetCurrentTitle()) << "playing is not selecting";
+}
+
+}  // namespace
