@@ -147,3 +147,31 @@ TEST_F(SimTemplates, OnlyUserTemplatesAreDeletedFromDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library the build puts beside the demo host, read as the demo's engine reads it.
+TEST(SimShippedTemplates, TheDemoLibraryLoadsWithItsThumbnails) {
+    wchar_t program[MAX_PATH] = {};
+    ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+    std::wstring folder(program);
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    rf::sim::CSimTemplateLibrary library;
+    ASSERT_EQ(S_OK, library.Load(folder + L"..\\..\\bin\\Templates"));
+    EXPECT_EQ(2, library.CategoryCount());
+    ASSERT_EQ(3, library.TemplateCount(-1));
+    for (LONG i = 0; i < 3; ++i) {
+        const rf::sim::SimTemplate* t = library.Template(-1, i);
+        SCOPED_TRACE(std::string(t->key.begin(), t->key.end()));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(t->files.wszText[MenuTemplateFiles::kThumbnail]));
+        EXPECT_TRUE(t->AllowsButtons(4));
+    }
+
+    ComPtr<IUnknown> engine;
+    EXPECT_EQ(E_POINTER, CreateSimulatedEngine(nullptr));
+    ASSERT_EQ(S_OK, CreateSimulatedEngine(engine.put()));
+    ComPtr<IOXUEngine> itf;
+    EXPECT_EQ(S_OK, engine->QueryInterface(IID_IOXUEngine, itf.put_void()));
+}
+
+}  // namespace
