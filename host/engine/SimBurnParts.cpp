@@ -423,7 +423,7 @@ HRESULT CSimDiscAccess::GetFreeSectors(LONGLONG* sectors) {
     if (!sectors) return E_POINTER;
     const SimMedium* m = OpenMedium();
     if (!m) return E_UNEXPECTED;
-    if (m->type == 0x40000) return E_NOTIMPL;  // only a format writer measures this medium
+    if (m->type == 0x40000) return HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);  // only a format writer measures it
     *sectors = m->freeSectors;
     return S_OK;
 }
