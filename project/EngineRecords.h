@@ -8,6 +8,7 @@
 // again, which changes nothing.
 #pragma once
 
+#include "platform/skinplan/MenuMusicInfo.h"
 #include <windows.h>
 
 #include <cstddef>
@@ -322,32 +323,7 @@ struct MenuTemplateMedia {
 static_assert(sizeof(MenuTemplateMedia) == 15616, "MenuTemplateMedia");
 static_assert(offsetof(MenuTemplateMedia, page) == 4, "MenuTemplateMedia pages");
 
-// A menu page's background music (1640 bytes).
-struct MenuMusicInfo {
-    WCHAR wszPath[MAX_PATH];
-    LONGLONG llBegin;         // selection start, 100-ns
-    LONGLONG llEnd;           // selection end, 100-ns
-    LONGLONG llFadeIn;        // 0 = none
-    LONGLONG llFadeOut;       // 0 = none
-    double dblLevel;          // 1.0 normal
-    DWORD dwAutoRepeat;
-    BYTE engine564[4];
-    LONGLONG llDuration;      // the file's full length, or the menu's for automatic music
-    DWORD dwStatus;           // 0 after the path changed
-    BYTE engine580[4];
-    WCHAR wszPath584[MAX_PATH];
-    WCHAR wszPath1104[MAX_PATH];
-    BYTE engine1624[16];
-
-    MenuMusicInfo() noexcept { rf::ZeroRecord(this); }
-};
-static_assert(sizeof(MenuMusicInfo) == 1640, "MenuMusicInfo");
-static_assert(offsetof(MenuMusicInfo, llBegin) == 520 && offsetof(MenuMusicInfo, llEnd) == 528 &&
-              offsetof(MenuMusicInfo, llFadeIn) == 536 && offsetof(MenuMusicInfo, llFadeOut) == 544 &&
-              offsetof(MenuMusicInfo, dblLevel) == 552 && offsetof(MenuMusicInfo, dwAutoRepeat) == 560 &&
-              offsetof(MenuMusicInfo, llDuration) == 568 && offsetof(MenuMusicInfo, dwStatus) == 576 &&
-              offsetof(MenuMusicInfo, wszPath584) == 584 && offsetof(MenuMusicInfo, wszPath1104) == 1104 &&
-              offsetof(MenuMusicInfo, engine1624) == 1624, "MenuMusicInfo words");
+// A menu page's background music (1640 bytes): platform/skinplan/MenuMusicInfo.h.
 
 // The module's settings record kept in the engine's project store (1180 bytes). A value with a
 // present word beside it is valid only when that word is 1.
