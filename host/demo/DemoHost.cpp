@@ -1,0 +1,256 @@
+// The demo host: does what the editor does with the module. It writes an InterOp file, imports
+// the quality profiles, loads Reelforge.dll through DllGetClassObject, hands it the simulated
+// authoring engine and a parent window, and drives IReelforge from its own message loop.
+//   ReelforgeDemo.exe [--screenshot FILE.png]
+#include <windows.h>
+#include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
+#include "module/IReelforge.h"
+#include "host/engine/SimEngine.h"
+#include "platform/base/Result.h"
+#include "platform/base/Unique.h"
+
+#include <gdiplus.h>
+#include <shlwapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t kWindowClass[] = L"ReelforgeDemoHost";
+const UINT_PTR kScreenshotTimer = 1;
+const UINT kSettleMs = 1500;  // let the page paint before the screenshot
+
+struct DemoState {
+    IReelforge* module = nullptr;
+    HMODULE dll = nullptr;
+    std::wstring screenshot;
+    bool created = false;
+};
+DemoState g_demo;
+
+std::wstring ExeFolder() {
+    wchar_t path[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    ::PathRemoveFileSpecW(path);
+    return path;
+}
+
+// build/bin/ReelforgeDemo.exe -> <repository>\data, unless RF_DATA names another folder.
+std::wstring DataFolder() {
+    wchar_t env[MAX_PATH];
+    if (::GetEnvironmentVariableW(L"RF_DATA", env, MAX_PATH) > 0) return env;
+    wchar_t path[MAX_PATH];
+    ::PathCombineW(path, ExeFolder().c_str(), L"..\\..\\data");
+    return path;
+}
+
+void CALLBACK OnProgress(void*, UINT percent, LPCWSTR text) {
+    wprintf(L"progress %3u%% %ls\n", percent, text ? text : L"");
+    fflush(stdout);
+}
+
+void CALLBACK OnHostEvent(void*, UINT code, ULONG_PTR a, ULONG_PTR b) {
+    wprintf(L"host event %u (%llu, %llu)\n", code, static_cast<unsigned long long>(a),
+            static_cast<unsigned long long>(b));
+    fflush(stdout);
+}
+
+bool WriteInterOpFile(const std::wstring& path, const std::wstring& data) {
+    const std::wstring lines[] = {
+        L"\xFEFF[InterOp]",
+        L"SkinFolder=" + data + L"\\Skinpack",
+        L"LanguageFolder=" + data + L"\\Language\\ENU\\",
+        L"Language=ENU",
+        L"Caller=FWT9",
+        L"AllFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov;*.wav;*.mp3;*.jpg;*.png;*.bmp",
+        L"AudioFormatFilter=*.wav;*.mp3;*.wma;*.m4a",
+        L"ImageFormatFilter=*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif",
+        L"VideoFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov",
+    };
+    std::wstring text;
+    for (const std::wstring& line : lines) text += line + L"\n";
+    rf::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    std::vector<BYTE> bytes;
+    for (wchar_t ch : text) {
+        bytes.push_back(static_cast<BYTE>(ch & 0xFF));
+        bytes.push_back(static_cast<BYTE>(ch >> 8));
+    }
+    DWORD written = 0;
+    return ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+// As the editor's installer does: the quality profiles go into the machine's registry.
+void ImportProfiles(const std::wstring& data) {
+    const std::wstring reg = data + L"\\profile.reg";
+    if (!::PathFileExistsW(reg.c_str())) {
+        wprintf(L"demo: %ls not found, profiles not imported\n", reg.c_str());
+        return;
+    }
+    std::wstring cmd = L"regedit.exe /S \"" + reg + L"\"";
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    if (::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        ::WaitForSingleObject(pi.hProcess, 30000);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+    }
+}
+
+int GetEncoderClsid(const wchar_t* mime, CLSID* clsid) {
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    if (size == 0) return -1;
+    std::vector<BYTE> buffer(size);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, codecs);
+    for (UINT i = 0; i < count; ++i) {
+        if (wcscmp(codecs[i].MimeType, mime) == 0) {
+            *clsid = codecs[i].Clsid;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Copies the window's client area from the screen and saves it as PNG.
+bool SaveScreenshot(HWND hwnd, const std::wstring& path) {
+    RECT rc;
+    ::GetClientRect(hwnd, &rc);
+    POINT origin = {0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    const int w = rc.right, h = rc.bottom;
+    if (w <= 0 || h <= 0) return false;
+    rf::WindowDC screen(nullptr);
+    rf::UniqueMemDC mem(::CreateCompatibleDC(screen.get()));
+    rf::UniqueBitmap bmp(::CreateCompatibleBitmap(screen.get(), w, h));
+    {
+        rf::SelectedObject sel(mem.get(), bmp.get());
+        ::BitBlt(mem.get(), 0, 0, w, h, screen.get(), origin.x, origin.y, SRCCOPY);
+    }
+    CLSID png;
+    if (GetEncoderClsid(L"image/png", &png) < 0) return false;
+    Gdiplus::Bitmap image(bmp.get(), nullptr);
+    return image.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+void ShutDownModule() {
+    if (g_demo.module) {
+        if (g_demo.created) g_demo.module->Show(0);
+        g_demo.module->Destroy();
+        g_demo.module->Release();
+        g_demo.module = nullptr;
+    }
+    if (g_demo.dll) {
+        auto canUnload = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(::GetProcAddress(g_demo.dll, "DllCanUnloadNow"));
+        if (canUnload) wprintf(L"demo: DllCanUnloadNow = 0x%08lX\n", static_cast<unsigned long>(canUnload()));
+        ::FreeLibrary(g_demo.dll);
+        g_demo.dll = nullptr;
+    }
+}
+
+LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SIZE:
+        if (g_demo.module && g_demo.created) g_demo.module->Resize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kScreenshotTimer) {
+            ::KillTimer(hwnd, kScreenshotTimer);
+            const bool ok = SaveScreenshot(hwnd, g_demo.screenshot);
+            wprintf(L"demo: screenshot %ls %ls\n", g_demo.screenshot.c_str(), ok ? L"saved" : L"FAILED");
+            ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        }
+        return 0;
+    case WM_CLOSE:
+        ShutDownModule();
+        ::DestroyWindow(hwnd);
+        return 0;
+    case WM_DESTROY:
+        ::PostQuitMessage(0);
+        return 0;
+    }
+    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HRESULT LoadModule(IReelforge** out) {
+    const std::wstring dllPath = ExeFolder() + L"\\Reelforge.dll";
+    g_demo.dll = ::LoadLibraryW(dllPath.c_str());
+    if (!g_demo.dll) return HRESULT_FROM_WIN32(::GetLastError());
+    auto getClassObject = reinterpret_cast<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>(
+        ::GetProcAddress(g_demo.dll, "DllGetClassObject"));
+    if (!getClassObject) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+    rf::ComPtr<IClassFactory> factory;
+    RF_RETURN_IF_FAILED(getClassObject(CLSID_Reelforge, IID_IClassFactory, factory.put_void()));
+    return factory->CreateInstance(nullptr, IID_IReelforge, reinterpret_cast<void**>(out));
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (wcscmp(argv[i], L"--screenshot") == 0 && i + 1 < argc) g_demo.screenshot = argv[++i];
+    }
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    ULONG_PTR gdiplusToken = 0;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);  // the host starts GDI+
+
+    const std::wstring data = DataFolder();
+    ImportProfiles(data);
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring interOp = std::wstring(temp) + L"ReelforgeDemo_InterOp.ini";
+    if (!WriteInterOpFile(interOp, data)) wprintf(L"demo: cannot write %ls\n", interOp.c_str());
+
+    WNDCLASSEXW wc = {sizeof(wc)};
+    wc.lpfnWndProc = HostWndProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    wc.lpszClassName = kWindowClass;
+    ::RegisterClassExW(&wc);
+    RECT frame = {0, 0, 1024, 768};
+    ::AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    HWND hwnd = ::CreateWindowExW(0, kWindowClass, L"Framewright - Create Disc (demo host)",
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 20, 20, frame.right - frame.left,
+                                  frame.bottom - frame.top, nullptr, nullptr, wc.hInstance, nullptr);
+    ::ShowWindow(hwnd, SW_SHOW);
+    ::UpdateWindow(hwnd);
+
+    int rc = 0;
+    HRESULT hr = LoadModule(&g_demo.module);
+    if (FAILED(hr)) {
+        wprintf(L"demo: cannot load the module: 0x%08lX\n", static_cast<unsigned long>(hr));
+        rc = 2;
+    } else {
+        rf::ComPtr<IUnknown> engine;
+        hr = CreateSimulatedEngine(engine.put());
+        if (FAILED(hr)) wprintf(L"demo: no simulated engine: 0x%08lX\n", static_cast<unsigned long>(hr));
+        g_demo.module->SetProgressCallback(OnProgress, nullptr);
+        g_demo.module->SetHostCallback(OnHostEvent, nullptr);
+        RECT client;
+        ::GetClientRect(hwnd, &client);
+        hr = g_demo.module->Create(hwnd, &client, engine.get(), interOp.c_str());
+        wprintf(L"demo: Create = 0x%08lX\n", static_cast<unsigned long>(hr));
+        g_demo.created = SUCCEEDED(hr);
+        if (g_demo.created) g_demo.module->Show(1);
+        else rc = 3;
+    }
+    if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kSettleMs, nullptr);
+
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (g_demo.module && g_demo.module->PreTranslateMessage(&msg) == S_OK) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    ShutDownModule();
+    Gdiplus::GdiplusShutdown(gdiplusToken);
+    ::CoUninitialize();
+    return rc;
+}
