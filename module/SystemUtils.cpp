@@ -6,6 +6,7 @@
 
 #include "module/ComSlot.h"
 #include "module/LangStringTable.h"
+#include "module/Processor.h"
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
 #include "res/resource.h"
@@ -184,4 +185,48 @@ BOOL GetProductVersion(CString* out, LPCWSTR file) {
         return FALSE;
     *out = CString(text, static_cast<int>(wcsnlen(text, chars)));
     return !out->IsEmpty();
+}
+
+BOOL GetCpuFeatureText(CString* out) {
+    if (!out) return FALSE;
+    static const CString text = [] {
+        DetectProcessor();
+        CString features;
+        const struct {
+            int present;
+            LPCWSTR name;
+        } extensions[] = {{HasSSE(), L"SSE"}, {HasSSE2(), L"SSE2"}, {Has3DNow(), L"3DNow"}, {Has3DNowExt(), L"3DNow Ext"}};
+        for (const auto& extension : extensions) {
+            if (!extension.present) continue;
+            if (!features.IsEmpty()) features += L',';
+            features += extension.name;
+        }
+        if (!HasMMX()) return CString(L"CPU that not support");
+        features += features.IsEmpty() ? L"MMX" : L",MMX";
+        if (GetProcessorCounts(nullptr, nullptr) == kHtEnabled) features += L", HyperThreading Enabled";
+        return features;
+    }();
+    *out = text;
+    return TRUE;
+}
+
+CFont* CreateFontFromResources(UINT nameId, UINT sizeId) {
+    CString face, size;
+    if (!face.LoadString(nameId) || face.IsEmpty() || !size.LoadString(sizeId)) return nullptr;
+    wchar_t* end = nullptr;
+    const long points = wcstol(size.GetString(), &end, 10);
+    if (end == size.GetString() || points <= 0 || points > 1000) return nullptr;
+    rf::WindowDC screen(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
+
+    LOGFONTW font = {};
+    font.lfHeight = -static_cast<LONG>(points * dpi / 72);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    rf::CopyBounded(font.lfFaceName, LF_FACESIZE, face.GetString());
+    rf::UniqueFont handle(::CreateFontIndirectW(&font));
+    if (!handle) return nullptr;
+    CFont* result = new CFont;
+    result->Attach(handle.release());
+    return result;
 }

@@ -3,7 +3,7 @@
 // names, text shortened to a width, version-resource texts and processor-feature texts. UI thread.
 #pragma once
 
-#include <afx.h>
+#include <afxwin.h>
 #include <windows.h>
 
 #include <cstddef>
@@ -35,6 +35,13 @@ BOOL CompactFileNameToWidth(LPWSTR out, LPCWSTR path, int width);
 BOOL DisableWindowTheme(HWND window);
 // 1, -1 or 0.
 int GetSign(double value);
+// The processor's instruction-set extensions as a text, built once: "SSE", "SSE2", "3DNow",
+// "3DNow Ext" as present, joined by commas, then "MMX" and ", HyperThreading Enabled" when
+// hyper-threading is on; "CPU that not support" without MMX. FALSE for a null out.
+BOOL GetCpuFeatureText(CString* out);
+// A new font (the caller deletes it) of the face name in string nameId and the point size in
+// string sizeId, for the screen; null when either text is missing or the size is no number.
+CFont* CreateFontFromResources(UINT nameId, UINT sizeId);
 // The "ProductVersion" text of the file's version resource (null: the host program) in its first
 // listed language; empty and FALSE when there is none.
 BOOL GetProductVersion(CString* out, LPCWSTR file);

@@ -1,5 +1,6 @@
 #include "module/DebugTrace.h"
 #include "module/LangStringTable.h"
+#include "module/Processor.h"
 #include "module/SystemUtils.h"
 #include "tests/support/Scratch.h"
 
@@ -144,6 +145,38 @@ TEST(ProductVersion, ReadsTheFirstListedLanguage) {
     ASSERT_TRUE(rf::test::WriteBytes(folder / L"plain.bin", "MZ", 2));
     EXPECT_FALSE(GetProductVersion(&version, (folder / L"plain.bin").c_str()));
     EXPECT_TRUE(version.IsEmpty());
+}
+
+// An Intel processor with MMX, SSE and SSE2, two logical processors per package and hyper-threading
+// seen on every processor; the rest of the machine is real.
+void HyperThreadedIntel(unsigned leaf, unsigned regs[4]) {
+    regs[0] = regs[1] = regs[2] = regs[3] = 0;
+    if (leaf == 0) {
+        regs[0] = 1;
+        memcpy(&regs[1], "Genu", 4);
+        memcpy(&regs[3], "ineI", 4);
+        memcpy(&regs[2], "ntel", 4);
+    } else if (leaf == 1) {
+        regs[0] = 15u << 8;
+        regs[1] = (2u << 16) | (1u << 24);
+        regs[3] = (1u << 23) | (1u << 25) | (1u << 26) | (1u << 28);
+    }
+}
+
+TEST(GetCpuFeatureText, ListsTheExtensionsThenMmxAndHyperThreading) {
+    ProcessorEnv env = RealProcessorEnv();
+    env.cpuid = HyperThreadedIntel;
+    SetProcessorEnv(&env);
+    CString text;
+    const BOOL got = GetCpuFeatureText(&text);
+    SetProcessorEnv(nullptr);
+    EXPECT_TRUE(got);
+    EXPECT_STREQ(L"SSE,SSE2,MMX, HyperThreading Enabled", text.GetString());
+
+    CString again;
+    EXPECT_TRUE(GetCpuFeatureText(&again));
+    EXPECT_STREQ(text.GetString(), again.GetString()) << "built once, not from the real processor";
+    EXPECT_FALSE(GetCpuFeatureText(nullptr));
 }
 
 TEST(GetSign, GivesTheSign) {
