@@ -100,6 +100,7 @@ void Cinebay::LoadDiscSettingDefaults() {
 void Cinebay::ReconcileWithEngine() {
     DiscSettings& ds = *m_pDiscSettings;
     VideoFormat format;
+    rf::ZeroRecord(&format);
     m_pEngine->GetVideoFormat(&format);
 
     rf::ComPtr<IOXUMenuAuthoring> menus;

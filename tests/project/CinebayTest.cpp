@@ -199,6 +199,7 @@ TEST_F(CinebayTest, AMissingEngineFolderGivesWayToTheProfileFolder) {
     Close();
     EXPECT_EQ(want, m_sim->Project().workFolder);
     ::RemoveDirectoryW(want.c_str());
+    ::RemoveDirectoryW((ProfileFolder() + L"Veltrane").c_str());   // only when nothing else is in it
     EXPECT_TRUE(g_shownMessages.empty());
 }
 
@@ -211,6 +212,7 @@ TEST_F(CinebayTest, AWorkFolderThatCannotBeMadeIsReported) {
     g_regWorkDir.Set(L"before");
     Open();
     ::DeleteFileW(blocker.c_str());
+    ::RemoveDirectoryW(parent.c_str());
     ASSERT_EQ(1u, g_shownMessages.size());
     EXPECT_EQ(L"IDS_INVALID_DVDFOLDER", g_shownMessages[0].text);
     EXPECT_EQ(L"IDS_MSG_CAPTION_ERROR", g_shownMessages[0].caption);
