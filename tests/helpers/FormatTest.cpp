@@ -10,58 +10,48 @@
 
 namespace {
 
-// Catches OutputDebugString text the way a debug monitor does (DBWIN_BUFFER). The mutex must
-// exist before the process's first trace line, so it is made at load.
-class DebugMonitor {
+// Catches this process's OutputDebugString text the way a debugger sees it: as the exception
+// that OutputDebugString raises first. Nothing reaches the session-wide monitor buffer, so other
+// programs running meanwhile are not slowed down.
+class DebugCapture {
 public:
-    DebugMonitor() {
-        m_mutex = ::CreateMutexW(nullptr, FALSE, L"DBWinMutex");
-        m_bufferReady = ::CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY");
-        m_dataReady = ::CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY");
-        m_mapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"DBWIN_BUFFER");
-        m_view = m_mapping ? static_cast<char*>(::MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 4096)) : nullptr;
-    }
-    bool ok() const { return m_mutex && m_bufferReady && m_dataReady && m_view; }
-
-    // Runs emit on a second thread (the writer waits for this one) and returns the text it wrote.
-    template <class F>
-    bool Capture(F emit, std::string* text) {
-        ::SetEvent(m_bufferReady);
-        HANDLE writer = ::CreateThread(nullptr, 0, &Run<F>, &emit, 0, nullptr);
-        const bool got = ::WaitForSingleObject(m_dataReady, 5000) == WAIT_OBJECT_0;
-        if (got) text->assign(m_view + sizeof(DWORD), strnlen(m_view + sizeof(DWORD), 4096 - sizeof(DWORD)));
-        ::SetEvent(m_bufferReady);
-        ::WaitForSingleObject(writer, 5000);
-        ::CloseHandle(writer);
-        return got;
-    }
+    DebugCapture() { m_handler = ::AddVectoredExceptionHandler(1, &Catch); }
+    ~DebugCapture() { ::RemoveVectoredExceptionHandler(m_handler); }
+    // The last line, wide when the wide form was raised.
+    static std::wstring s_text;
 
 private:
-    template <class F>
-    static DWORD WINAPI Run(void* emit) {
-        (*static_cast<F*>(emit))();
-        return 0;
+    static LONG CALLBACK Catch(EXCEPTION_POINTERS* info) {
+        const EXCEPTION_RECORD* record = info->ExceptionRecord;
+        if (record->ExceptionCode == kWidePrint && record->NumberParameters >= 2) {
+            const auto* text = reinterpret_cast<const wchar_t*>(record->ExceptionInformation[1]);
+            s_text.assign(text, wcsnlen(text, record->ExceptionInformation[0]));
+            return EXCEPTION_CONTINUE_EXECUTION;
+        }
+        if (record->ExceptionCode == DBG_PRINTEXCEPTION_C && record->NumberParameters >= 2) {
+            const auto* text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
+            const std::string narrow(text, strnlen(text, record->ExceptionInformation[0]));
+            s_text.assign(narrow.begin(), narrow.end());
+            return EXCEPTION_CONTINUE_EXECUTION;
+        }
+        return EXCEPTION_CONTINUE_SEARCH;
     }
-    HANDLE m_mutex, m_bufferReady, m_dataReady, m_mapping;
-    char* m_view;
+    static constexpr DWORD kWidePrint = 0x4001000A;  // DBG_PRINTEXCEPTION_WIDE_C
+    PVOID m_handler;
 };
-DebugMonitor g_monitor;
+std::wstring DebugCapture::s_text;
 
 TEST(DebugTrace, FormatsAndCutsLongLinesTo1023Characters) {
-    ASSERT_TRUE(g_monitor.ok());
-    std::string text;
-    ASSERT_TRUE(g_monitor.Capture([] { DebugTraceW(L"[KVN] %s %d", L"import", 42); }, &text));
-    EXPECT_EQ("[KVN] import 42", text);
+    DebugCapture capture;
+    DebugTraceW(L"[KVN] %s %d", L"import", 42);
+    EXPECT_EQ(L"[KVN] import 42", DebugCapture::s_text);
+    DebugTraceW(L"%s!", std::wstring(1500, L'w').c_str());
+    EXPECT_EQ(std::wstring(1023, L'w'), DebugCapture::s_text);
 
-    const std::wstring longText(1500, L'w');
-    ASSERT_TRUE(g_monitor.Capture([&] { DebugTraceW(L"%s!", longText.c_str()); }, &text));
-    EXPECT_EQ(std::string(1023, 'w'), text);
-
-    ASSERT_TRUE(g_monitor.Capture([] { DebugTraceA("%s=%u", "narrow", 7u); }, &text));
-    EXPECT_EQ("narrow=7", text);
-    const std::string longNarrow(1100, 'n');
-    ASSERT_TRUE(g_monitor.Capture([&] { DebugTraceA("%s", longNarrow.c_str()); }, &text));
-    EXPECT_EQ(std::string(1023, 'n'), text);
+    DebugTraceA("%s=%u", "narrow", 7u);
+    EXPECT_EQ(L"narrow=7", DebugCapture::s_text);
+    DebugTraceA("%s", std::string(1100, 'n').c_str());
+    EXPECT_EQ(std::wstring(1023, L'n'), DebugCapture::s_text);
 }
 
 struct ByteCase {
