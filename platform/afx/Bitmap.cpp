@@ -3,7 +3,7 @@
 #include "DC.h"
 #include "ModuleState.h"
 
-IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+IMPLEMENT_DYNCREATE(CBitmap, CGdiObject)
 
 BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits) {
     return Attach(::CreateBitmap(nWidth, nHeight, nPlanes, nBitcount, lpBits));

@@ -7,7 +7,7 @@
 class CDC;
 
 class CBitmap : public CGdiObject {
-    DECLARE_DYNAMIC(CBitmap)
+    DECLARE_DYNCREATE(CBitmap)
 public:
     CBitmap() noexcept = default;
 

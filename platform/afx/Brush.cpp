@@ -1,6 +1,6 @@
 #include "Brush.h"
 
-IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
+IMPLEMENT_DYNCREATE(CBrush, CGdiObject)
 
 CBrush::CBrush(COLORREF crColor) {
     if (!CreateSolidBrush(crColor)) AfxThrowResourceException();

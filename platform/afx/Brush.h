@@ -4,7 +4,7 @@
 #include "GdiObject.h"
 
 class CBrush : public CGdiObject {
-    DECLARE_DYNAMIC(CBrush)
+    DECLARE_DYNCREATE(CBrush)
 public:
     CBrush() noexcept = default;
     // Throws CResourceException when GDI cannot make the brush.

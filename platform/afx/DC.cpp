@@ -1,27 +1,32 @@
 #include "DC.h"
 
-#include "GdiHandleMap.h"
+#include "HandleMap.h"
+
+#pragma GCC diagnostic ignored "-Wnonnull-compare"
 
 namespace {
-
-struct DCMapTraits {
-    using Handle = HDC;
-    using Object = CDC;
-    static void Forget(CDC* dc) { dc->m_hDC = NULL; }
-    static CDC* MakeTemporary(HDC h) {
-        CDC* dc = new CDC;
-        dc->m_hDC = h;
-        return dc;
-    }
-};
-using DCMap = AfxGdiHandleMap<DCMapTraits>;
 
 HDC HdcOf(const CDC* dc) { return dc ? dc->m_hDC : NULL; }
 HGDIOBJ HandleOf(const CGdiObject* object) { return object ? object->m_hObject : NULL; }
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CDC, CObject)
+namespace afx_detail {
+
+CHandleMap& DcMap() {
+    static CHandleMap* map = new CHandleMap(
+        [](void* h) -> CObject* {
+            CDC* dc = new CDC;
+            dc->m_hDC = static_cast<HDC>(h);
+            return dc;
+        },
+        [](CObject* o) { static_cast<CDC*>(o)->m_hDC = NULL; });
+    return *map;
+}
+
+}  // namespace afx_detail
+
+IMPLEMENT_DYNCREATE(CDC, CObject)
 
 CDC::~CDC() { DeleteDC(); }
 
@@ -30,20 +35,22 @@ BOOL CDC::Attach(HDC hDC) {
     if (hDC == m_hDC) return TRUE;
     DeleteDC();
     m_hDC = hDC;
-    DCMap::SetPermanent(hDC, this);
+    afx_detail::DcMap().SetPermanent(hDC, this);
     return TRUE;
 }
 
 HDC CDC::Detach() {
     HDC h = m_hDC;
-    if (h) DCMap::RemovePermanent(h, this);
+    if (h) afx_detail::DcMap().RemovePermanent(h, this);
     m_hDC = NULL;
     return h;
 }
 
-CDC* PASCAL CDC::FromHandle(HDC hDC) { return DCMap::FromHandle(hDC); }
+HDC CDC::GetSafeHdc() const { return this ? m_hDC : NULL; }
 
-void PASCAL CDC::DeleteTempMap() { DCMap::DeleteTemporaries(); }
+CDC* PASCAL CDC::FromHandle(HDC hDC) { return static_cast<CDC*>(afx_detail::DcMap().FromHandle(hDC)); }
+
+void PASCAL CDC::DeleteTempMap() { afx_detail::DcMap().DeleteTemporaries(::GetCurrentThreadId()); }
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(HdcOf(pDC))); }
 
@@ -108,58 +115,58 @@ int CDC::SetMapMode(int nMapMode) { return ::SetMapMode(m_hDC, nMapMode); }
 
 int CDC::GetMapMode() const { return ::GetMapMode(m_hDC); }
 
-POINT CDC::SetWindowOrg(int x, int y) {
-    POINT previous = {};
+CPoint CDC::SetWindowOrg(int x, int y) {
+    CPoint previous;
     ::SetWindowOrgEx(m_hDC, x, y, &previous);
     return previous;
 }
 
-POINT CDC::SetWindowOrg(POINT point) { return SetWindowOrg(point.x, point.y); }
+CPoint CDC::SetWindowOrg(POINT point) { return SetWindowOrg(point.x, point.y); }
 
-POINT CDC::GetWindowOrg() const {
-    POINT origin = {};
+CPoint CDC::GetWindowOrg() const {
+    CPoint origin;
     ::GetWindowOrgEx(m_hDC, &origin);
     return origin;
 }
 
-POINT CDC::SetViewportOrg(int x, int y) {
-    POINT previous = {};
+CPoint CDC::SetViewportOrg(int x, int y) {
+    CPoint previous;
     ::SetViewportOrgEx(m_hDC, x, y, &previous);
     return previous;
 }
 
-POINT CDC::SetViewportOrg(POINT point) { return SetViewportOrg(point.x, point.y); }
+CPoint CDC::SetViewportOrg(POINT point) { return SetViewportOrg(point.x, point.y); }
 
-POINT CDC::GetViewportOrg() const {
-    POINT origin = {};
+CPoint CDC::GetViewportOrg() const {
+    CPoint origin;
     ::GetViewportOrgEx(m_hDC, &origin);
     return origin;
 }
 
-SIZE CDC::SetWindowExt(int cx, int cy) {
-    SIZE previous = {};
+CSize CDC::SetWindowExt(int cx, int cy) {
+    CSize previous;
     ::SetWindowExtEx(m_hDC, cx, cy, &previous);
     return previous;
 }
 
-SIZE CDC::SetWindowExt(SIZE size) { return SetWindowExt(size.cx, size.cy); }
+CSize CDC::SetWindowExt(SIZE size) { return SetWindowExt(size.cx, size.cy); }
 
-SIZE CDC::GetWindowExt() const {
-    SIZE extent = {};
+CSize CDC::GetWindowExt() const {
+    CSize extent;
     ::GetWindowExtEx(m_hDC, &extent);
     return extent;
 }
 
-SIZE CDC::SetViewportExt(int cx, int cy) {
-    SIZE previous = {};
+CSize CDC::SetViewportExt(int cx, int cy) {
+    CSize previous;
     ::SetViewportExtEx(m_hDC, cx, cy, &previous);
     return previous;
 }
 
-SIZE CDC::SetViewportExt(SIZE size) { return SetViewportExt(size.cx, size.cy); }
+CSize CDC::SetViewportExt(SIZE size) { return SetViewportExt(size.cx, size.cy); }
 
-SIZE CDC::GetViewportExt() const {
-    SIZE extent = {};
+CSize CDC::GetViewportExt() const {
+    CSize extent;
     ::GetViewportExtEx(m_hDC, &extent);
     return extent;
 }
@@ -225,13 +232,13 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF
 
 BOOL CDC::DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags) { return ::DrawEdge(m_hDC, lpRect, nEdge, nFlags); }
 
-POINT CDC::MoveTo(int x, int y) {
-    POINT previous = {};
+CPoint CDC::MoveTo(int x, int y) {
+    CPoint previous;
     ::MoveToEx(m_hDC, x, y, &previous);
     return previous;
 }
 
-POINT CDC::MoveTo(POINT point) { return MoveTo(point.x, point.y); }
+CPoint CDC::MoveTo(POINT point) { return MoveTo(point.x, point.y); }
 
 BOOL CDC::LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
 
@@ -261,12 +268,12 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat) {
     return DrawText(str.GetString(), str.GetLength(), lpRect, nFormat & ~static_cast<UINT>(DT_MODIFYSTRING));
 }
 
-SIZE CDC::GetTextExtent(LPCWSTR lpszString, int nCount) const {
-    SIZE size = {};
+CSize CDC::GetTextExtent(LPCWSTR lpszString, int nCount) const {
+    CSize size;
     ::GetTextExtentPoint32W(m_hDC, lpszString, nCount, &size);
     return size;
 }
 
-SIZE CDC::GetTextExtent(const CString& str) const { return GetTextExtent(str.GetString(), str.GetLength()); }
+CSize CDC::GetTextExtent(const CString& str) const { return GetTextExtent(str.GetString(), str.GetLength()); }
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRICW lpMetrics) const { return ::GetTextMetricsW(m_hDC, lpMetrics); }

@@ -16,10 +16,11 @@
 #include "GdiObject.h"
 #include "Palette.h"
 #include "Pen.h"
+#include "Rect.h"
 #include "Rgn.h"
 
 class CDC : public CObject {
-    DECLARE_DYNAMIC(CDC)
+    DECLARE_DYNCREATE(CDC)
 public:
     CDC() noexcept : m_hDC(NULL) {}
     ~CDC() override;
@@ -27,14 +28,15 @@ public:
     HDC m_hDC;
 
     operator HDC() const noexcept { return m_hDC; }
-    HDC GetSafeHdc() const noexcept { return m_hDC; }
+    // NULL when called on a NULL pointer.
+    HDC GetSafeHdc() const;
 
     // Takes ownership of hDC; a DC already held is deleted first. FALSE for NULL.
     BOOL Attach(HDC hDC);
     // Gives up ownership; the caller deletes or releases the returned DC.
     HDC Detach();
     static CDC* PASCAL FromHandle(HDC hDC);
-    // Frees this thread's temporary wrappers (never their DCs).
+    // Frees the temporary wrappers this thread made (never their DCs); see CGdiObject.
     static void PASCAL DeleteTempMap();
 
     // A memory DC compatible with pDC (the screen when NULL). It starts with a 1x1 monochrome
@@ -68,18 +70,18 @@ public:
     // The Set members return the previous value.
     int SetMapMode(int nMapMode);
     int GetMapMode() const;
-    POINT SetWindowOrg(int x, int y);
-    POINT SetWindowOrg(POINT point);
-    POINT GetWindowOrg() const;
-    POINT SetViewportOrg(int x, int y);
-    POINT SetViewportOrg(POINT point);
-    POINT GetViewportOrg() const;
-    SIZE SetWindowExt(int cx, int cy);
-    SIZE SetWindowExt(SIZE size);
-    SIZE GetWindowExt() const;
-    SIZE SetViewportExt(int cx, int cy);
-    SIZE SetViewportExt(SIZE size);
-    SIZE GetViewportExt() const;
+    CPoint SetWindowOrg(int x, int y);
+    CPoint SetWindowOrg(POINT point);
+    CPoint GetWindowOrg() const;
+    CPoint SetViewportOrg(int x, int y);
+    CPoint SetViewportOrg(POINT point);
+    CPoint GetViewportOrg() const;
+    CSize SetWindowExt(int cx, int cy);
+    CSize SetWindowExt(SIZE size);
+    CSize GetWindowExt() const;
+    CSize SetViewportExt(int cx, int cy);
+    CSize SetViewportExt(SIZE size);
+    CSize GetViewportExt() const;
     void LPtoDP(LPPOINT lpPoints, int nCount = 1) const;
     void LPtoDP(LPRECT lpRect) const;
     void DPtoLP(LPPOINT lpPoints, int nCount = 1) const;
@@ -109,8 +111,8 @@ public:
     BOOL DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags);
 
     // Returns the previous current position.
-    POINT MoveTo(int x, int y);
-    POINT MoveTo(POINT point);
+    CPoint MoveTo(int x, int y);
+    CPoint MoveTo(POINT point);
     BOOL LineTo(int x, int y);
     BOOL LineTo(POINT point);
     BOOL Rectangle(int x1, int y1, int x2, int y2);
@@ -125,7 +127,7 @@ public:
     int DrawText(LPCWSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
     // The string is never written to: DT_MODIFYSTRING is ignored here.
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
-    SIZE GetTextExtent(LPCWSTR lpszString, int nCount) const;
-    SIZE GetTextExtent(const CString& str) const;
+    CSize GetTextExtent(LPCWSTR lpszString, int nCount) const;
+    CSize GetTextExtent(const CString& str) const;
     BOOL GetTextMetrics(LPTEXTMETRICW lpMetrics) const;
 };

@@ -18,7 +18,7 @@ LONG PointsToLogicalHeight(HDC dc, LONG tenths) {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CFont, CGdiObject)
+IMPLEMENT_DYNCREATE(CFont, CGdiObject)
 
 BOOL CFont::CreateFontIndirect(const LOGFONTW* lpLogFont) {
     return lpLogFont ? Attach(::CreateFontIndirectW(lpLogFont)) : FALSE;

@@ -6,7 +6,7 @@
 class CDC;
 
 class CFont : public CGdiObject {
-    DECLARE_DYNAMIC(CFont)
+    DECLARE_DYNCREATE(CFont)
 public:
     CFont() noexcept = default;
 

@@ -2,17 +2,16 @@
 // palette and region classes.
 //
 // An object that holds a handle (from a Create member or Attach) owns it: DeleteObject and the
-// destructor free it, Detach gives it up. Owned handles are in a process-wide permanent map, so
-// FromHandle returns the very object. Handles nobody owns get a temporary wrapper of the class
-// that matches the handle's type (a CFont for a font, ...); it never frees its handle, belongs to
-// the calling thread and lives until DeleteTempMap runs on that thread (a point where no caller
-// holds a wrapper, after the current message) or the thread ends.
+// destructor free it, Detach gives it up. Owned handles are in the process-wide permanent map,
+// so FromHandle returns the very object. Handles nobody owns get a temporary wrapper of the class
+// that matches the handle's type (a CFont for a font, ...). A wrapper never frees its handle; it
+// lives until its thread's temporaries are freed after the current message (HandleMap.h).
 #pragma once
 
 #include "Object.h"
 
 class CGdiObject : public CObject {
-    DECLARE_DYNAMIC(CGdiObject)
+    DECLARE_DYNCREATE(CGdiObject)
 public:
     CGdiObject() noexcept : m_hObject(NULL) {}
     ~CGdiObject() override;
@@ -20,7 +19,8 @@ public:
     HGDIOBJ m_hObject;
 
     operator HGDIOBJ() const noexcept { return m_hObject; }
-    HGDIOBJ GetSafeHandle() const noexcept { return m_hObject; }
+    // NULL when called on a NULL pointer.
+    HGDIOBJ GetSafeHandle() const;
 
     // Takes ownership of h. An object that already owns another handle frees it first. FALSE
     // (nothing changed) for NULL.
@@ -36,6 +36,7 @@ public:
 
     // The object that owns h, else this thread's temporary wrapper; NULL for NULL.
     static CGdiObject* PASCAL FromHandle(HGDIOBJ hObject);
-    // Frees this thread's temporary wrappers (never their handles).
+    // Frees the temporary wrappers this thread made (never their handles). Only where no caller
+    // still holds one: the layer does it itself after each message.
     static void PASCAL DeleteTempMap();
 };

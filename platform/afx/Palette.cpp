@@ -2,7 +2,7 @@
 
 #include "DC.h"
 
-IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
+IMPLEMENT_DYNCREATE(CPalette, CGdiObject)
 
 BOOL CPalette::CreateHalftonePalette(CDC* pDC) {
     if (pDC) return Attach(::CreateHalftonePalette(pDC->m_hDC));

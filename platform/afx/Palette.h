@@ -6,7 +6,7 @@
 class CDC;
 
 class CPalette : public CGdiObject {
-    DECLARE_DYNAMIC(CPalette)
+    DECLARE_DYNCREATE(CPalette)
 public:
     CPalette() noexcept = default;
 

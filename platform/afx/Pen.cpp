@@ -1,6 +1,6 @@
 #include "Pen.h"
 
-IMPLEMENT_DYNAMIC(CPen, CGdiObject)
+IMPLEMENT_DYNCREATE(CPen, CGdiObject)
 
 CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor) {
     if (!CreatePen(nPenStyle, nWidth, crColor)) AfxThrowResourceException();

@@ -4,7 +4,7 @@
 #include "GdiObject.h"
 
 class CPen : public CGdiObject {
-    DECLARE_DYNAMIC(CPen)
+    DECLARE_DYNCREATE(CPen)
 public:
     CPen() noexcept = default;
     // Throws CResourceException when GDI cannot make the pen.

@@ -4,7 +4,7 @@
 #include "GdiObject.h"
 
 class CRgn : public CGdiObject {
-    DECLARE_DYNAMIC(CRgn)
+    DECLARE_DYNCREATE(CRgn)
 public:
     CRgn() noexcept = default;
 

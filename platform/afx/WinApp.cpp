@@ -1,11 +1,16 @@
 #include "WinApp.h"
 
 #include "AfxString.h"
+#include "HandleMap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -16,7 +21,7 @@ CString DefaultAppName(HINSTANCE instance) {
     const DWORD n = ::GetModuleFileNameW(instance, path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return name;
     name = path;
-    const int slash = name.ReverseFind(L'\\') > name.ReverseFind(L'/') ? name.ReverseFind(L'\\') : name.ReverseFind(L'/');
+    const int slash = std::max(name.ReverseFind(L'\\'), name.ReverseFind(L'/'));
     name = name.Mid(slash + 1);
     const int dot = name.ReverseFind(L'.');
     if (dot > 0) name = name.Left(dot);
@@ -80,6 +85,7 @@ BOOL AFXAPI AfxDllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpReserved) {
         }
     } else if (dwReason == DLL_PROCESS_DETACH) {
         if (app) app->ExitInstance();
+        afx_detail::DeleteAllTemporaries();
     }
     return TRUE;
 }

@@ -1,7 +1,7 @@
 // A memory DC over a 32-bit top-down DIB section, so drawing can be checked pixel by pixel.
 #pragma once
 
-#include <AfxGdi.h>
+#include <afxwin.h>
 
 #include <gtest/gtest.h>
 

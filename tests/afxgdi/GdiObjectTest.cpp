@@ -99,29 +99,29 @@ TEST(GdiObject, TemporaryWrappersHaveTheHandlesClassAndAreReusedUntilFreed) {
     }
 }
 
-TEST(GdiObject, TemporaryWrappersBelongToTheirThread) {
+TEST(GdiObject, OwnersAreFoundFromEveryThreadAndWrappersFreedByTheirMaker) {
     TempMapScope scope;
-    HGDIOBJ pen = ::GetStockObject(WHITE_PEN);
-    CGdiObject* mine = CGdiObject::FromHandle(pen);
-    CGdiObject* theirs = nullptr;
     CBrush shared(RGB(4, 5, 6));
-    CGdiObject* sharedThere = nullptr;
-    struct Probe { HGDIOBJ pen; HGDIOBJ brush; CGdiObject** theirs; CGdiObject** shared; } probe = {
-        pen, shared.m_hObject, &theirs, &sharedThere};
+    HGDIOBJ foreign = ::GetStockObject(WHITE_PEN);
+    struct Probe { HGDIOBJ owned, foreign; CGdiObject* ownedThere; CGdiObject* foreignThere; } probe = {
+        shared.m_hObject, foreign, nullptr, nullptr};
     HANDLE thread = ::CreateThread(
         NULL, 0,
         [](LPVOID p) -> DWORD {
             auto* probe = static_cast<Probe*>(p);
-            *probe->theirs = CGdiObject::FromHandle(probe->pen);
-            *probe->shared = CGdiObject::FromHandle(probe->brush);
+            probe->ownedThere = CGdiObject::FromHandle(probe->owned);
+            probe->foreignThere = CGdiObject::FromHandle(probe->foreign);
             return 0;
         },
         &probe, 0, NULL);
     ASSERT_NE(nullptr, thread);
     ::WaitForSingleObject(thread, INFINITE);
     ::CloseHandle(thread);
-    EXPECT_NE(mine, theirs) << "another thread gets its own wrapper (freed when it ended)";
-    EXPECT_EQ(&shared, sharedThere) << "owned objects are found from every thread";
+    EXPECT_EQ(&shared, probe.ownedThere) << "owned objects are in one map for the process";
+    ASSERT_NE(nullptr, probe.foreignThere);
+    CGdiObject::DeleteTempMap();
+    EXPECT_EQ(probe.foreignThere, CGdiObject::FromHandle(foreign))
+        << "this thread's DeleteTempMap leaves the wrapper another thread made";
 }
 
 TEST(Bitmap, LoadsFromTheResourcesAndReportsItsSize) {
