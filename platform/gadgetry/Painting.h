@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "platform/base/Unique.h"
+
 #include <vector>
 
 namespace rf::gadgetry {
@@ -52,5 +54,35 @@ std::vector<Piece> TrackPieces(int imageLength, int trackLength);
 
 // The library's default font: 9 pt "Segoe UI" at 96 dpi.
 LOGFONTW DefaultLogFont();
+
+// BeginPaint/EndPaint around a WM_PAINT handler.
+class PaintScope {
+public:
+    explicit PaintScope(HWND hwnd) noexcept : m_hwnd(hwnd), m_dc(::BeginPaint(hwnd, &m_ps)) {}
+    ~PaintScope() { ::EndPaint(m_hwnd, &m_ps); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC dc() const noexcept { return m_dc; }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_ps = {};
+    HDC m_dc;
+};
+
+// Paints without flicker: draw(memoryDc) into a 32-bit bitmap of the rectangle's size (its
+// origin at the rectangle's top left), then one copy to target.
+template <class Draw>
+BOOL PaintBuffered(HDC target, const RECT& rect, Draw draw) {
+    const int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
+    rf::UniqueBitmap buffer(CreateDib32(cx, cy, nullptr));
+    rf::UniqueMemDC memory(buffer ? ::CreateCompatibleDC(target) : nullptr);
+    if (!memory) return FALSE;
+    rf::SelectedObject held(memory.get(), buffer.get());
+    ::SetWindowOrgEx(memory.get(), rect.left, rect.top, nullptr);
+    draw(memory.get());
+    ::SetWindowOrgEx(memory.get(), 0, 0, nullptr);
+    return ::BitBlt(target, rect.left, rect.top, cx, cy, memory.get(), 0, 0, SRCCOPY);
+}
 
 }  // namespace rf::gadgetry

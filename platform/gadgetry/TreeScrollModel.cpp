@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-void CTreeScrollModel::SetLengths(int arrowLength, int trackLength, int thumbAreaLength) {
-    m_arrowLength = std::max(0, arrowLength);
+void CTreeScrollModel::SetLengths(int trackStart, int trackLength, int thumbAreaLength) {
+    m_trackStart = std::max(0, trackStart);
     m_trackLength = std::max(0, trackLength);
     m_thumbAreaLength = std::max(0, thumbAreaLength);
     PlaceThumb();
@@ -53,13 +53,13 @@ int CTreeScrollModel::GetThumbLength() const {
 }
 
 int CTreeScrollModel::ClampThumbStart(int start) const {
-    const int last = m_arrowLength + m_trackLength - GetThumbLength();
-    return std::max(std::min(start, last), m_arrowLength);
+    const int last = m_trackStart + m_trackLength - GetThumbLength();
+    return std::max(std::min(start, last), m_trackStart);
 }
 
 void CTreeScrollModel::PlaceThumb() {
     const int length = GetThumbLength();
-    double start = m_arrowLength;
+    double start = m_trackStart;
     if (m_rangeLength != 0 && m_rangeLength != m_visible) {
         if (length == kMinThumbLength)
             start += std::floor(m_position * (static_cast<double>(m_trackLength - kMinThumbLength) /
@@ -68,7 +68,7 @@ void CTreeScrollModel::PlaceThumb() {
         else
             start += std::floor(m_position * (static_cast<double>(m_trackLength) / m_rangeLength) + 0.5);
     }
-    const int end = m_arrowLength + m_trackLength;
+    const int end = m_trackStart + m_trackLength;
     if (start + length > end) start = end - length;
     m_thumbStart = static_cast<int>(start);
     // At the second arrow the thumb decides: the position is where the thumb can go.
@@ -80,7 +80,7 @@ void CTreeScrollModel::PositionFromThumb() {
     const double track = minimum ? m_trackLength - kMinThumbLength : m_trackLength;
     const double range = minimum ? m_rangeLength - static_cast<double>(m_visible) : m_rangeLength;
     if (track == 0.0) return;   // nothing to divide by: the position stays
-    const double place = (GetThumbStart() - m_arrowLength) / track * range;
+    const double place = (GetThumbStart() - m_trackStart) / track * range;
     if (!std::isfinite(place)) return;
     m_position = static_cast<int>(std::clamp(place, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
@@ -127,6 +127,6 @@ double CTreeScrollModel::GetThumbFraction(int pressedArrow) {
     else if (pressedArrow == 1) Step(GetEffectiveLineStep());
     const int span = m_trackLength - GetThumbLength();
     if (span == 0) return m_thumbFraction;
-    m_thumbFraction = (GetThumbStart() - m_arrowLength + 1) / static_cast<double>(span);
+    m_thumbFraction = (GetThumbStart() - m_trackStart + 1) / static_cast<double>(span);
     return m_thumbFraction;
 }

@@ -1,7 +1,8 @@
 // Range, position and thumb of the skinned scroll bar CGTreeScroll, along the bar's length.
-// Offsets are pixels from the bar's start; the thumb runs over the track, which begins after
-// the first arrow (at the arrow's length). The outside position is the internal one (0 to the
-// range length) minus the offset (the outside minimum, negated). docs/gadgetry.md.
+// Offsets are pixels from the bar's start; the thumb runs over the track, which begins at the
+// track start (the first arrow's length when the arrows sit at both ends). The outside position
+// is the internal one (0 to the range length) minus the offset (the outside minimum, negated).
+// Nothing here divides by a zero track or range: such a move leaves the position as it is.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +11,9 @@ class CTreeScrollModel {
 public:
     static constexpr int kMinThumbLength = 33;
 
-    // Lengths along the bar: one arrow, the track, and the area the thumb's length is taken from.
-    void SetLengths(int arrowLength, int trackLength, int thumbAreaLength);
-    int GetArrowLength() const { return m_arrowLength; }
+    // Where the track begins, its length, and the length the thumb's share is taken of.
+    void SetLengths(int trackStart, int trackLength, int thumbAreaLength);
+    int GetTrackStart() const { return m_trackStart; }
     int GetTrackLength() const { return m_trackLength; }
     int GetThumbAreaLength() const { return m_thumbAreaLength; }
 
@@ -58,7 +59,7 @@ public:
     // The position from the thumb's place (the dragged one during a drag).
     void PositionFromThumb();
 
-    // (thumb start - arrow length + 1) / (track length - thumb length), stored and returned;
+    // (thumb start - track start + 1) / (track length - thumb length), stored and returned;
     // arrow 0 or 1 first steps the position back or forward as a press on that arrow does.
     double GetThumbFraction(int pressedArrow);
     double GetLastThumbFraction() const { return m_thumbFraction; }
@@ -66,7 +67,7 @@ public:
 private:
     int ClampThumbStart(int start) const;
 
-    int m_arrowLength = 0;
+    int m_trackStart = 0;
     int m_trackLength = 0;
     int m_thumbAreaLength = 0;
     int m_rangeLength = 100;
