@@ -184,7 +184,7 @@ BOOL CGComboBox::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (lParam && id == kEditId && code == EN_CHANGE) {
-        Notify(CBN_EDITCHANGE);
+        if (!m_showingText) Notify(CBN_EDITCHANGE);   // only what the user typed
         return TRUE;
     }
     if (lParam && id == kEditId && code == kEditEnter) {
@@ -201,8 +201,10 @@ BOOL CGComboBox::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CGComboBox::ShowText(LPCWSTR text) {
     // The combo's own text follows, so GetWindowText answers what the face shows.
     DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    m_showingText = TRUE;
     if (m_edit.m_hWnd) m_edit.SetWindowText(text);
     else if (m_face.m_hWnd) m_face.SetWindowText(text);
+    m_showingText = FALSE;
 }
 
 LRESULT CGComboBox::OnSetText(WPARAM, LPARAM lParam) {

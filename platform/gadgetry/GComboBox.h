@@ -82,4 +82,5 @@ private:
     CGEdit m_edit;
     CGComboListBox m_list;
     int m_selected = CB_ERR;
+    BOOL m_showingText = FALSE;   // the combo itself changes the edit's text
 };

@@ -111,6 +111,25 @@ DWORD ScreenPixel(CWnd* window, int x, int y) {
     return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
+int ScreenPixelsOf(CWnd* window, DWORD colour) {
+    window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const CRect client = ClientRect(window);
+    void* bits = nullptr;
+    UniqueBitmap copy(gadgetry::CreateDib32(client.Width(), client.Height(), &bits));
+    UniqueMemDC memory(::CreateCompatibleDC(nullptr));
+    WindowDC screen(window->GetSafeHwnd());
+    if (!copy || !memory || !screen) return -1;
+    {
+        SelectedObject held(memory.get(), copy.get());
+        ::BitBlt(memory.get(), 0, 0, client.Width(), client.Height(), screen.get(), 0, 0, SRCCOPY);
+    }
+    ::GdiFlush();
+    int count = 0;
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < client.Width() * client.Height(); ++i) count += (pixels[i] | 0xFF000000u) == (colour | 0xFF000000u);
+    return count;
+}
+
 void Click(CWnd* window, CPoint point) {
     window->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
     window->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));

@@ -71,6 +71,8 @@ inline void Pump() { PumpUntil([] { return true; }, 0); }
 DWORD DrawnPixel(CWnd* control, int x, int y);
 // A pixel of what a window shows on the screen after painting itself again.
 DWORD ScreenPixel(CWnd* window, int x, int y);
+// How many pixels of that colour a window shows on the screen after painting itself again.
+int ScreenPixelsOf(CWnd* window, DWORD colour);
 // How many of the drawn pixels have that 0xAARRGGBB colour (alpha ignored).
 int DrawnPixelsOf(CWnd* control, DWORD colour);
 // A left click at a client point of a window, as the mouse would make it.

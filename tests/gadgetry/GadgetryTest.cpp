@@ -26,6 +26,7 @@ TEST_F(GadgetryTest, CreatesTheLayoutsControlsWithTheIdsOfResourceH) {
         {L"IDC_TEST_PICTURE", 2011, RUNTIME_CLASS(CGStatic)},
         {L"IDC_TEST_EDIT", 2008, RUNTIME_CLASS(CGEdit)},
         {L"IDC_TEST_COMBO", 2009, RUNTIME_CLASS(CGComboBox)},
+        {L"IDC_TEST_COMBO_EDIT", 2017, RUNTIME_CLASS(CGComboBox)},
         {L"IDC_TEST_SCROLLBAR", 2010, RUNTIME_CLASS(CGScrollBar)},
         {L"IDC_TEST_HIDDEN_BTN", 2012, RUNTIME_CLASS(CGButton)},
     };
@@ -58,8 +59,8 @@ TEST_F(GadgetryTest, CreatesTheLayoutsControlsWithTheIdsOfResourceH) {
     EXPECT_EQ(nullptr, owner.GetDlgItem(2015));
     int children = 0;
     for (CWnd* child = owner.GetWindow(GW_CHILD); child; child = child->GetNextWindow()) ++children;
-    EXPECT_EQ(14, children);
-    EXPECT_EQ(14, factory->GetCtrlCount());
+    EXPECT_EQ(15, children);
+    EXPECT_EQ(15, factory->GetCtrlCount());
 }
 
 TEST_F(GadgetryTest, WithoutResourceHNothingIsCreated) {

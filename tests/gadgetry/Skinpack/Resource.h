@@ -17,3 +17,4 @@
 #define IDS_TEST_LABEL                  2014
 #define IDC_TEST_SLIDER                 2015
 #define IDC_TEST_OUTSIDE                2016
+#define IDC_TEST_COMBO_EDIT             2017
