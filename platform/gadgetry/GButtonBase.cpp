@@ -115,18 +115,6 @@ void CGButtonBase::Draw(HDC dc) {
     });
 }
 
-void CGButtonBase::OnPaint() {
-    rf::gadgetry::PaintScope dc(m_hWnd);
-    Draw(dc.dc());
-}
-
-BOOL CGButtonBase::OnEraseBkgnd(CDC*) { return TRUE; }
-
-LRESULT CGButtonBase::OnPrintClient(WPARAM wParam, LPARAM) {
-    Draw(reinterpret_cast<HDC>(wParam));
-    return 0;
-}
-
 void CGButtonBase::OnLButtonDown(UINT, CPoint) {
     if (!IsWindowEnabled()) return;
     m_pressed = TRUE;
@@ -222,8 +210,5 @@ void CGButtonBase::OnClickCheck() {}
 
 void CGButtonBase::Click() {
     OnClickCheck();
-    const HWND self = m_hWnd;
-    const HWND parent = ::GetParent(self);
-    if (parent)
-        ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(self));
+    NotifyParent(BN_CLICKED);
 }

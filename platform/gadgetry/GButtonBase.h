@@ -46,16 +46,13 @@ public:
     // The strip frame the button shows now.
     int GetFrameIndex() const;
     // Draws the whole button into dc (what WM_PAINT and WM_PRINTCLIENT show).
-    void Draw(HDC dc);
+    void Draw(HDC dc) override;
 
 protected:
     // What a click does to the check state before the parent is told.
     virtual void OnClickCheck();
     int GetFrameCount() const { return m_frames > 0 ? m_frames : 4; }
 
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);

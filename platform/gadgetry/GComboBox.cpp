@@ -163,12 +163,7 @@ BOOL CGComboBox::SetTooltip(LPCWSTR text, BOOL activate, BOOL onParts) {
 
 void CGComboBox::OnListPick(int index) {
     SetCurSel(index);
-    Notify(CBN_SELCHANGE);
-}
-
-void CGComboBox::Notify(UINT code) {
-    const HWND parent = ::GetParent(m_hWnd);
-    if (parent) ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
+    NotifyParent(CBN_SELCHANGE);
 }
 
 BOOL CGComboBox::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -180,11 +175,11 @@ BOOL CGComboBox::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (lParam && id == kCheckId && code == BN_CLICKED) {
         // The check box toggled itself; the page decides what is ticked, so the click only reports.
         m_check.SetCheck(!m_check.GetCheck());
-        Notify(GCBN_CHECKCLICKED);
+        NotifyParent(GCBN_CHECKCLICKED);
         return TRUE;
     }
     if (lParam && id == kEditId && code == EN_CHANGE) {
-        if (!m_showingText) Notify(CBN_EDITCHANGE);   // only what the user typed
+        if (!m_showingText) NotifyParent(CBN_EDITCHANGE);   // only what the user typed
         return TRUE;
     }
     if (lParam && id == kEditId && code == kEditEnter) {
@@ -192,7 +187,7 @@ BOOL CGComboBox::OnCommand(WPARAM wParam, LPARAM lParam) {
         CString text;
         m_edit.GetWindowText(text);
         m_selected = m_list.FindStringExact(-1, text);
-        Notify(CBN_SELCHANGE);
+        NotifyParent(CBN_SELCHANGE);
         return TRUE;
     }
     return CGControl::OnCommand(wParam, lParam);
@@ -212,12 +207,7 @@ LRESULT CGComboBox::OnSetText(WPARAM, LPARAM lParam) {
     return TRUE;
 }
 
-void CGComboBox::OnPaint() {
-    rf::gadgetry::PaintScope dc(m_hWnd);
-    DrawBackground(dc.dc());
-}
-
-BOOL CGComboBox::OnEraseBkgnd(CDC*) { return TRUE; }
+void CGComboBox::Draw(HDC dc) { DrawBackground(dc); }
 
 void CGComboBox::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);

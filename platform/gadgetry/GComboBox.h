@@ -65,8 +65,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnSkinFontChanged(BOOL bRedraw) override;
     void OnBackgroundChanged() override;
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    void Draw(HDC dc) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
@@ -75,7 +74,6 @@ protected:
 private:
     void LayoutParts();
     void ShowText(LPCWSTR text);
-    void Notify(UINT code);
 
     CGButton m_face;
     CGButton m_check;

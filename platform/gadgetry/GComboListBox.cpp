@@ -168,12 +168,11 @@ void CGComboListBox::Pick(int index) {
     if (m_combo && index >= 0 && index < GetCount()) m_combo->OnListPick(index);
 }
 
-void CGComboListBox::OnPaint() {
-    rf::gadgetry::PaintScope dc(m_hWnd);
+void CGComboListBox::Draw(HDC dc) {
     CRect client;
     GetClientRect(&client);
     const int rowHeight = GetRowHeight();
-    rf::gadgetry::PaintBuffered(dc.dc(), client, [&](HDC memory) {
+    rf::gadgetry::PaintBuffered(dc, client, [&](HDC memory) {
         rf::UniqueGdiObject background(::CreateSolidBrush(kListBackground));
         ::FillRect(memory, &client, static_cast<HBRUSH>(background.get()));
         rf::SelectedObject font(memory, GetSkinFont());
@@ -192,8 +191,6 @@ void CGComboListBox::OnPaint() {
         }
     });
 }
-
-BOOL CGComboListBox::OnEraseBkgnd(CDC*) { return TRUE; }
 
 int CGComboListBox::OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
 

@@ -64,9 +64,29 @@ void CGControl::SetParentBackground(HBITMAP background) {
     OnBackgroundChanged();
 }
 
+void CGControl::NotifyParent(UINT code) {
+    const HWND self = m_hWnd;
+    const HWND parent = self ? ::GetParent(self) : nullptr;
+    if (parent) ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(self));
+}
+
 BOOL CGControl::DrawBackground(HDC dc) const {
     const SIZE size = rf::gadgetry::BitmapSize(m_background.get());
     return m_background && rf::gadgetry::CopyPart(dc, 0, 0, size.cx, size.cy, m_background.get(), 0, 0);
+}
+
+void CGControl::Draw(HDC) {}
+
+void CGControl::OnPaint() {
+    rf::gadgetry::PaintScope paint(m_hWnd);
+    Draw(paint.dc());
+}
+
+BOOL CGControl::OnEraseBkgnd(CDC*) { return TRUE; }
+
+LRESULT CGControl::OnPrintClient(WPARAM wParam, LPARAM) {
+    Draw(reinterpret_cast<HDC>(wParam));
+    return 0;
 }
 
 CString CGControl::GetText() const {

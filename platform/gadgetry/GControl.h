@@ -34,6 +34,8 @@ public:
     HWND GetTooltipWindow() const { return m_tooltip.get(); }
 
 protected:
+    // Sends the parent WM_COMMAND with the control's id and code, as system controls do.
+    void NotifyParent(UINT code);
     // Copies the background cut to dc at the origin; FALSE without one.
     BOOL DrawBackground(HDC dc) const;
     // The text of the window, for drawing.
@@ -42,6 +44,13 @@ protected:
     virtual void OnSkinFontChanged(BOOL bRedraw);
     // The background cut changed: repaints by default (a combo hands it to its parts).
     virtual void OnBackgroundChanged();
+
+    // Controls that draw themselves override Draw and put ON_WM_PAINT, ON_WM_ERASEBKGND and
+    // ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient) in their maps: these handlers call Draw.
+    virtual void Draw(HDC dc);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
 
     afx_msg LRESULT OnSetFontMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetFontMessage(WPARAM wParam, LPARAM lParam);

@@ -110,9 +110,7 @@ void CGEdit::DrawReminder() {
 
 void CGEdit::OnChar(UINT nChar, UINT, UINT) {
     if (nChar == L'\r' && m_enterCode) {
-        const HWND parent = ::GetParent(m_hWnd);
-        if (parent)
-            ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), m_enterCode), reinterpret_cast<LPARAM>(m_hWnd));
+        NotifyParent(m_enterCode);
         return;
     }
     if (m_digitsOnly && nChar >= L' ' && !(nChar >= L'0' && nChar <= L'9')) return;

@@ -11,6 +11,7 @@ BEGIN_MESSAGE_MAP(CGStatic, CGControl)
     ON_WM_SETCURSOR()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSELEAVE()
     ON_WM_ENABLE()
@@ -93,18 +94,6 @@ void CGStatic::Draw(HDC dc) {
     });
 }
 
-void CGStatic::OnPaint() {
-    rf::gadgetry::PaintScope dc(m_hWnd);
-    Draw(dc.dc());
-}
-
-BOOL CGStatic::OnEraseBkgnd(CDC*) { return TRUE; }
-
-LRESULT CGStatic::OnPrintClient(WPARAM wParam, LPARAM) {
-    Draw(reinterpret_cast<HDC>(wParam));
-    return 0;
-}
-
 BOOL CGStatic::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     if (m_handCursor && nHitTest == HTCLIENT) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
@@ -119,6 +108,9 @@ void CGStatic::OnLButtonDown(UINT, CPoint) {
     Invalidate(FALSE);
 }
 
+// The class takes double clicks: the second press of one is a press too.
+void CGStatic::OnLButtonDblClk(UINT nFlags, CPoint point) { OnLButtonDown(nFlags, point); }
+
 void CGStatic::OnLButtonUp(UINT, CPoint point) {
     if (!m_pressed) return;
     m_pressed = FALSE;
@@ -126,9 +118,7 @@ void CGStatic::OnLButtonUp(UINT, CPoint point) {
     Invalidate(FALSE);
     CRect client;
     GetClientRect(&client);
-    const HWND parent = ::GetParent(m_hWnd);
-    if (client.PtInRect(point) && parent)
-        ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), STN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+    if (client.PtInRect(point)) NotifyParent(STN_CLICKED);
 }
 
 void CGStatic::OnMouseMove(UINT, CPoint) {

@@ -106,20 +106,25 @@ void CGTreeScroll::ApplyRegion() {
     if (m_hWnd) SetWindowRgn(::CreateRectRgn(0, 0, m_size.cx, m_size.cy), TRUE);
 }
 
-void CGTreeScroll::SetSkin(POINT position, HBITMAP firstArrow, HBITMAP secondArrow, HBITMAP thumb, HBITMAP track,
-                           HBITMAP parentBackground, SIZE arrowSize, SIZE thumbAreaSize, SIZE trackSize,
-                           int rangeLength) {
+void CGTreeScroll::StoreSkin(HBITMAP firstArrow, HBITMAP secondArrow, HBITMAP thumb, HBITMAP track, SIZE arrowSize,
+                             SIZE thumbAreaSize, SIZE trackSize, BOOL arrowsAtEnds, POINT position) {
     m_firstArrowStrip = firstArrow;
     m_secondArrowStrip = secondArrow;
     m_thumbStrip = thumb;
     m_trackImage = track;
-    m_parentBackground = parentBackground;
     m_arrowSize = arrowSize;
     m_thumbAreaSize = thumbAreaSize;
     m_trackSize = trackSize;
-    m_arrowsAtEnds = FALSE;
+    m_arrowsAtEnds = arrowsAtEnds;
     m_position = position;
     m_size = WindowSize();
+}
+
+void CGTreeScroll::SetSkin(POINT position, HBITMAP firstArrow, HBITMAP secondArrow, HBITMAP thumb, HBITMAP track,
+                           HBITMAP parentBackground, SIZE arrowSize, SIZE thumbAreaSize, SIZE trackSize,
+                           int rangeLength) {
+    m_parentBackground = parentBackground;
+    StoreSkin(firstArrow, secondArrow, thumb, track, arrowSize, thumbAreaSize, trackSize, FALSE, position);
     if (m_hWnd) SetWindowPos(&wndTop, position.x, position.y, m_size.cx, m_size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     ApplyRegion();
     Layout();
@@ -130,16 +135,7 @@ void CGTreeScroll::SetSkin(POINT position, HBITMAP firstArrow, HBITMAP secondArr
 
 void CGTreeScroll::SetSkinEnds(POINT position, HBITMAP firstArrow, HBITMAP secondArrow, HBITMAP thumb,
                                HBITMAP track, SIZE arrowSize, SIZE thumbAreaSize, SIZE trackSize) {
-    m_firstArrowStrip = firstArrow;
-    m_secondArrowStrip = secondArrow;
-    m_thumbStrip = thumb;
-    m_trackImage = track;
-    m_arrowSize = arrowSize;
-    m_thumbAreaSize = thumbAreaSize;
-    m_trackSize = trackSize;
-    m_arrowsAtEnds = TRUE;
-    m_position = position;
-    m_size = WindowSize();
+    StoreSkin(firstArrow, secondArrow, thumb, track, arrowSize, thumbAreaSize, trackSize, TRUE, position);
     if (m_hWnd) SetWindowPos(nullptr, position.x, position.y, m_size.cx, m_size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     ApplyRegion();
     Layout();

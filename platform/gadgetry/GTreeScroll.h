@@ -115,6 +115,8 @@ private:
     void StepArrow(int part);
     void StopTimer();
     void ApplyRegion();
+    void StoreSkin(HBITMAP firstArrow, HBITMAP secondArrow, HBITMAP thumb, HBITMAP track, SIZE arrowSize,
+                   SIZE thumbAreaSize, SIZE trackSize, BOOL arrowsAtEnds, POINT position);
     void Draw(HDC dc, const CRect& client);
     void DrawTrack(HDC dc, const CRect& client);
     void DrawThumb(HDC dc);

@@ -5,6 +5,7 @@
 #include <afxwin.h>
 
 #include "platform/gadgetry/Gadgetry.h"
+#include "tests/afx/WindowTestSupport.h"
 #include "tests/skinplan/Skinpack.h"
 #include "tests/support/GdiplusFixture.h"
 
@@ -48,23 +49,6 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
-
-// Dispatches what is queued until done() or the time runs out.
-template <class Done>
-bool PumpUntil(Done done, DWORD timeoutMs = 2000) {
-    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-    for (;;) {
-        MSG m;
-        while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&m);
-            ::DispatchMessageW(&m);
-        }
-        if (done()) return true;
-        if (::GetTickCount64() >= end) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-inline void Pump() { PumpUntil([] { return true; }, 0); }
 
 // What a control draws (WM_PRINTCLIENT into a 32-bit bitmap of its client size), at (x, y),
 // as 0xAARRGGBB with the alpha byte set.
