@@ -36,8 +36,10 @@ ControlsSkinpack::ControlsSkinpack() {
 }
 
 BOOL COwnerWnd::CreateOwner(int width, int height) {
-    return CreateEx(0, AfxRegisterWndClass(0), L"owner", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width,
-                    height, nullptr, nullptr);
+    // Topmost and away from the corner where other test programs put their windows: the tests
+    // read what the controls show on the screen.
+    return CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), L"owner", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 1000,
+                    700, width, height, nullptr, nullptr);
 }
 
 LRESULT COwnerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -239,6 +239,20 @@ TEST_F(ScrollBarTest, LayoutBarComesFromItsTag) {
     EXPECT_EQ("979:2010:40@4", Take()) << "0x979 with the bar's id";
     // The arrow strips' frames: the first arrow normal (red) over the view's background.
     EXPECT_EQ(kFrameColours[0], ScreenPixel(bar, 7, 7));
+
+    // The thumb where GetThumbRect says, in the frame of its look; the track picture elsewhere.
+    bar->SetRange(0, 100);
+    bar->SetThumbLength(100.0f, 50.0f);
+    bar->SetPos(0);
+    EXPECT_EQ(CRect(0, kArrow, 14, kArrow + 86), bar->GetThumbRect());
+    EXPECT_EQ(kFrameColours[0], ScreenPixel(bar, 7, 50));
+    EXPECT_EQ(0xFF556677u, ScreenPixel(bar, 7, 150));
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 50));
+    EXPECT_EQ(kFrameColours[2], ScreenPixel(bar, 7, 50)) << "pressed";
+    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(7, 50));
+    bar->EnableWindow(FALSE);
+    EXPECT_EQ(kFrameColours[3], ScreenPixel(bar, 7, 7)) << "disabled";
+    EXPECT_EQ(kFrameColours[3], ScreenPixel(bar, 7, 50));
 }
 
 }  // namespace
