@@ -5,7 +5,7 @@
 #include <afxwin.h>
 
 #include "platform/gadgetry/Gadgetry.h"
-#include "tests/afx/WindowTestSupport.h"
+#include "tests/support/TestWindow.h"
 #include "tests/skinplan/Skinpack.h"
 #include "tests/support/GdiplusFixture.h"
 
