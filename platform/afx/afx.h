@@ -1,0 +1,14 @@
+// The core of our MFC-style layer: strings, run-time classes, exceptions, files, threads, the
+// application object and module state. Unicode only.
+#pragma once
+
+#include <windows.h>
+
+#include "AfxDefs.h"
+#include "Object.h"
+#include "AfxString.h"
+#include "Exception.h"
+#include "FileException.h"
+#include "ModuleState.h"
+#include "WinThread.h"
+#include "WinApp.h"
