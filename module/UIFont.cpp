@@ -1,5 +1,7 @@
 #include "module/UIFont.h"
 
+#include <afx.h>
+
 #include "module/InterOpFile.h"
 #include "module/SystemEnv.h"
 #include "platform/base/Result.h"
@@ -8,16 +10,11 @@
 #include <cwchar>
 #include <cwctype>
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;
-
 namespace {
-
-// The image the module's code was linked into holds its string table.
-HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
 void LoadText(UINT id, LPWSTR out, size_t cch) {
     out[0] = L'\0';
-    ::LoadStringW(ModuleInstance(), id, out, static_cast<int>(cch));
+    ::LoadStringW(AfxFindResourceHandle(MAKEINTRESOURCEW(id / 16 + 1), RT_STRING), id, out, static_cast<int>(cch));
 }
 
 constexpr UINT kDefaultTenths = 90;
