@@ -1,8 +1,9 @@
 // Entry point of Reelforge.dll.
-#include <windows.h>
+#include <afx.h>
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH)
         ::DisableThreadLibraryCalls(instance);
-    return TRUE;
+    // The application object (constructed with the module's globals) starts and ends here.
+    return AfxDllMain(instance, reason, reserved);
 }

@@ -2,6 +2,7 @@
 
 #include "AfxString.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 
@@ -16,7 +17,7 @@ CString DefaultAppName(HINSTANCE instance) {
     const DWORD n = ::GetModuleFileNameW(instance, path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return name;
     name = path;
-    const int slash = name.ReverseFind(L'\\') > name.ReverseFind(L'/') ? name.ReverseFind(L'\\') : name.ReverseFind(L'/');
+    const int slash = std::max(name.ReverseFind(L'\\'), name.ReverseFind(L'/'));
     name = name.Mid(slash + 1);
     const int dot = name.ReverseFind(L'.');
     if (dot > 0) name = name.Left(dot);

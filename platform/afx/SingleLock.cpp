@@ -1,0 +1,16 @@
+#include "SingleLock.h"
+
+CSingleLock::CSingleLock(CSyncObject* pObject, BOOL bInitialLock) : m_pObject(pObject), m_bAcquired(FALSE) {
+    if (!pObject) AfxThrowInvalidArgException();
+    if (bInitialLock) Lock();
+}
+
+BOOL CSingleLock::Lock(DWORD dwTimeout) {
+    if (!m_bAcquired) m_bAcquired = m_pObject->Lock(dwTimeout);
+    return m_bAcquired;
+}
+
+BOOL CSingleLock::Unlock() {
+    if (m_bAcquired) m_bAcquired = !m_pObject->Unlock();
+    return !m_bAcquired;
+}
