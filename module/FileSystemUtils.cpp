@@ -7,6 +7,8 @@
 #include <shlwapi.h>
 
 #include "module/Langshift.h"
+#include "module/SettingsKey.h"
+#include "module/StringReg.h"
 #include "platform/base/Com.h"
 #include "platform/base/Result.h"
 
@@ -134,6 +136,28 @@ bool EndsWithNoCase(const std::wstring& s, LPCWSTR tail) {
     return s.size() >= n && _wcsicmp(s.c_str() + s.size() - n, tail) == 0;
 }
 
+// The registry's version text names one folder level: anything that could step elsewhere (a
+// separator, a drive, "." or "..", wildcards) is not taken.
+bool IsPlainFolderName(LPCWSTR name) {
+    if (!*name || wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0) return false;
+    for (const wchar_t* p = name; *p; ++p)
+        if (!IsNameChar(*p) || *p == L':') return false;
+    return true;
+}
+
+bool IsFolderPath(const CString& path) { return !path.IsEmpty() && ::PathIsDirectoryW(path); }
+
+bool IsFilePath(const CString& path) {
+    const DWORD a = ::GetFileAttributesW(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+CString HostProgramFolder() {
+    WCHAR folder[MAX_PATH];
+    GetModuleFolder(nullptr, folder, MAX_PATH);
+    return folder;
+}
+
 }  // namespace
 
 BOOL EnsureFolderExists(LPCWSTR path) {
@@ -162,6 +186,21 @@ BOOL CopyFolder(LPCWSTR source, LPCWSTR target) {
     if (!Exists(from.c_str())) return FALSE;
     if (!EnsureFolderExists(to.c_str())) return FALSE;
     CopyTree(from, to, to);
+    return TRUE;
+}
+
+BOOL GetUserAppDataFolder(LPWSTR out) {
+    WCHAR appData[MAX_PATH];
+    if (!out || !::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, TRUE)) return FALSE;
+    StringReg version(HKEY_LOCAL_MACHINE, GetHostRegistryKey(), GetVersionValueName(), FALSE, FALSE);
+    version.Load();
+    std::wstring folder = std::wstring(appData) + L"\\Veltrane\\Framewright\\";
+    if (IsPlainFolderName(version.GetString())) folder += std::wstring(version.GetString()) + L"\\";
+    if (rf::CopyBounded(out, MAX_PATH, folder.c_str())) {
+        out[0] = L'\0';
+        return FALSE;
+    }
+    EnsureFolderExists(out);
     return TRUE;
 }
 
@@ -298,4 +337,54 @@ INT_PTR CollectFiles(LPCWSTR path, CStringArray& files, LPCWSTR extensions, BOOL
         if (wcsstr(extensions, ext) != nullptr) files.Add(full.c_str());
     });
     return files.GetSize();
+}
+
+CString GetSharedPlugInFolder() {
+    const CString relative = HostProgramFolder() + L"../Shared files/PlugIn/6.0/";
+    WCHAR absolute[MAX_PATH];
+    if (_wfullpath(absolute, relative, MAX_PATH) && ::PathIsDirectoryW(absolute)) return absolute;
+    WCHAR programFiles[MAX_PATH];
+    if (!::SHGetSpecialFolderPathW(nullptr, programFiles, CSIDL_PROGRAM_FILES, FALSE)) return CString();
+    return CString(programFiles) + L"\\" + GetSharedFilesFolderName() + L"\\" + L"PlugIn\\6.0\\";
+}
+
+CString GetAudioEffectPlugInFolder() {
+    const CString folder = GetSharedPlugInFolder();
+    return !folder.IsEmpty() && IsFilePath(folder + L"KTA_PlugIn_4.dll") ? folder : CString();
+}
+
+CString GetDSPInfoFile(CString language) {
+    const CString folder = GetAudioEffectPlugInFolder();
+    const CString file = folder + L"KTA_DSPInfo_" + language + L".xml";
+    return IsFilePath(file) ? file : folder + L"KTA_DSPInfo_Enu.xml";
+}
+
+CString GetPlugInHostPath() {
+    const CString beside = HostProgramFolder() + L"KTA_PlugInHost.dll";
+    if (IsFilePath(beside)) return beside;
+    WCHAR working[MAX_PATH] = L"";
+    GetWorkingFolder(working, MAX_PATH);
+    if (working[0] != L'\0') {
+        const CString inWorking = CString(working) + L"KTA_PlugInHost.dll";
+        if (IsFilePath(inWorking)) return inWorking;
+    }
+    return CString();
+}
+
+CString GetMusicRuntimeFolder() {
+    const CString folder = HostProgramFolder() + L"runtime\\ploomModule\\";
+    return IsFolderPath(folder) ? folder : CString();
+}
+
+CString GetUploadTimelineFolder() {
+    WCHAR documents[MAX_PATH];
+    if (!::SHGetSpecialFolderPathW(nullptr, documents, CSIDL_PERSONAL, TRUE)) return CString();
+    ::PathAddBackslashW(documents);
+    WCHAR file[MAX_PATH];
+    if (!::GetTempFileNameW(documents, L"UploadTimeLine", 0, file)) return CString();
+    ::PathRemoveExtensionW(file);
+    CString folder(file);
+    folder += L'\\';
+    EnsureFolderExists(folder);
+    return folder;
 }

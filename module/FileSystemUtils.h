@@ -18,6 +18,11 @@ BOOL EnsureFolderExists(LPCWSTR path);
 // copies failed. Links are skipped, and so is target itself when it lies inside source.
 BOOL CopyFolder(LPCWSTR source, LPCWSTR target);
 
+// The per-user application-data folder of the host: CSIDL_APPDATA + "\Veltrane\Framewright\" +
+// the HKLM host-key value "Version" + "\" (the last two only for a version that is a plain folder
+// name), made to exist. FALSE only when the system has no such folder (or the path cannot fit).
+BOOL GetUserAppDataFolder(LPWSTR out);
+
 // GetTempFileName in the system's temporary folder; with unique 0 the system creates the file.
 BOOL CreateTempFileName(LPCWSTR prefix, UINT unique, LPWSTR out);
 
@@ -52,3 +57,12 @@ CString ResolveShortcut(LPCWSTR path);
 // extension matches any list, nothing matches without a list) to files, searching subfolders
 // when recurse is set; a path that is no folder is added as it stands. Returns files' size.
 INT_PTR CollectFiles(LPCWSTR path, CStringArray& files, LPCWSTR extensions, BOOL recurse);
+
+// Folder searches for the host's shared plug-ins and runtimes (empty texts when not found).
+CString GetSharedPlugInFolder();
+CString GetAudioEffectPlugInFolder();
+CString GetDSPInfoFile(CString language);
+CString GetPlugInHostPath();
+CString GetMusicRuntimeFolder();
+// A new folder in the user's documents, named after a unique temporary file made there.
+CString GetUploadTimelineFolder();
