@@ -1,6 +1,6 @@
 #include "module/UIFont.h"
 
-#include <afx.h>
+#include <afxwin.h>
 
 #include "module/InterOpFile.h"
 #include "module/SystemEnv.h"
@@ -9,6 +9,8 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -16,6 +18,8 @@ void LoadText(UINT id, LPWSTR out, size_t cch) {
     out[0] = L'\0';
     ::LoadStringW(AfxFindResourceHandle(MAKEINTRESOURCEW(id / 16 + 1), RT_STRING), id, out, static_cast<int>(cch));
 }
+
+CFont* g_pSharedUIFont = nullptr;
 
 constexpr UINT kDefaultTenths = 90;
 constexpr UINT kMaxPoints = 1000;
@@ -67,6 +71,27 @@ HRESULT GetUIFontSetting(UINT* size, LPWSTR face) {
     TrimFaceEnd(faceText);
     rf::CopyBounded(face, kUIFontFaceChars, faceText);
     return S_OK;
+}
+
+CFont* GetSharedUIFont() {
+    if (g_pSharedUIFont) return g_pSharedUIFont;
+    UINT size = kDefaultTenths;
+    WCHAR face[kUIFontFaceChars] = L"Segoe UI";
+    if (g_pInterOpFile) {
+        GetUIFontSetting(&size, face);
+    } else {
+        LoadText(IsVistaOrLater() ? IDS_UIFONT_FACE : IDS_UIFONT_FACE_PREVISTA, face, kUIFontFaceChars);
+    }
+    auto font = std::make_unique<CFont>();
+    if (!font->CreatePointFont(static_cast<int>(size), face)) return nullptr;
+    g_pSharedUIFont = font.release();
+    return g_pSharedUIFont;
+}
+
+void DeleteSharedUIFont() {
+    // A plain pointer rather than a static owner: the font must go in Destroy, never in the
+    // static destruction at unload, after the afx handle maps are gone.
+    std::unique_ptr<CFont> font(std::exchange(g_pSharedUIFont, nullptr));
 }
 
 BOOL IsVistaOrLater() {

@@ -5,7 +5,7 @@
 #include "platform/base/Unique.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/StandIns.h"
-#include "tests/uiservices/CountingWindow.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using rf::test::CountingWindow;
+using rf::test::TestWindow;
 using rf::test::ScratchFolder;
 using rf::test::WriteBytes;
 
@@ -86,24 +86,21 @@ TEST_F(MediaStandInTest, OptionQueryAnswersItsSources) {
 }
 
 TEST_F(MediaStandInTest, PlaybackEndsWithTheNoticeWhenAskedFor) {
-    CountingWindow window;
+    TestWindow window;
     for (BOOL notify : {TRUE, FALSE}) {
         SCOPED_TRACE(notify ? "notice asked for" : "no notice");
-        window.DrainAndReset();
+        rf::test::PumpMessages();
+        window.ClearLog();
         ASSERT_EQ(S_OK, m_media->Open(Describe(L"prv.mpg", "kind=1\nvideo=2\nduration=1000000\n").c_str(), 0, 0, 0));
         const RECT rect = {0, 0, 40, 30};
-        ASSERT_EQ(S_OK, m_media->SetVideoWindow(window.Get(), &rect));
+        ASSERT_EQ(S_OK, m_media->SetVideoWindow(window.hwnd(), &rect));
         EXPECT_EQ(S_OK, m_media->SetVideoVisible(TRUE));
         EXPECT_EQ(S_OK, m_media->SetPlaybackFlag(notify));
         ASSERT_EQ(S_OK, m_media->Play(1.0f));
         // 100 ms of media; half a second is plenty for the notice and shows its absence.
-        const ULONGLONG until = ::GetTickCount64() + 500;
-        MSG msg;
-        while (window.LastMessage() != WM_MEDIAPREVIEW_EVENT && ::GetTickCount64() < until) {
-            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-            ::Sleep(10);
-        }
-        EXPECT_EQ(notify ? WM_MEDIAPREVIEW_EVENT : 0u, window.LastMessage());
+        const bool noticed = rf::test::PumpUntil([&] { return window.Count(WM_MEDIAPREVIEW_EVENT) > 0; }, 500);
+        EXPECT_EQ(notify != FALSE, noticed);
+        EXPECT_EQ(notify ? 1 : 0, window.Count(WM_MEDIAPREVIEW_EVENT));
         EXPECT_EQ(S_OK, m_media->Close());
         EXPECT_EQ(S_OK, m_media->SetVideoVisible(FALSE));
         EXPECT_EQ(S_OK, m_media->SetVideoWindow(nullptr, nullptr));

@@ -4,7 +4,7 @@
 #include "platform/base/Unique.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/StandIns.h"
-#include "tests/uiservices/CountingWindow.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using rf::test::CountingWindow;
+using rf::test::TestWindow;
 using rf::test::ScratchFolder;
 using rf::test::WriteBytes;
 
@@ -65,17 +65,18 @@ protected:
 
     // Runs CheckAudioFile with a paint waiting and a sentinel duration.
     HRESULT Check(const std::wstring& path, LONGLONG* duration, bool* pumped) {
-        m_window.DrainAndReset();
-        ::InvalidateRect(m_window.Get(), nullptr, FALSE);
+        rf::test::PumpMessages();
+        m_window.ClearLog();
+        ::InvalidateRect(m_window.hwnd(), nullptr, FALSE);
         *duration = 0x7FFFFFFFFFFFLL;
         const HRESULT hr = CheckAudioFile(path.c_str(), duration);
-        *pumped = m_window.Paints() > 0;
-        m_window.DrainAndReset();
+        *pumped = m_window.Count(WM_PAINT) > 0;
+        rf::test::PumpMessages();
         return hr;
     }
 
     ScratchFolder m_dir;
-    CountingWindow m_window;
+    TestWindow m_window;
 };
 
 struct WaveCase {

@@ -1,22 +1,30 @@
 #include "module/MessagePump.h"
 
-#include "tests/uiservices/CountingWindow.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using rf::test::CountingWindow;
-using rf::test::kCountedMessage;
+using rf::test::TestWindow;
+
+constexpr UINT kCountedMessage = WM_APP + 1;
 
 class PumpTest : public ::testing::Test {
 protected:
-    void TearDown() override { m_window.DrainAndReset(); }
+    void SetUp() override { Drain(); }
+    void TearDown() override { Drain(); }
+    void Drain() {
+        rf::test::PumpMessages();
+        m_window.ClearLog();
+    }
+    int Paints() const { return m_window.Count(WM_PAINT); }
+    int Counted() const { return m_window.Count(kCountedMessage); }
 
     // Leaves a paint, a posted message and (optionally) a quit with code 7 waiting.
     void Queue(bool quit) {
-        ::InvalidateRect(m_window.Get(), nullptr, FALSE);
-        ::PostMessageW(m_window.Get(), kCountedMessage, 0, 0);
+        ::InvalidateRect(m_window.hwnd(), nullptr, FALSE);
+        ::PostMessageW(m_window.hwnd(), kCountedMessage, 0, 0);
         if (quit) ::PostQuitMessage(7);
     }
     // True when a WM_QUIT with code 7 is waiting; takes it off.
@@ -30,37 +38,37 @@ protected:
         return ::PeekMessageW(&msg, nullptr, kCountedMessage, kCountedMessage, PM_REMOVE) != FALSE;
     }
 
-    CountingWindow m_window;
+    TestWindow m_window;
 };
 
 TEST_F(PumpTest, PumpMessagesDispatchesEverything) {
     Queue(false);
     PumpMessages();
-    EXPECT_EQ(1, m_window.Counted());
-    EXPECT_EQ(1, m_window.Paints());
+    EXPECT_EQ(1, Counted());
+    EXPECT_EQ(1, Paints());
 }
 
 TEST_F(PumpTest, PaintPumpLeavesOtherMessagesQueued) {
     Queue(false);
     PumpMessage(WM_PAINT);
-    EXPECT_EQ(1, m_window.Paints());
-    EXPECT_EQ(0, m_window.Counted());
+    EXPECT_EQ(1, Paints());
+    EXPECT_EQ(0, Counted());
     EXPECT_TRUE(TakePosted());
 }
 
 TEST_F(PumpTest, PaintFilteredWindowPumpLeavesPostedMessages) {
     Queue(false);
     EXPECT_FALSE(PumpWindowMessages(nullptr, PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE, L"test"));
-    EXPECT_EQ(1, m_window.Paints());
-    EXPECT_EQ(0, m_window.Counted());
+    EXPECT_EQ(1, Paints());
+    EXPECT_EQ(0, Counted());
     EXPECT_TRUE(TakePosted());
 }
 
 TEST_F(PumpTest, UnfilteredWindowPumpDrainsTheQueue) {
     Queue(false);
     EXPECT_FALSE(PumpWindowMessages(nullptr, PM_REMOVE, L"test"));
-    EXPECT_EQ(1, m_window.Paints());
-    EXPECT_EQ(1, m_window.Counted());
+    EXPECT_EQ(1, Paints());
+    EXPECT_EQ(1, Counted());
 }
 
 struct QuitCase {
@@ -83,7 +91,7 @@ TEST_F(PumpTest, EveryPumpLeavesWmQuitWithItsCodeInTheQueue) {
         c.pump();
         EXPECT_TRUE(TakeQuit()) << "the quit request was swallowed";
         EXPECT_FALSE(TakeQuit()) << "posted more than once";
-        m_window.DrainAndReset();
+        Drain();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "module/UIFont.h"
 
+#include <afxwin.h>
+
 #include "module/InterOpFile.h"
 #include "module/SystemEnv.h"
 #include "tests/support/Scratch.h"
@@ -138,6 +140,40 @@ TEST_F(UIFontTest, VistaOrLaterNeedsNtAndMajorSix) {
         g_major = c.major;
         EXPECT_EQ(c.vista, IsVistaOrLater());
     }
+}
+
+// The font itself is made at the real screen's resolution (96 dpi under Xvfb here): the setting
+// asks for 96 dpi too, so 12 pt gives the 16-pixel height of 12 pt at 96 dpi.
+TEST_F(UIFontTest, SharedFontIsMadeOnceFromTheSetting) {
+    SetSystemEnv(nullptr);
+    ASSERT_EQ(96, CurrentSystemEnv().screenDpiX());
+    UseInterOp(L"FontSize=12\r\nFontName=Arial\r\n");
+    CFont* font = GetSharedUIFont();
+    ASSERT_NE(nullptr, font);
+    EXPECT_EQ(font, GetSharedUIFont());
+    LOGFONTW lf = {};
+    ASSERT_NE(0, font->GetLogFont(&lf));
+    EXPECT_EQ(-16, lf.lfHeight);
+    EXPECT_STREQ(L"Arial", lf.lfFaceName);
+
+    DeleteSharedUIFont();
+    g_pInterOpFile = nullptr;
+    font = GetSharedUIFont();
+    ASSERT_NE(nullptr, font);
+    ASSERT_NE(0, font->GetLogFont(&lf));
+    EXPECT_EQ(-12, lf.lfHeight) << "9 pt without an InterOp reader";
+    EXPECT_STREQ(L"Segoe UI", lf.lfFaceName);
+    DeleteSharedUIFont();
+}
+
+TEST_F(UIFontTest, SharedFontWithoutReaderTakesTheOlderFaceBeforeVista) {
+    g_major = 5;
+    CFont* font = GetSharedUIFont();
+    ASSERT_NE(nullptr, font);
+    LOGFONTW lf = {};
+    ASSERT_NE(0, font->GetLogFont(&lf));
+    EXPECT_STREQ(L"MS Shell Dlg", lf.lfFaceName);
+    DeleteSharedUIFont();
 }
 
 TEST(UIFontRealSystem, RealEnvironmentAnswers) {
