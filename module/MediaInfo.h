@@ -81,8 +81,9 @@ public:
     // [3] The root and key last set (key cut to capacity characters); S_FALSE and an empty key
     // before any was set.
     virtual HRESULT STDMETHODCALLTYPE GetRegistryRoot(HKEY* root, LPWSTR key, LONG capacity) = 0;
-    // [4] root and the first length characters of key; flags 1 (the only value callers pass).
-    virtual HRESULT STDMETHODCALLTYPE SetRegistryRoot(HKEY root, LPCWSTR key, LONG length, LONG flags) = 0;
+    // [4] The root (passed by pointer) and the first length characters of key; flags 1 (the only
+    // value callers pass).
+    virtual HRESULT STDMETHODCALLTYPE SetRegistryRoot(const HKEY* root, LPCWSTR key, LONG length, LONG flags) = 0;
 };
 
 #ifdef __CRT_UUID_DECL

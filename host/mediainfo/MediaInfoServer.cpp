@@ -273,9 +273,9 @@ public:
         if (key && capacity > 0) rf::CopyBounded(key, static_cast<size_t>(capacity), m_registryKey.c_str());
         return m_registryRoot ? S_OK : S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE SetRegistryRoot(HKEY root, LPCWSTR key, LONG length, LONG) override {
-        if (!root || !key || length < 0) return E_INVALIDARG;
-        m_registryRoot = root;
+    HRESULT STDMETHODCALLTYPE SetRegistryRoot(const HKEY* root, LPCWSTR key, LONG length, LONG) override {
+        if (!root || !*root || !key || length < 0) return E_INVALIDARG;
+        m_registryRoot = *root;
         m_registryKey.assign(key, wcsnlen(key, static_cast<size_t>(length)));
         return S_OK;
     }

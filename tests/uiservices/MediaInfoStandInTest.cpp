@@ -68,7 +68,8 @@ TEST_F(MediaStandInTest, KeepsTheRegistryRootItWasGiven) {
     EXPECT_EQ(S_FALSE, registry->GetRegistryRoot(&root, key, 64));
     EXPECT_EQ(nullptr, root);
     const wchar_t host[] = L"Software\\Veltrane\\Framewright\\9.0";
-    EXPECT_EQ(S_OK, registry->SetRegistryRoot(HKEY_LOCAL_MACHINE, host, static_cast<LONG>(wcslen(host)), 1));
+    const HKEY machine = HKEY_LOCAL_MACHINE;
+    EXPECT_EQ(S_OK, registry->SetRegistryRoot(&machine, host, static_cast<LONG>(wcslen(host)), 1));
     EXPECT_EQ(S_OK, registry->GetRegistryRoot(&root, key, 64));
     EXPECT_EQ(HKEY_LOCAL_MACHINE, root);
     EXPECT_STREQ(host, key);
