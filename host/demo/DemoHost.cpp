@@ -2,6 +2,8 @@
 // the quality profiles, loads Reelforge.dll through DllGetClassObject, hands it the simulated
 // authoring engine and a parent window, and drives IReelforge from its own message loop.
 //   ReelforgeDemo.exe [--screenshot FILE.png]
+#include <windows.h>
+#include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "module/IReelforge.h"
 #include "host/engine/SimEngine.h"
 #include "platform/base/Result.h"

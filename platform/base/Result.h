@@ -2,6 +2,10 @@
 #pragma once
 
 #include <windows.h>
+// strsafe.h otherwise renames StrNCatW and friends, which breaks a later shlwapi.h.
+#ifndef STRSAFE_NO_DEPRECATE
+#define STRSAFE_NO_DEPRECATE
+#endif
 #include <strsafe.h>
 #include <cstddef>
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstring>
 
 struct MenuMusicInfo {
     WCHAR wszPath[MAX_PATH];       // audio file
@@ -22,9 +23,9 @@ struct MenuMusicInfo {
     WCHAR wszPath1104[MAX_PATH];   // engine's, passed through
     BYTE engine1624[16];
 
-    // Empties the path and clears bytes 584 to 1635; the words in between and the last four
-    // bytes are left as they are, so callers clear the whole record before handing it over.
-    MenuMusicInfo() noexcept;
+    // Empties the path and clears bytes 584 to 1635, as the engine expects of a new record; the
+    // rest is cleared too, so no uninitialised byte ever reaches the engine.
+    MenuMusicInfo() noexcept { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
 };
 static_assert(sizeof(MenuMusicInfo) == 1640, "MenuMusicInfo is 1640 bytes");
 static_assert(offsetof(MenuMusicInfo, llBegin) == 520 && offsetof(MenuMusicInfo, llEnd) == 528 &&

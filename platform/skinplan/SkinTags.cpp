@@ -64,7 +64,3 @@ BOOL ScrollBarTag::HasOwnedImages() const {
     return FALSE;
 }
 
-MenuMusicInfo::MenuMusicInfo() noexcept {
-    wszPath[0] = L'\0';
-    std::memset(reinterpret_cast<BYTE*>(this) + 584, 0, 1636 - 584);
-}

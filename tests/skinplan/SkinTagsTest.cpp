@@ -157,16 +157,16 @@ TEST(SkinTags, DetachImagesKeepsTheScrollBarBitmaps) {
     EXPECT_FALSE(IsBitmap(owned)) << "without DetachImages the tag deletes its images";
 }
 
-TEST(MenuMusicInfo, InitialiserClearsOnlyThePathAndBytes584To1635) {
+TEST(MenuMusicInfo, InitialiserClearsThePathAndBytes584To1635) {
     alignas(MenuMusicInfo) unsigned char raw[sizeof(MenuMusicInfo)];
     std::memset(raw, 0xAB, sizeof(raw));
     new (raw) MenuMusicInfo();
     struct Range { size_t first, last; unsigned char want; };
     const Range ranges[] = {
         {0, 1, 0x00},         // the first wide character of the path
-        {2, 583, 0xAB},       // rest of the path and the words: left as they were
+        {2, 583, 0x00},       // rest of the path and the words: cleared as well
         {584, 1635, 0x00},
-        {1636, 1639, 0xAB},
+        {1636, 1639, 0x00},
     };
     for (const Range& r : ranges)
         for (size_t i = r.first; i <= r.last; ++i)

@@ -1,0 +1,211 @@
+// The burn side: the job record, the burn job writing a folder with its progress callback, the
+// drives, the disc access and erasing.
+#include "host/engine/SimEngine.h"
+#include "tests/support/Scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rf::ComPtr;
+using rf::sim::CSimEngine;
+using rf::sim::kSecond;
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+struct Progress {
+    std::vector<std::pair<int, int>> reports;  // (type, value)
+    int stopAt = -1;                           // answer 0 at this report
+    int nextDisc = 1;                          // answer to type 6
+    IOXUBurnJob* abortWith = nullptr;          // calls Abort at stopAt instead
+};
+
+int CALLBACK OnBurnProgress(void* context, int type, int, int, int value) {
+    Progress& p = *static_cast<Progress*>(context);
+    p.reports.emplace_back(type, value);
+    if (static_cast<int>(p.reports.size()) - 1 == p.stopAt) {
+        if (!p.abortWith) return 0;
+        p.abortWith->Abort();
+    }
+    return type == 6 ? p.nextDisc : 1;
+}
+
+class SimBurn : public testing::Test {
+protected:
+    void SetUp() override {
+        sim->Project().AddTitle(L"Party", 0, 120 * kSecond);
+        sim->Project().AddTitle(L"Garden", 0, 60 * kSecond);
+    }
+
+    HRESULT Run(const BurnSettings& s, Progress* progress) {
+        job->SetBurnSettings(&s);
+        job->SetProgressCallback(OnBurnProgress, progress);
+        const HRESULT hr = job->Run();
+        job->SetProgressCallback(nullptr, nullptr);
+        return hr;
+    }
+
+    BurnSettings ToFolder(const std::wstring& path) {
+        BurnSettings s = BurnSettings::StartupDefaults();
+        s.dwCreateFolder = 1;
+        s.dwBurnToDisc = 0;
+        ::lstrcpynW(s.wszFolder, path.c_str(), MAX_PATH);
+        return s;
+    }
+
+    void SelectRecorder() {
+        ComPtr<IOXUBurningEngine> burning;
+        ASSERT_EQ(S_OK, sim->Get<IOXUDiscManager>()->GetBurningEngine(burning.put()));
+        ComPtr<IOXUDrive> drive;
+        ASSERT_EQ(S_OK, burning->GetDriveByLetter('e', drive.put()));
+        ASSERT_EQ(S_OK, sim->Get<IOXUDiscManager>()->SelectDrive(drive.get()));
+    }
+
+    rf::test::ScratchFolder folder;
+    ComPtr<CSimEngine> sim = CSimEngine::Create();
+    ComPtr<IOXUBurnJob> job = sim->Get<IOXUBurnJob>();
+};
+
+TEST_F(SimBurn, TheJobRecordIsKeptWhole) {
+    BurnSettings s = BurnSettings::StartupDefaults();
+    s.dwCopies = 3;
+    s.engine1584[5] = 0x42;
+    ::lstrcpyW(s.wszPath1064, L"engine's own");
+    ASSERT_EQ(S_OK, job->SetBurnSettings(&s));
+    BurnSettings read;
+    rf::ZeroRecord(&read);
+    ASSERT_EQ(S_OK, job->GetSettings(&read));
+    EXPECT_EQ(0, std::memcmp(&s, &read, sizeof(BurnSettings)));
+}
+
+TEST_F(SimBurn, WritesTheDiscStructureOfTheDiscTypeIntoTheFolder) {
+    struct Case {
+        const char* what;
+        LONG discType;
+        std::vector<const wchar_t*> files;
+    };
+    const Case cases[] = {
+        {"DVD", 1, {L"VIDEO_TS\\VIDEO_TS.IFO", L"VIDEO_TS\\VTS_01_1.VOB", L"VIDEO_TS\\VTS_02_1.VOB", L"AUDIO_TS"}},
+        {"BDMV", 10, {L"BDMV\\index.bdmv", L"BDMV\\STREAM\\00001.m2ts", L"BDMV\\STREAM\\00002.m2ts"}},
+        {"AVCHD", 11, {L"BDMV\\INDEX.BDM", L"BDMV\\STREAM\\00002.MTS"}},
+        {"VCD", 0, {L"VCD\\INFO.VCD", L"MPEGAV\\AVSEQ01.DAT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim->Project().discType = c.discType;
+        const std::wstring target = folder.Path() + L"Disc" + std::to_wstring(c.discType) + L"\\";
+        Progress progress;
+        ASSERT_EQ(S_OK, Run(ToFolder(target), &progress));
+        for (const wchar_t* f : c.files) EXPECT_TRUE(Exists(target + f)) << std::string(f, f + wcslen(f));
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 0}, {3, 250}, {3, 500}, {3, 750}, {3, 1000}}), progress.reports)
+            << "a folder is one authoring pass";
+        EXPECT_EQ(S_OK, job->GetLastError());
+    }
+}
+
+TEST_F(SimBurn, StoppingOrAbortingEndsTheRunWithAFailure) {
+    struct Case {
+        const char* what;
+        bool useAbort;
+    };
+    for (const Case& c : {Case{"callback answers 0", false}, Case{"Abort from the callback", true}}) {
+        SCOPED_TRACE(c.what);
+        const std::wstring target = folder.Path() + (c.useAbort ? L"B" : L"A");
+        Progress progress;
+        progress.stopAt = 2;
+        progress.abortWith = c.useAbort ? job.get() : nullptr;
+        EXPECT_EQ(E_ABORT, Run(ToFolder(target), &progress));
+        EXPECT_EQ(3u, progress.reports.size());
+        EXPECT_EQ(E_ABORT, job->GetLastError());
+        EXPECT_FALSE(Exists(target + L"\\VIDEO_TS\\VIDEO_TS.IFO")) << "an aborted job writes nothing";
+    }
+}
+
+TEST_F(SimBurn, BurningNeedsARecorderWithABlankDiscAndAsksForEveryFurtherCopy) {
+    BurnSettings s = BurnSettings::StartupDefaults();
+    s.dwCopies = 2;
+    Progress progress;
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_NOT_READY), Run(s, &progress)) << "no recorder selected";
+    EXPECT_TRUE(progress.reports.empty());
+
+    SelectRecorder();
+    ASSERT_EQ(S_OK, Run(s, &progress));
+    std::vector<int> types;
+    for (const auto& r : progress.reports)
+        if (types.empty() || types.back() != r.first) types.push_back(r.first);
+    EXPECT_EQ((std::vector<int>{4, 6, 4}), types) << "one pass per copy, the next disc asked for between them";
+    EXPECT_FALSE(sim->Drives()[0].medium.blank);
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT), Run(s, &progress)) << "the disc is written now";
+
+    sim->Drives()[0].medium.blank = true;
+    s.dwFlags |= BurnSettings::kTwoPass;
+    s.dwCopies = 2;
+    Progress declined;
+    declined.nextDisc = 0;
+    EXPECT_EQ(E_ABORT, Run(s, &declined));
+    EXPECT_EQ(3, declined.reports.front().first) << "two passes: authoring first";
+    EXPECT_EQ(6, declined.reports.back().first);
+}
+
+TEST_F(SimBurn, DrivesDiscAccessAndEraseBehaveLikeARecorder) {
+    sim->Drives()[0].busyAttaches = 2;
+    sim->Drives()[0].medium.erasable = true;
+    sim->Drives()[0].medium.blank = false;
+    ComPtr<IOXUBurningEngine> burning;
+    ASSERT_EQ(S_OK, sim->Get<IOXUDiscManager>()->GetBurningEngine(burning.put()));
+    LONG count = 0;
+    ASSERT_EQ(S_OK, burning->GetDriveCount(&count));
+    EXPECT_EQ(1, count);
+    ComPtr<IOXUDrive> drive;
+    ASSERT_EQ(S_OK, burning->GetDrive(0, drive.put()));
+    char inquiry[31] = {};
+    ASSERT_EQ(S_OK, drive->GetInquiry(inquiry));
+    EXPECT_STREQ("SIMUL   ", inquiry);
+    EXPECT_STREQ("DVD-RW Recorder ", inquiry + 9);
+    EXPECT_STREQ("1.00", inquiry + 26);
+    EXPECT_EQ(S_OK, drive->Lock(1, 0));
+    EXPECT_TRUE(FAILED(drive->Lock(1, 0))) << "in use";
+    EXPECT_EQ(S_OK, drive->Lock(0, 0));
+
+    ComPtr<IUnknown> component;
+    ASSERT_EQ(S_OK, burning->GetComponent(OXUCOMP_DiscAccess, component.put()));
+    ComPtr<IOXUDiscAccess> access;
+    ASSERT_EQ(S_OK, component->QueryInterface(IID_IOXUDiscAccess, access.put_void()));
+    EXPECT_EQ(OXU_E_DRIVE_BUSY, access->AttachDrive(drive.get()));
+    EXPECT_EQ(OXU_E_DRIVE_BUSY, access->AttachDrive(drive.get()));
+    ASSERT_EQ(S_OK, access->AttachDrive(drive.get()));
+    EXPECT_EQ(OXU_E_DRIVE_NOT_READY, access->Erase(1, 0, 0)) << "the medium is not open";
+    ASSERT_EQ(S_OK, access->Open());
+    BOOL blank = TRUE, erasable = FALSE;
+    ASSERT_EQ(S_OK, access->GetDiscInfo(&blank, nullptr, &erasable, nullptr));
+    EXPECT_FALSE(blank);
+    EXPECT_TRUE(erasable);
+    ASSERT_EQ(S_OK, access->Erase(1, 0, 0));
+    float fraction = -1;
+    EXPECT_EQ(OXU_E_ERASE_RUNNING, access->WaitEraseProgress(100, nullptr, &fraction));
+    EXPECT_FLOAT_EQ(0.5f, fraction);
+    EXPECT_EQ(S_OK, access->WaitEraseProgress(100, nullptr, &fraction));
+    EXPECT_FLOAT_EQ(1.0f, fraction);
+    EXPECT_EQ(S_OK, access->GetEraseResult());
+    EXPECT_TRUE(sim->Drives()[0].medium.blank);
+
+    ComPtr<IUnknown> writer;
+    ASSERT_EQ(S_OK, burning->GetComponent(OXUCOMP_BdavWriter, writer.put()));
+    ComPtr<IOXUFormatWriter> format;
+    ComPtr<IOXUFormatCapacity> capacity;
+    ASSERT_EQ(S_OK, writer->QueryInterface(IID_IOXUFormatWriter, format.put_void()));
+    ASSERT_EQ(S_OK, writer->QueryInterface(IID_IOXUFormatCapacity, capacity.put_void()));
+    LONGLONG sectors = 0;
+    EXPECT_TRUE(FAILED(capacity->GetFreeSectors(&sectors, 0, 0))) << "not attached yet";
+    ASSERT_EQ(S_OK, format->AttachDrive(drive.get()));
+    ASSERT_EQ(S_OK, format->Open());
+    ASSERT_EQ(S_OK, capacity->GetFreeSectors(&sectors, 0, 0));
+    EXPECT_EQ(2295104, sectors);
+    EXPECT_EQ(L"IOXUFormatCapacity::GetFreeSectors(ptr, 0, 0)", sim->Log().Calls().back().Text());
+}
+
+}  // namespace
