@@ -5,7 +5,7 @@
 // defined for its name. Lines "#define NAME VALUE" (decimal or 0x hex, optionally in
 // parentheses, a trailing comment allowed); every other line is ignored; ids lie in 1..65535 and
 // the first definition of a name wins. A <ctrl> of a shipped layout whose name is not defined
-// here fails the build's skin check.
+// here fails the build's layout id check.
 //
 // Each layout adds its block, in the order of the layouts below.
 #pragma once
