@@ -1,12 +1,16 @@
 #include "WinApp.h"
 
 #include "AfxString.h"
+#include "HandleMap.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -81,6 +85,7 @@ BOOL AFXAPI AfxDllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpReserved) {
         }
     } else if (dwReason == DLL_PROCESS_DETACH) {
         if (app) app->ExitInstance();
+        afx_detail::DeleteAllTemporaries();
     }
     return TRUE;
 }

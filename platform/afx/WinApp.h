@@ -19,6 +19,9 @@ public:
     virtual BOOL InitInstance();
     virtual int ExitInstance();
 
+    DECLARE_MESSAGE_MAP()
+
+public:
     // Owned through malloc: to replace it, free() the old text and store a _wcsdup'd one.
     LPCWSTR m_pszAppName;
     HINSTANCE m_hInstance;

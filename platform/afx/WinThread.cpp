@@ -1,10 +1,12 @@
 #include "WinThread.h"
 
+#include "HandleMap.h"
 #include "WinApp.h"
+#include "Wnd.h"
 
 #include <process.h>
 
-IMPLEMENT_DYNAMIC(CWinThread, CObject)
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 namespace {
 
@@ -52,6 +54,17 @@ BOOL CWinThread::SetThreadPriority(int nPriority) { return ::SetThreadPriority(m
 int CWinThread::GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
 
 CWnd* CWinThread::GetMainWnd() { return m_pMainWnd; }
+
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
+    afx_detail::DeleteTempGdiMapsIfIdle();
+    if (!pMsg || !pMsg->hwnd) return FALSE;
+    const HWND hWndMain = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : NULL;
+    if (CWnd::WalkPreTranslateTree(hWndMain, pMsg)) return TRUE;
+    // A main window outside the message's chain still gets its turn.
+    if (hWndMain && pMsg->hwnd != hWndMain && !::IsChild(hWndMain, pMsg->hwnd))
+        return m_pMainWnd->PreTranslateMessage(pMsg);
+    return FALSE;
+}
 
 void CWinThread::Delete() {
     if (m_bAutoDelete) delete this;

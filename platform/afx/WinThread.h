@@ -1,13 +1,13 @@
 // CWinThread: a worker thread started by AfxBeginThread, and the base of the application object.
 #pragma once
 
-#include "Object.h"
+#include "CmdTarget.h"
 
 class CWnd;
 
 typedef UINT(__cdecl* AFX_THREADPROC)(LPVOID);
 
-class CWinThread : public CObject {
+class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
 public:
     CWinThread();
@@ -24,6 +24,10 @@ public:
     operator HANDLE() const noexcept { return m_hThread; }
 
     virtual CWnd* GetMainWnd();
+    // The walk from pMsg's window up through its parents: each window with an object gets
+    // PreTranslateMessage and the first TRUE ends it. Also the point where this thread's GDI
+    // temporaries of earlier messages are freed.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
     // Frees the object when m_bAutoDelete is set; runs when the thread function returns.
     virtual void Delete();
 

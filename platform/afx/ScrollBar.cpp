@@ -1,0 +1,3 @@
+#include "ScrollBar.h"
+
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)

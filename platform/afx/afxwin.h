@@ -1,0 +1,21 @@
+// Windows: CWnd with its handle maps, message maps and reflection, window classes, the CRect
+// family and the GDI handle classes; plus everything of the core.
+#pragma once
+
+#include "afx.h"
+#include "afxcoll.h"
+#include "afxmt.h"
+
+#include <commctrl.h>
+
+#include "Rect.h"
+#include "CmdTarget.h"
+#include "GdiObject.h"
+#include "Font.h"
+#include "Rgn.h"
+#include "DC.h"
+#include "Wnd.h"
+#include "WndMsgMap.h"
+#include "WndClass.h"
+#include "ScrollBar.h"
+#include "HandleMap.h"
