@@ -2,6 +2,7 @@
 // this program.
 #include "platform/skinplan/Skinplan.h"
 
+#include "tests/skinplan/Skinpack.h"
 #include "tests/support/GdiplusFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,13 @@
 
 namespace {
 
+using rf::test::SizeOf;
+
 std::wstring SkinFolder() {
     wchar_t path[MAX_PATH];
     ::GetModuleFileNameW(nullptr, path, MAX_PATH);
     ::PathRemoveFileSpecW(path);
     return std::wstring(path) + L"\\Skinpack\\";
-}
-
-SIZE SizeOf(HBITMAP bitmap) {
-    BITMAP bm = {};
-    if (!bitmap || !::GetObjectW(bitmap, sizeof(bm), &bm)) return {0, 0};
-    return {bm.bmWidth, bm.bmHeight};
 }
 
 class ShippedSkinTest : public rf::test::GdiplusFixture {
