@@ -1,5 +1,7 @@
 #include "module/ReelforgeImpl.h"
 
+#include <afxwin.h>
+
 #include "module/CallerInfo.h"
 #include "module/Factory.h"
 #include "module/LangStringTable.h"
@@ -147,7 +149,14 @@ STDMETHODIMP CReelforgeImpl::SendCommand(UINT command, WPARAM wParam, LPARAM lPa
 }
 
 STDMETHODIMP CReelforgeImpl::PreTranslateMessage(MSG* msg) {
-    return E_FAIL;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    try {
+        CWinThread* thread = AfxGetThread();
+        return (thread && thread->PreTranslateMessage(msg) == TRUE) ? S_OK : E_FAIL;
+    } catch (CException* e) {
+        e->Delete();
+        return E_FAIL;
+    }
 }
 
 STDMETHODIMP_(BOOL) CReelforgeImpl::IsVisible() {

@@ -282,9 +282,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowNa
 BOOL CWnd::DestroyWindow() {
     const HWND h = m_hWnd;
     if (!h) return FALSE;
-    // A subclassed window detaches itself at WM_NCDESTROY, where PostNcDestroy may free the
-    // object; only an attached-only window is detached here.
-    const bool routed = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(h, GWLP_WNDPROC)) == &AfxWndProc;
+    // A window routed through AfxWndProc (even under a later subclasser) detaches itself at
+    // WM_NCDESTROY, where PostNcDestroy may free the object; only an attached-only window is
+    // detached here.
+    const bool routed = m_pfnSuper != NULL;
     const BOOL destroyed = ::DestroyWindow(h);
     if (!routed && destroyed && m_hWnd == h) Detach();
     return destroyed;

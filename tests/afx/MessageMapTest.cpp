@@ -352,6 +352,25 @@ TEST(MessageReflection, OwnerDrawColourAndNotificationsReachTheChild) {
     ::ReleaseDC(parent, dc);
 }
 
+TEST(MessageReflection, RealOwnerDrawControlsDrawAndMeasureThemselves) {
+    CNotifiedParent parent;
+    ASSERT_TRUE(parent.CreateHost(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    CReflectingChild button(parent.log);
+    ASSERT_TRUE(button.Create(L"BUTTON", L"", WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 40, 20), &parent, 10));
+    parent.log.Clear();
+    button.RedrawWindow();
+    ASSERT_FALSE(parent.log.Lines().empty());
+    EXPECT_EQ("child DrawItem 0", parent.log.Lines().back()) << "the button's own WM_DRAWITEM, reflected";
+    EXPECT_EQ("child CtlColor 1 3", parent.log.Lines().front()) << "and its WM_CTLCOLORBTN";
+
+    // A list box asks for its item height while it is being created.
+    CReflectingChild list(parent.log);
+    parent.log.Clear();
+    ASSERT_TRUE(list.Create(L"LISTBOX", L"", WS_VISIBLE | LBS_OWNERDRAWFIXED, CRect(0, 50, 100, 150), &parent, 11));
+    EXPECT_EQ("child MeasureItem", parent.log.Joined());
+    EXPECT_EQ(33, list.SendMessage(LB_GETITEMHEIGHT, 0));
+}
+
 TEST(MessageReflection, OwnerDrawnMenuItemsGoToTheMenuHooks) {
     static CallLog menuLog;
     menuLog.Clear();

@@ -126,6 +126,18 @@ TEST(WndLifetime, PostNcDestroyMayDeleteTheObjectAndDestructorsDestroyOwnedWindo
     EXPECT_EQ(1, deleted);
     EXPECT_FALSE(::IsWindow(h));
 
+    // Another subclasser on top of ours (as a tooltip's TTF_SUBCLASS is) changes nothing.
+    static WNDPROC s_next = nullptr;
+    self = new CSelfDeleting(&deleted);
+    ASSERT_TRUE(self->Create(nullptr, L"", 0, CRect(0, 0, 5, 5), &parent, 4));
+    s_next = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        self->m_hWnd, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND hw, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            return ::CallWindowProcW(s_next, hw, m, w, l);
+        })));
+    EXPECT_TRUE(self->DestroyWindow());
+    EXPECT_EQ(2, deleted);
+
     HWND owned = nullptr;
     {
         CWnd scoped;

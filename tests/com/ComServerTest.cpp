@@ -117,6 +117,10 @@ TEST_F(ComServer, AnswersBeforeCreate) {
     EXPECT_FALSE(rf->IsVisible());
     EXPECT_EQ(E_FAIL, rf->SetHostValue(42));
     EXPECT_EQ(S_OK, rf->SetHostGlobals(nullptr, nullptr));
+    MSG msg = {};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_TAB;
+    EXPECT_EQ(E_FAIL, rf->PreTranslateMessage(&msg)) << "no window of the module wants it";
     EXPECT_EQ(S_OK, rf->Unload());
     EXPECT_EQ(S_OK, rf->Destroy());
 
