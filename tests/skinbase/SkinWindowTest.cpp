@@ -4,12 +4,15 @@
 #include "skin/GBaseDlg.h"
 #include "skin/GBaseWnd.h"
 
+#include "module/InterOpFile.h"
+#include "module/UIFont.h"
 #include "platform/gadgetry/Gadgetry.h"
 #include "platform/skinplan/Skinplan.h"
 #include "tests/skinbase/SkinbaseTestRes.h"
 #include "tests/skinbase/Skin/TestResource.h"
 #include "tests/skinplan/Skinpack.h"
 #include "tests/support/GdiplusFixture.h"
+#include "tests/support/Scratch.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +157,31 @@ TEST_F(SkinWindowTest, FormCreatesTheControlsOfItsLayoutWithTheirIds) {
     EXPECT_TRUE(button->IsKindOf(RUNTIME_CLASS(CGButton)));
     EXPECT_RECT(CRect(60, 10, 140, 34), PlaceInParent(button->GetSafeHwnd()));
     EXPECT_NE(nullptr, form->GetDlgItem(IDC_TEST_STATIC));
+}
+
+TEST_F(SkinWindowTest, ControlsTakeTheSharedUIFont) {
+    // A font no default would give: the shared font made from the InterOp file's setting.
+    rf::test::ScratchFolder scratch;
+    const std::wstring interOp = scratch / L"interop.ini";
+    ASSERT_TRUE(rf::test::WriteUtf16(interOp, L"FontSize=14\nFontName=Courier New\n"));
+    CInterOpFile reader(interOp.c_str());
+    DeleteSharedUIFont();
+    g_pInterOpFile = &reader;
+    const RECT viewRect = {0, 0, 300, 200};
+    auto form = Form(&viewRect);
+    g_pInterOpFile = nullptr;
+    LOGFONTW shared = {};
+    ASSERT_NE(nullptr, GetSharedUIFont());
+    GetSharedUIFont()->GetLogFont(&shared);
+    DeleteSharedUIFont();
+
+    CWnd* button = form->GetDlgItem(IDC_TEST_BUTTON);
+    ASSERT_NE(nullptr, button);
+    ASSERT_NE(nullptr, button->GetFont());
+    LOGFONTW got = {};
+    button->GetFont()->GetLogFont(&got);
+    EXPECT_STREQ(L"Courier New", got.lfFaceName);
+    EXPECT_EQ(shared.lfHeight, got.lfHeight);
 }
 
 TEST_F(SkinWindowTest, WithoutResourceHeaderTheFormPaintsButHasNoControls) {
