@@ -25,6 +25,7 @@
 #undef GetNextWindow
 
 class CScrollBar;
+class CDataExchange;
 struct CCreateContext;
 
 class CWnd : public CCmdTarget {
@@ -170,6 +171,10 @@ public:
     int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = NULL, UINT nType = MB_OK);
     void BeginWaitCursor();
     void EndWaitCursor();
+    // Runs DoDataExchange with a fresh CDataExchange: bSaveAndValidate TRUE reads the controls
+    // into the members, FALSE shows the members in the controls (DataExchange.h).
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
 
     // Handlers with the default handling (Default(), or reflection for the owner-draw and
     // colour messages).

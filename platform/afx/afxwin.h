@@ -1,5 +1,5 @@
 // Windows: CWnd with its handle maps, message maps and reflection, window classes, the CRect
-// family and the GDI handle classes; plus everything of the core.
+// family, the GDI wrappers and DCs, dialogs and data exchange; plus everything of the core.
 #pragma once
 
 #include "afx.h"
@@ -19,6 +19,9 @@
 #include "Rgn.h"
 #include "DC.h"
 #include "Wnd.h"
+#include "PaintDC.h"
+#include "DataExchange.h"
+#include "Dialog.h"
 #include "WndMsgMap.h"
 #include "WndClass.h"
 #include "ScrollBar.h"
