@@ -1,5 +1,5 @@
 // Windows: CWnd with its handle maps, message maps and reflection, window classes, the CRect
-// family and the GDI handle classes; plus everything of the core.
+// family, the GDI handle classes, the standard controls and menus; plus everything of the core.
 #pragma once
 
 #include "afx.h"
@@ -18,4 +18,10 @@
 #include "WndMsgMap.h"
 #include "WndClass.h"
 #include "ScrollBar.h"
+#include "Button.h"
+#include "Edit.h"
+#include "Static.h"
+#include "ComboBox.h"
+#include "ListBox.h"
+#include "Menu.h"
 #include "HandleMap.h"
