@@ -16,6 +16,23 @@ const wchar_t kCommonKey[]  = L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\";
 
 WCHAR g_szRegistryBasePath[MAX_PATH];
 
+constexpr size_t kMaxCallerLength = 64;
+
+// One name that stays where it is put, as a folder below another or as a registry sub-key.
+bool IsPlainName(LPCWSTR name) {
+    const size_t length = wcslen(name);
+    if (length > kMaxCallerLength)
+        return false;
+    if (wcsstr(name, L".."))
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (name[i] < 32 || wcschr(L"\\/:*?\"<>|", name[i]))
+            return false;
+    }
+    // Windows drops a trailing dot or space, so the folder would not be the one named.
+    return length == 0 || (name[length - 1] != L'.' && name[length - 1] != L' ');
+}
+
 // Line test of the reader: section lines carry no value; the key must stand anywhere in the
 // line and the line's first '=' exactly at the key's length.
 bool MatchLine(const std::wstring& line, LPCWSTR key, size_t keyLen) {
@@ -88,17 +105,28 @@ BOOL CInterOpFile::GetValue(LPCWSTR key, LPWSTR out, size_t cchOut) const {
     return TRUE;
 }
 
+void GetCallerName(LPWSTR out, size_t cchOut) {
+    if (!out || cchOut == 0)
+        return;
+    out[0] = L'\0';
+    if (!g_pInterOpFile)
+        return;
+    WCHAR caller[MAX_PATH] = L"";
+    g_pInterOpFile->GetValue(L"Caller", caller, MAX_PATH);
+    if (IsPlainName(caller))
+        rf::CopyBounded(out, cchOut, caller);
+}
+
 LPCWSTR GetRegistryBasePath() {
     if (!g_pInterOpFile) {
         rf::CopyBounded(g_szRegistryBasePath, MAX_PATH, kDefaultKey);
         return g_szRegistryBasePath;
     }
-    WCHAR caller[MAX_PATH] = L"";
-    g_pInterOpFile->GetValue(L"Caller", caller, MAX_PATH);
+    WCHAR caller[kMaxCallerLength + 1];
+    GetCallerName(caller, ARRAYSIZE(caller));
     if (wcscmp(caller, L"FWT9") == 0) {
         rf::CopyBounded(g_szRegistryBasePath, MAX_PATH, kHostKey);
     } else {
-        // A Caller too long for the key buffer is cut, never overflowed.
         rf::CopyBounded(g_szRegistryBasePath, MAX_PATH, kCommonKey);
         ::StringCchCatW(g_szRegistryBasePath, MAX_PATH, caller);
     }

@@ -25,6 +25,11 @@ private:
 // The module's InterOp reader: created by Create, deleted by Destroy or the object's destructor.
 extern CInterOpFile* g_pInterOpFile;
 
-// The module's registry key (relative to HKCU or HKLM), chosen by the InterOp value "Caller".
-// The returned buffer is module-wide and rewritten by every call.
+// The InterOp value "Caller", which names a folder and a registry key, when it is one plain name:
+// at most 64 characters, no '\\', '/', ':', "..", reserved or control character, no trailing dot
+// or space. Anything else, a missing value and a missing reader give the empty text.
+void GetCallerName(LPWSTR out, size_t cchOut);
+
+// The module's registry key (relative to HKCU or HKLM), chosen by the InterOp value "Caller"
+// (as GetCallerName gives it). The returned buffer is module-wide and rewritten by every call.
 LPCWSTR GetRegistryBasePath();

@@ -109,8 +109,8 @@ const BasePathCase kBasePathCases[] = {
     {"host caller", L"Caller=FWT9\n", L"SOFTWARE\\Veltrane\\Framewright\\9.0\\Plotdeck\\"},
     {"another caller", L"Caller=FWT8\n", L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\FWT8"},
     {"no Caller line", L"SkinFolder=D:\\Skin\n", L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\"},
-    {"FWT9 with a carriage return is another caller", L"Caller=FWT9\r\n",
-     L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\FWT9\r"},
+    {"a carriage return is no plain name", L"Caller=FWT9\r\n", L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\"},
+    {"a path is no plain name", L"Caller=..\\Framewright\n", L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\"},
 };
 
 TEST(RegistryBasePath, FollowsTheCallerValue) {
@@ -129,7 +129,7 @@ TEST(RegistryBasePath, FollowsTheCallerValue) {
     }
 }
 
-TEST(RegistryBasePath, TooLongCallerIsCut) {
+TEST(RegistryBasePath, TooLongCallerIsLeftOut) {
     ScratchFolder dir;
     const std::wstring path = dir / L"interop.ini";
     ASSERT_TRUE(WriteUtf16(path, L"Caller=" + std::wstring(400, L'X') + L"\n"));
@@ -137,8 +137,53 @@ TEST(RegistryBasePath, TooLongCallerIsCut) {
     g_pInterOpFile = &reader;
     const std::wstring key = GetRegistryBasePath();
     g_pInterOpFile = nullptr;
-    EXPECT_EQ(static_cast<size_t>(MAX_PATH - 1), key.size());
-    EXPECT_EQ(0u, key.find(L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\XXX"));
+    EXPECT_EQ(L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\", key);
+}
+
+struct CallerCase {
+    const char* what;
+    const wchar_t* value;
+    const wchar_t* want;
+};
+
+const CallerCase kCallerCases[] = {
+    {"plain name", L"Studio 2", L"Studio 2"},
+    {"64 characters", L"ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCD",
+     L"ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCD"},
+    {"65 characters", L"ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDE", L""},
+    {"parent folder", L"..\\..\\Windows", L""},
+    {"two dots inside", L"a..b", L""},
+    {"backslash", L"a\\b", L""},
+    {"slash", L"a/b", L""},
+    {"drive", L"C:", L""},
+    {"reserved character", L"a|b", L""},
+    {"wildcard", L"a*", L""},
+    {"control character", L"FWT9\r", L""},
+    {"trailing dot", L"name.", L""},
+    {"trailing space", L"name ", L""},
+    {"single dot inside", L"v1.2", L"v1.2"},
+};
+
+TEST(CallerName, AcceptsOnlyOnePlainName) {
+    ScratchFolder dir;
+    const std::wstring path = dir / L"interop.ini";
+    for (const CallerCase& c : kCallerCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteUtf16(path, L"Caller=" + std::wstring(c.value) + L"\n"));
+        CInterOpFile reader(path.c_str());
+        g_pInterOpFile = &reader;
+        wchar_t out[MAX_PATH];
+        wmemset(out, L'#', MAX_PATH);
+        GetCallerName(out, MAX_PATH);
+        g_pInterOpFile = nullptr;
+        EXPECT_STREQ(c.want, out);
+    }
+}
+
+TEST(CallerName, EmptyWithoutReader) {
+    wchar_t out[8] = L"junk";
+    GetCallerName(out, ARRAYSIZE(out));
+    EXPECT_STREQ(L"", out);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// Control ids of the default Skinpack's layouts.
+//
+// One file, two readers: the module compiles it (pages take their controls by these ids), and
+// the control library reads it when it creates a layout's controls, giving each <ctrl> the id
+// defined for its name. Lines "#define NAME VALUE" (decimal or 0x hex, optionally in
+// parentheses, a trailing comment allowed); every other line is ignored; ids lie in 1..65535 and
+// the first definition of a name wins. A <ctrl> of a shipped layout whose name is not defined
+// here fails the build's layout id check.
+//
+// Each layout adds its block, in the order of the layouts below.
+#pragma once
+
+// Main_Panel.xml, misc_help.xml, DefaultStyle.xml: no controls.

@@ -1,0 +1,339 @@
+#!/usr/bin/env python3
+"""Draws the default Skinpack's images.
+
+    make_skin.py [--out FOLDER]    write every image below FOLDER (default: the Skinpack)
+    make_skin.py --check [FOLDER]  exit 1 when an image there differs from what this script
+                                   draws, is missing, or is a PNG this script does not draw
+
+The PNGs are committed; the check runs in the test suite, so a change to this script without
+regenerating fails the build's tests. Images are compared by size, mode and pixels, never by
+file bytes (zlib versions encode the same pixels differently).
+
+Shapes are drawn four times larger and reduced with a box filter: smooth edges, and the same
+pixels on every run.
+"""
+import argparse
+import os
+import sys
+
+from PIL import Image, ImageDraw, ImageFilter
+
+SKINPACK = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+SCALE = 4
+
+# The theme: dark slate greys with one muted blue accent. Texts (drawn by the controls) are
+# near-white on the button faces and #747881 when disabled.
+BK_DEEP = (0x16, 0x18, 0x1D)
+BK_VIEW = (0x1B, 0x1E, 0x24)
+BK_TOP = (0x23, 0x27, 0x2E)
+GROOVE = (0x2A, 0x2F, 0x37)
+FACE = (0x3A, 0x40, 0x4B)
+FACE_LOW = (0x31, 0x36, 0x40)
+FACE_HOT = (0x44, 0x4B, 0x58)
+FACE_HOT_LOW = (0x3A, 0x40, 0x4B)
+EDGE = (0x4C, 0x53, 0x60)
+ACCENT = (0x5B, 0x8D, 0xB8)
+ACCENT_HOT = (0x6F, 0xA0, 0xCA)
+ACCENT_DOWN = (0x3F, 0x6F, 0x98)
+ACCENT_DOWN_LOW = (0x36, 0x61, 0x86)
+OFF_FACE = (0x2A, 0x2D, 0x33)
+OFF_EDGE = (0x35, 0x39, 0x41)
+OFF_GLYPH = (0x4A, 0x4F, 0x58)
+GLYPH = (0x9A, 0xA1, 0xAC)
+GLYPH_HOT = (0xE6, 0xE8, 0xEB)
+WHITE = (0xFF, 0xFF, 0xFF)
+SEPARATOR = (0x2C, 0x30, 0x37)
+ROW = (0x20, 0x23, 0x29)
+
+NORMAL, HOVER, PRESSED, DISABLED = range(4)
+
+
+def rgba(rgb, alpha=255):
+    return (rgb[0], rgb[1], rgb[2], alpha)
+
+
+def blank(width, height):
+    return Image.new("RGBA", (width, height), (0, 0, 0, 0))
+
+
+def reduce(big):
+    w, h = big.size
+    return big.resize((w // SCALE, h // SCALE), Image.BOX)
+
+
+def gradient(width, height, top, bottom):
+    img = blank(width, height)
+    px = img.load()
+    for y in range(height):
+        t = y / max(1, height - 1)
+        c = tuple(round(top[i] + (bottom[i] - top[i]) * t) for i in range(3))
+        for x in range(width):
+            px[x, y] = rgba(c)
+    return img
+
+
+def strip(frames):
+    """Frames of one size side by side."""
+    w, h = frames[0].size
+    out = blank(w * len(frames), h)
+    for i, frame in enumerate(frames):
+        out.paste(frame, (i * w, 0))
+    return out
+
+
+def rounded_face(width, height, radius, top, bottom, edge):
+    """A rounded rectangle with a vertical gradient and a one-pixel edge."""
+    s = SCALE
+    mask = Image.new("L", (width * s, height * s), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((0, 0, width * s - 1, height * s - 1), radius * s, fill=255)
+    inner = Image.new("L", (width * s, height * s), 0)
+    ImageDraw.Draw(inner).rounded_rectangle((s, s, width * s - 1 - s, height * s - 1 - s),
+                                            max(0, radius - 1) * s, fill=255)
+    fill = gradient(width * s, height * s, top, bottom)
+    border = Image.new("RGBA", (width * s, height * s), rgba(edge))
+    big = blank(width * s, height * s)
+    big.paste(border, (0, 0), mask)
+    big.paste(fill, (0, 0), inner)
+    return reduce(big)
+
+
+def glyph(width, height, draw_fn, colour, back=None, back_radius=0):
+    """A glyph drawn by draw_fn(draw, scale) over an optional rounded backing."""
+    s = SCALE
+    big = blank(width * s, height * s)
+    draw = ImageDraw.Draw(big)
+    if back is not None:
+        draw.rounded_rectangle((0, 0, width * s - 1, height * s - 1), back_radius * s, fill=rgba(back))
+    layer = Image.new("L", (width * s, height * s), 0)
+    draw_fn(ImageDraw.Draw(layer), s)
+    big.paste(Image.new("RGBA", big.size, rgba(colour)), (0, 0), layer)
+    return reduce(big)
+
+
+# Common\btn_text.png: the text button, four 122 x 26 frames; the control draws the caption.
+def button_text():
+    w, h, r = 122, 26, 4
+    return strip([
+        rounded_face(w, h, r, FACE, FACE_LOW, EDGE),
+        rounded_face(w, h, r, FACE_HOT, FACE_HOT_LOW, ACCENT),
+        rounded_face(w, h, r, ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN),
+        rounded_face(w, h, r, OFF_FACE, OFF_FACE, OFF_EDGE),
+    ])
+
+
+def _cross(draw, s):
+    width = int(1.6 * s)
+    draw.line((4.5 * s, 4.5 * s, 11.5 * s, 11.5 * s), fill=255, width=width)
+    draw.line((11.5 * s, 4.5 * s, 4.5 * s, 11.5 * s), fill=255, width=width)
+
+
+# Common\close.png: the close button, four 16 x 16 frames.
+def close_button():
+    return strip([
+        glyph(16, 16, _cross, GLYPH),
+        glyph(16, 16, _cross, GLYPH_HOT, FACE_HOT, 3),
+        glyph(16, 16, _cross, WHITE, ACCENT_DOWN, 3),
+        glyph(16, 16, _cross, OFF_GLYPH),
+    ])
+
+
+def _check_mark(draw, s):
+    draw.line((3.8 * s, 8.2 * s, 6.8 * s, 11.0 * s, 12.2 * s, 5.0 * s), fill=255, width=int(1.8 * s),
+              joint="curve")
+
+
+# Common\checkbox.png: eight 16 x 16 frames, four unchecked then four checked.
+def check_box():
+    def box(face, edge, mark=None):
+        img = rounded_face(16, 16, 3, face, face, edge)
+        if mark is not None:
+            img.alpha_composite(glyph(16, 16, _check_mark, mark))
+        return img
+    return strip([
+        box(BK_TOP, EDGE),
+        box(FACE_LOW, ACCENT),
+        box(FACE_LOW, ACCENT_DOWN),
+        box(OFF_FACE, OFF_EDGE),
+        box(ACCENT, ACCENT, WHITE),
+        box(ACCENT_HOT, ACCENT_HOT, WHITE),
+        box(ACCENT_DOWN, ACCENT_DOWN, WHITE),
+        box(OFF_EDGE, OFF_EDGE, GLYPH),
+    ])
+
+
+def _arrow(direction, width, height):
+    cx, cy = width / 2, height / 2
+    half, depth = 3.5, 2.0
+    points = {
+        "up": [(cx - half, cy + depth / 2 + 0.5), (cx + half, cy + depth / 2 + 0.5), (cx, cy - depth)],
+        "down": [(cx - half, cy - depth / 2 - 0.5), (cx + half, cy - depth / 2 - 0.5), (cx, cy + depth)],
+        "left": [(cx + depth / 2 + 0.5, cy - half), (cx + depth / 2 + 0.5, cy + half), (cx - depth, cy)],
+        "right": [(cx - depth / 2 - 0.5, cy - half), (cx - depth / 2 - 0.5, cy + half), (cx + depth, cy)],
+    }[direction]
+
+    def draw_fn(draw, s):
+        draw.polygon([(x * s, y * s) for x, y in points], fill=255)
+    return draw_fn
+
+
+# Scroll-bar arrows: four frames each, 16 x 14 (up, down) or 14 x 16 (left, right).
+def spin(direction):
+    w, h = (16, 14) if direction in ("up", "down") else (14, 16)
+    fn = _arrow(direction, w, h)
+    return strip([
+        glyph(w, h, fn, GLYPH, BK_VIEW, 0),
+        glyph(w, h, fn, GLYPH_HOT, FACE, 2),
+        glyph(w, h, fn, WHITE, ACCENT_DOWN, 2),
+        glyph(w, h, fn, OFF_GLYPH, BK_VIEW, 0),
+    ])
+
+
+def _groove_piece(length, breadth, cap_start, cap_end, vertical):
+    """One 40-pixel slice of the track: a 6-pixel groove on the view colour, rounded at the caps."""
+    s = SCALE
+    L, B = length * s, breadth * s
+    big = Image.new("RGBA", (B, L) if vertical else (L, B), rgba(BK_VIEW))
+    draw = ImageDraw.Draw(big)
+    g0, g1 = (breadth - 6) / 2 * s, (breadth + 6) / 2 * s - 1
+    start = 3 * s if cap_start else -4 * s
+    end = L - 1 - 3 * s if cap_end else L - 1 + 4 * s
+    box = (g0, start, g1, end) if vertical else (start, g0, end, g1)
+    draw.rounded_rectangle(box, 3 * s, fill=rgba(GROOVE))
+    return reduce(big)
+
+
+# The track: three 40-pixel slices (start cap, middle that is stretched, end cap).
+def track(vertical):
+    pieces = [_groove_piece(40, 16, True, False, vertical),
+              _groove_piece(40, 16, False, False, vertical),
+              _groove_piece(40, 16, False, True, vertical)]
+    out = blank(16, 120) if vertical else blank(120, 16)
+    for i, piece in enumerate(pieces):
+        out.paste(piece, (0, i * 40) if vertical else (i * 40, 0))
+    return out
+
+
+def _thumb_frame(face, vertical):
+    """A 10-pixel-wide pill in a 16 x 40 frame: 3-pixel caps, uniform rows between them."""
+    s = SCALE
+    big = blank(16 * s, 40 * s) if vertical else blank(40 * s, 16 * s)
+    draw = ImageDraw.Draw(big)
+    box = (3 * s, 0, 13 * s - 1, 40 * s - 1) if vertical else (0, 3 * s, 40 * s - 1, 13 * s - 1)
+    draw.rounded_rectangle(box, 3 * s, fill=rgba(face))
+    return reduce(big)
+
+
+# The thumb: four frames (normal, hover, pressed, disabled), each 16 x 40 (or 40 x 16).
+def thumb(vertical):
+    frames = [_thumb_frame(c, vertical) for c in (EDGE, ACCENT, ACCENT_DOWN, OFF_EDGE)]
+    if vertical:
+        return strip(frames)
+    out = blank(160, 16)
+    for i, frame in enumerate(frames):
+        out.paste(frame, (i * 40, 0))
+    return out
+
+
+# Common\main_bk.png: the main view's background, stretched over the whole view.
+def main_background():
+    return gradient(64, 256, BK_TOP, BK_DEEP)
+
+
+# Common\shadow.png: the drop shadow around a frame ("IDC_STATIC_SHADOW"). Only the right
+# 6 columns and the bottom 6 rows are used; the framed picture's edge lies 4 pixels from the
+# right and the bottom, so the shadow falls 4 pixels to the right and below.
+def shadow():
+    w = h = 24
+    s = SCALE
+    mask = Image.new("L", (w * s, h * s), 0)
+    ImageDraw.Draw(mask).rectangle((2 * s, 2 * s, (w - 2) * s - 1, (h - 2) * s - 1), fill=170)
+    mask = reduce(mask.convert("RGBA")).getchannel("R").filter(ImageFilter.GaussianBlur(1.5))
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    px, mp = img.load(), mask.load()
+    for y in range(h):
+        for x in range(w):
+            covered = x < w - 4 and y < h - 4  # under the framed picture
+            px[x, y] = (0, 0, 0, 0 if covered else mp[x, y])
+    return img
+
+
+# ImportTitle\chapter_lc_bk.png: a list's row background ("IDC_CHAPTER_LC_BK"). Tiles across;
+# rows 5 to 36 make one 32-pixel row with its separator line last.
+def chapter_list_background():
+    img = Image.new("RGBA", (64, 42), rgba(ROW))
+    px = img.load()
+    for x in range(64):
+        px[x, 36] = rgba(SEPARATOR)
+        for y in list(range(0, 5)) + list(range(37, 42)):
+            px[x, y] = rgba(BK_VIEW)
+    return img
+
+
+IMAGES = {
+    "Common/btn_text.png": button_text,
+    "Common/close.png": close_button,
+    "Common/checkbox.png": check_box,
+    "Common/Default_Slider_SPIN_U.png": lambda: spin("up"),
+    "Common/Default_Slider_SPIN_D.png": lambda: spin("down"),
+    "Common/Default_Slider_SPIN_L.png": lambda: spin("left"),
+    "Common/Default_Slider_SPIN_R.png": lambda: spin("right"),
+    "Common/Default_Slider_BK_V.png": lambda: track(True),
+    "Common/Default_Slider_BK_H.png": lambda: track(False),
+    "Common/Default_Slider_Thumb_V.png": lambda: thumb(True),
+    "Common/Default_Slider_Thumb_H.png": lambda: thumb(False),
+    "Common/main_bk.png": main_background,
+    "Common/shadow.png": shadow,
+    "ImportTitle/chapter_lc_bk.png": chapter_list_background,
+}
+
+
+def write(folder):
+    for rel, make in IMAGES.items():
+        path = os.path.join(folder, *rel.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        make().save(path, "PNG", optimize=True)
+    print(f"make_skin: {len(IMAGES)} images in {folder}")
+
+
+def check(folder):
+    problems = []
+    for rel, make in IMAGES.items():
+        path = os.path.join(folder, *rel.split("/"))
+        if not os.path.exists(path):
+            problems.append(f"{rel}: missing")
+            continue
+        want = make()
+        with Image.open(path) as img:
+            have = img.convert("RGBA") if img.mode != "RGBA" else img.copy()
+        if have.size != want.size:
+            problems.append(f"{rel}: {have.size[0]}x{have.size[1]}, drawn {want.size[0]}x{want.size[1]}")
+        elif have.tobytes() != want.tobytes():
+            problems.append(f"{rel}: pixels differ from what make_skin.py draws")
+    known = {os.path.normcase(os.path.join(folder, *rel.split("/"))) for rel in IMAGES}
+    for root, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(root, name)
+            if name.lower().endswith(".png") and os.path.normcase(path) not in known:
+                problems.append(f"{os.path.relpath(path, folder)}: not drawn by make_skin.py")
+    for p in problems:
+        print("make_skin: " + p, file=sys.stderr)
+    if problems:
+        print("make_skin: run data/Skinpack/tools/make_skin.py and commit the images", file=sys.stderr)
+        return 1
+    print(f"make_skin: {len(IMAGES)} images current")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=SKINPACK)
+    parser.add_argument("--check", nargs="?", const=SKINPACK, metavar="FOLDER")
+    args = parser.parse_args()
+    if args.check:
+        return check(args.check)
+    write(args.out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

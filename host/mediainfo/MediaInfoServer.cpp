@@ -1,0 +1,421 @@
+// Stand-in for the host's media-information component (MediaInfo.dll). WAV files are read for
+// real from their RIFF headers; any other file is described by a text file beside it,
+// "<media file>.mediainfo", with lines key=value: kind, video, audio, duration (100-ns units)
+// and protected. A key that is missing makes that question fail, as a real probe fails on a file
+// it cannot fully read. Playback renders a plain moving bar into the caller's window for the
+// file's duration and then posts WM_MEDIAPREVIEW_EVENT.
+#include "module/MediaInfo.h"
+
+#include "platform/base/Result.h"
+#include "platform/base/Unique.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <new>
+#include <string>
+
+namespace {
+
+HINSTANCE g_instance = nullptr;
+LONG g_objects = 0;
+LONG g_locks = 0;
+
+constexpr wchar_t kVideoClass[] = L"RfMediaInfoVideo";
+constexpr UINT_PTR kPlayTimer = 1;
+constexpr UINT kPlayTickMs = 40;
+constexpr DWORD kMaxDescriptionBytes = 4096;
+constexpr DWORD kSourceWaveHeaders = 1;
+constexpr DWORD kSourceDescriptions = 2;
+
+// Audio format codes (docs/media-info.md).
+enum : LONG {
+    kAudioAc3 = 1, kAudioPcm = 2, kAudioMp3 = 5, kAudioMp2 = 6, kAudioWma = 8, kAudioAac = 9,
+    kAudioOtherWave = 10,
+};
+
+struct MediaFacts {
+    bool hasKind = false, hasVideo = false, hasAudio = false, hasDuration = false;
+    LONG kind = kMediaKindUnknown;
+    LONG video = 0;
+    LONG audio = 0;
+    LONGLONG duration = 0;
+    bool isProtected = false;
+};
+
+bool ReadAt(HANDLE file, ULONGLONG offset, void* data, DWORD size) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD got = 0;
+    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::ReadFile(file, data, size, &got, nullptr) &&
+           got == size;
+}
+
+LONG WaveAudioCode(WORD tag, const BYTE* fmt, DWORD fmtSize) {
+    if (tag == 0xFFFE && fmtSize >= 26) tag = static_cast<WORD>(fmt[24] | (fmt[25] << 8));  // SubFormat's first word
+    switch (tag) {
+    case 0x0001: case 0x0003: return kAudioPcm;         // integer or float PCM
+    case 0x0050: return kAudioMp2;
+    case 0x0055: return kAudioMp3;
+    case 0x0160: case 0x0161: case 0x0162: case 0x0163: return kAudioWma;
+    case 0x00FF: case 0x1610: return kAudioAac;
+    case 0x2000: return kAudioAc3;
+    default: return kAudioOtherWave;
+    }
+}
+
+// S_FALSE when the file is no RIFF WAVE file; a WAVE file without a format chunk is refused.
+HRESULT ReadWave(HANDLE file, MediaFacts* facts) {
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(file, &size)) return rf::HrFromLastError();
+    const ULONGLONG fileSize = static_cast<ULONGLONG>(size.QuadPart);
+    BYTE head[12];
+    if (fileSize < 12 || !ReadAt(file, 0, head, 12) || memcmp(head, "RIFF", 4) != 0 || memcmp(head + 8, "WAVE", 4) != 0)
+        return S_FALSE;
+
+    BYTE fmt[40] = {};
+    DWORD fmtSize = 0;
+    bool haveFmt = false, haveData = false;
+    ULONGLONG dataBytes = 0;
+    for (ULONGLONG at = 12; at + 8 <= fileSize && !haveData;) {
+        BYTE chunk[8];
+        if (!ReadAt(file, at, chunk, 8)) break;
+        const ULONGLONG length = chunk[4] | (chunk[5] << 8) | (chunk[6] << 16) | (static_cast<ULONGLONG>(chunk[7]) << 24);
+        const ULONGLONG body = at + 8;
+        if (memcmp(chunk, "fmt ", 4) == 0 && length >= 16) {
+            fmtSize = static_cast<DWORD>(length < sizeof(fmt) ? length : sizeof(fmt));
+            if (body + fmtSize > fileSize || !ReadAt(file, body, fmt, fmtSize)) break;
+            haveFmt = true;
+        } else if (memcmp(chunk, "data", 4) == 0) {
+            // A writer that stopped early leaves a larger length than there are bytes.
+            dataBytes = length < fileSize - body ? length : fileSize - body;
+            haveData = true;
+        }
+        at = body + length + (length & 1);
+    }
+    if (!haveFmt) return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
+
+    const WORD tag = static_cast<WORD>(fmt[0] | (fmt[1] << 8));
+    const DWORD bytesPerSecond = fmt[8] | (fmt[9] << 8) | (fmt[10] << 16) | (static_cast<DWORD>(fmt[11]) << 24);
+    facts->hasKind = facts->hasVideo = facts->hasAudio = true;
+    facts->kind = kMediaKindAudio;
+    facts->video = 0;
+    facts->audio = WaveAudioCode(tag, fmt, fmtSize);
+    if (haveData && bytesPerSecond != 0) {
+        facts->hasDuration = true;
+        facts->duration = static_cast<LONGLONG>(dataBytes * 10000000ULL / bytesPerSecond);
+    }
+    return S_OK;
+}
+
+bool ParseNumber(const std::string& text, LONGLONG* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = strtoll(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0') return false;
+    *value = v;
+    return true;
+}
+
+std::string Trim(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+HRESULT ReadDescription(LPCWSTR mediaPath, MediaFacts* facts) {
+    const std::wstring path = std::wstring(mediaPath) + L".mediainfo";
+    rf::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    // No description: a format this probe does not know.
+    if (!file) return HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
+    char buffer[kMaxDescriptionBytes];
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr)) return rf::HrFromLastError();
+
+    const std::string text(buffer, got);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || line[0] == '#') continue;
+        const std::string key = Trim(line.substr(0, eq));
+        LONGLONG v = 0;
+        if (!ParseNumber(Trim(line.substr(eq + 1)), &v)) continue;
+        if (key == "kind") { facts->kind = static_cast<LONG>(v); facts->hasKind = true; }
+        else if (key == "video") { facts->video = static_cast<LONG>(v); facts->hasVideo = true; }
+        else if (key == "audio") { facts->audio = static_cast<LONG>(v); facts->hasAudio = true; }
+        else if (key == "duration") { facts->duration = v; facts->hasDuration = true; }
+        else if (key == "protected") { facts->isProtected = v != 0; }
+    }
+    return S_OK;
+}
+
+class CMediaObject final : public IMediaPlayObject,
+                           public IMediaModeInfo,
+                           public IMediaProbeProtection,
+                           public IMediaInfoRegistry {
+public:
+    CMediaObject() { ::InterlockedIncrement(&g_objects); }
+    ~CMediaObject() {
+        StopPlayback();
+        m_video.reset();
+        ::InterlockedDecrement(&g_objects);
+    }
+
+    // IUnknown (through the main interface; the others forward)
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (iid == IID_IUnknown || iid == __uuidof(IMediaPlayObject)) *out = static_cast<IMediaPlayObject*>(this);
+        else if (iid == __uuidof(IMediaModeInfo)) *out = static_cast<IMediaModeInfo*>(this);
+        else if (iid == __uuidof(IMediaProbeProtection)) *out = static_cast<IMediaProbeProtection*>(this);
+        else if (iid == __uuidof(IMediaInfoRegistry)) *out = static_cast<IMediaInfoRegistry*>(this);
+        else return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&m_refs)); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG left = ::InterlockedDecrement(&m_refs);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    // IMediaPlayObject
+    HRESULT STDMETHODCALLTYPE SetPlaybackParam(LONG value) override {
+        m_playbackParam = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetPlaybackFlag(BOOL notifyEnd) override {
+        m_notifyEnd = notifyEnd != FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Open(LPCWSTR path, DWORD, DWORD, DWORD) override {
+        Close();
+        if (!path || !*path) return E_INVALIDARG;
+        rf::UniqueFile file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return rf::HrFromLastError();
+        MediaFacts facts;
+        HRESULT hr = ReadWave(file.get(), &facts);
+        if (hr == S_FALSE) hr = ReadDescription(path, &facts);
+        if (FAILED(hr)) return hr;
+        m_facts = facts;
+        m_open = true;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Play(float rate) override {
+        if (!m_open) return E_UNEXPECTED;
+        if (!m_video || rate <= 0.0f) return E_INVALIDARG;
+        m_rate = rate;
+        m_started = ::GetTickCount64();
+        m_playing = true;
+        ::SetTimer(m_video.get(), kPlayTimer, kPlayTickMs, nullptr);
+        ::InvalidateRect(m_video.get(), nullptr, FALSE);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Close() override {
+        StopPlayback();
+        if (!m_open) return S_FALSE;
+        m_open = false;
+        m_facts = MediaFacts();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetInfo(UINT id, void* value) override {
+        if (!value) return E_POINTER;
+        if (!m_open) return E_UNEXPECTED;
+        switch (id) {
+        case kMediaInfoKind: return Answer(m_facts.hasKind, m_facts.kind, value);
+        case kMediaInfoVideoFormat: return Answer(m_facts.hasVideo, m_facts.video, value);
+        case kMediaInfoAudioFormat: return Answer(m_facts.hasAudio, m_facts.audio, value);
+        case kMediaInfoDuration: return Answer(m_facts.hasDuration, m_facts.duration, value);
+        default: return E_INVALIDARG;
+        }
+    }
+    HRESULT STDMETHODCALLTYPE SetVideoWindow(HWND window, const RECT* rect) override {
+        StopPlayback();
+        m_video.reset();
+        if (!window) return S_OK;
+        if (!::IsWindow(window) || !rect) return E_INVALIDARG;
+        m_video.reset(::CreateWindowExW(0, kVideoClass, L"", WS_CHILD | WS_CLIPSIBLINGS, rect->left, rect->top,
+                                        rect->right - rect->left, rect->bottom - rect->top, window, nullptr, g_instance,
+                                        this));
+        return m_video ? S_OK : rf::HrFromLastError();
+    }
+    HRESULT STDMETHODCALLTYPE SetVideoVisible(BOOL visible) override {
+        if (!m_video) return E_UNEXPECTED;
+        ::ShowWindow(m_video.get(), visible ? SW_SHOWNA : SW_HIDE);
+        return S_OK;
+    }
+
+    // IMediaModeInfo
+    HRESULT STDMETHODCALLTYPE Reserved3() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetModeInfo(UINT id, DWORD* value) override {
+        if (!value) return E_POINTER;
+        if (id != kMediaModeSources) return E_INVALIDARG;
+        *value = kSourceWaveHeaders | kSourceDescriptions;
+        return S_OK;
+    }
+
+    // IMediaProbeProtection
+    LONG STDMETHODCALLTYPE IsProtected() override { return m_open && m_facts.isProtected ? 1 : 0; }
+
+    // IMediaInfoRegistry
+    HRESULT STDMETHODCALLTYPE GetRegistryRoot(HKEY* root, LPWSTR key, LONG capacity) override {
+        if (root) *root = m_registryRoot;
+        if (key && capacity > 0) rf::CopyBounded(key, static_cast<size_t>(capacity), m_registryKey.c_str());
+        return m_registryRoot ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE SetRegistryRoot(const HKEY* root, LPCWSTR key, LONG length, LONG) override {
+        if (!root || !*root || !key || length < 0) return E_INVALIDARG;
+        m_registryRoot = *root;
+        m_registryKey.assign(key, wcsnlen(key, static_cast<size_t>(length)));
+        return S_OK;
+    }
+
+    // The video window's procedure, for the object that created it.
+    static LRESULT CALLBACK VideoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lp);
+            ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<CMediaObject*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && msg == WM_TIMER && wp == kPlayTimer) {
+            self->OnTick();
+            return 0;
+        }
+        if (self && msg == WM_PAINT) {
+            self->Paint(hwnd);
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd, msg, wp, lp);
+    }
+
+private:
+    template <class T>
+    static HRESULT Answer(bool known, T fact, void* value) {
+        if (!known) return E_FAIL;
+        *static_cast<T*>(value) = fact;
+        return S_OK;
+    }
+
+    // Position in 100-ns units of the running playback.
+    LONGLONG Position() const {
+        return static_cast<LONGLONG>((::GetTickCount64() - m_started) * 10000.0 * m_rate);
+    }
+
+    void OnTick() {
+        ::InvalidateRect(m_video.get(), nullptr, FALSE);
+        if (!m_playing || !m_facts.hasDuration || Position() < m_facts.duration) return;
+        StopPlayback();
+        if (m_notifyEnd) ::PostMessageW(::GetParent(m_video.get()), WM_MEDIAPREVIEW_EVENT, 0, 0);
+    }
+
+    void Paint(HWND hwnd) {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(hwnd, &ps);
+        RECT client;
+        ::GetClientRect(hwnd, &client);
+        ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        if (m_playing && m_facts.hasDuration && m_facts.duration > 0) {
+            RECT bar = client;
+            bar.top = bar.bottom - 4;
+            const LONGLONG pos = Position();
+            bar.right = bar.left + static_cast<LONG>((client.right - client.left) *
+                                                     (pos < m_facts.duration ? pos : m_facts.duration) /
+                                                     m_facts.duration);
+            ::FillRect(dc, &bar, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        }
+        ::EndPaint(hwnd, &ps);
+    }
+
+    void StopPlayback() {
+        if (m_playing && m_video) ::KillTimer(m_video.get(), kPlayTimer);
+        m_playing = false;
+    }
+
+    LONG m_refs = 1;
+    bool m_open = false;
+    MediaFacts m_facts;
+    LONG m_playbackParam = 0;
+    bool m_notifyEnd = false;
+    rf::UniqueWindow m_video;
+    bool m_playing = false;
+    float m_rate = 1.0f;
+    ULONGLONG m_started = 0;
+    HKEY m_registryRoot = nullptr;
+    std::wstring m_registryKey;
+};
+
+class CMediaFactory final : public IClassFactory {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+            *out = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    // The factory is static; it counts as a server lock while held.
+    ULONG STDMETHODCALLTYPE AddRef() override { ::InterlockedIncrement(&g_locks); return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { ::InterlockedDecrement(&g_locks); return 1; }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        if (!RegisterVideoClass()) return rf::HrFromLastError();
+        CMediaObject* object = new (std::nothrow) CMediaObject();
+        if (!object) return E_OUTOFMEMORY;
+        const HRESULT hr = object->QueryInterface(iid, out);
+        object->Release();
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+        if (lock) ::InterlockedIncrement(&g_locks);
+        else ::InterlockedDecrement(&g_locks);
+        return S_OK;
+    }
+
+private:
+    static bool RegisterVideoClass() {
+        WNDCLASSW wc = {};
+        if (::GetClassInfoW(g_instance, kVideoClass, &wc)) return true;
+        wc.lpfnWndProc = CMediaObject::VideoProc;
+        wc.hInstance = g_instance;
+        wc.lpszClassName = kVideoClass;
+        return ::RegisterClassW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }
+};
+
+CMediaFactory g_factory;
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_instance = instance;
+        ::DisableThreadLibraryCalls(instance);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        ::UnregisterClassW(kVideoClass, instance);
+    }
+    return TRUE;
+}
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (clsid != CLSID_MediaInfo) return CLASS_E_CLASSNOTAVAILABLE;
+    return g_factory.QueryInterface(iid, out);
+}
+
+STDAPI DllCanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }

@@ -1,0 +1,322 @@
+#include "project/Cinebay.h"
+
+#include <afxwin.h>
+
+#include "module/CallerInfo.h"
+#include "module/InterOpFile.h"
+#include "module/LangStringTable.h"
+#include "module/OptionValues.h"
+#include "module/SettingsKey.h"
+#include "panels/main/MainPanel.h"
+#include "platform/base/Result.h"
+#include "project/CodeSets.h"
+#include "project/DataManager.h"
+
+#include <shlobj.h>
+#include <versionhelpers.h>
+
+CinebayMessageCalls g_cinebayMessageCalls = {::MessageBoxW};
+
+CWnd* GetAppMainWnd() {
+    return AfxGetMainWnd();
+}
+
+namespace {
+
+constexpr wchar_t kMusicFolderName[] = L"FWTMUSIC.TMP\\";
+constexpr wchar_t kSubtitleFolderName[] = L"DW_SUBTITLE.TMP\\";
+
+bool IsExistingFolder(LPCWSTR path) {
+    const DWORD attributes = ::GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void AppendBackslash(CString* path) {
+    if (!path->IsEmpty() && path->Right(1) != L"\\")
+        *path += L'\\';
+}
+
+// Folder helpers this file needs until the module's shared file helpers take their place.
+
+// Creates folder (a full path), and every missing parent from the root down when the first
+// attempt fails.
+BOOL CreateDirectoryTree(const CString& folder) {
+    if (::CreateDirectoryW(folder, nullptr) || IsExistingFolder(folder))
+        return TRUE;
+    for (int i = folder.Find(L'\\'); i >= 0; i = folder.Find(L'\\', i + 1)) {
+        const CString part = folder.Left(i + 1);
+        if (!IsExistingFolder(part))
+            ::CreateDirectoryW(part, nullptr);
+    }
+    ::CreateDirectoryW(folder, nullptr);
+    return IsExistingFolder(folder);
+}
+
+// The host's work folder with a trailing backslash: its "WorkDir" when that folder exists, else
+// My Documents; empty when neither can be had.
+CString GetWorkDir() {
+    StringReg hostValue(HKEY_CURRENT_USER, GetHostRegistryKey(), L"WorkDir", FALSE, FALSE);
+    CString folder;
+    if (hostValue.Load() && IsExistingFolder(hostValue.GetString())) {
+        folder = hostValue.GetString();
+    } else {
+        WCHAR documents[MAX_PATH] = L"";
+        if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                                         documents)))
+            folder = documents;
+    }
+    AppendBackslash(&folder);
+    return folder;
+}
+
+CString GetTempDir() {
+    WCHAR temp[MAX_PATH + 1] = L"";
+    const DWORD length = ::GetTempPathW(ARRAYSIZE(temp), temp);
+    CString folder = length > 0 && length < ARRAYSIZE(temp) ? temp : L"";
+    AppendBackslash(&folder);
+    return folder;
+}
+
+// Empties folder (with its trailing backslash) and removes it. Links are removed, never
+// followed, so nothing outside the folder is touched.
+void DeleteFolderContents(const CString& folder) {
+    WIN32_FIND_DATAW entry;
+    rf::UniqueFind find(::FindFirstFileW(folder + L"*", &entry));
+    if (find) {
+        do {
+            const CString name = entry.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const CString path = folder + name;
+            ::SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ::DeleteFileW(path);
+            else if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                ::RemoveDirectoryW(path);
+            else
+                DeleteFolderContents(path + L"\\");
+        } while (::FindNextFileW(find.get(), &entry));
+    }
+    find.reset();
+    ::SetFileAttributesW(folder, FILE_ATTRIBUTE_NORMAL);
+    ::RemoveDirectoryW(folder);
+}
+
+CString GetSubtitleFolder() {
+    const CString temp = GetTempDir();
+    return temp.IsEmpty() ? CString() : temp + kSubtitleFolderName;
+}
+
+// Creates name (hidden) in base when missing and holds it open in handle. A folder that cannot
+// be had, or whose path would not fit MAX_PATH, leaves the handle empty.
+void OpenTempFolder(const CString& base, LPCWSTR name, rf::UniqueFile* handle) {
+    handle->reset();
+    if (base.IsEmpty())
+        return;
+    const CString folder = base + name;
+    if (folder.GetLength() >= MAX_PATH)
+        return;
+    if (!IsExistingFolder(folder) && ::CreateDirectoryW(folder, nullptr))
+        ::SetFileAttributesW(folder, FILE_ATTRIBUTE_HIDDEN);
+    handle->reset(::CreateFileW(folder, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// The profile folder (My Documents before Vista) + "Veltrane\" + the caller's name and a
+// backslash; empty when the base folder cannot be had or the path would not fit MAX_PATH.
+CString BuildDefaultWorkFolder() {
+    WCHAR base[MAX_PATH] = L"";
+    const int place = ::IsWindowsVistaOrGreater() ? CSIDL_PROFILE : CSIDL_PERSONAL;
+    if (FAILED(::SHGetFolderPathW(nullptr, place | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base)) || !base[0])
+        return CString();
+    WCHAR caller[MAX_PATH] = L"";
+    GetCallerName(caller, MAX_PATH);
+    CString folder = base;
+    AppendBackslash(&folder);
+    folder += L"Veltrane\\";
+    // Without a caller the folder is "Veltrane\" itself, not one with a doubled backslash.
+    if (caller[0]) {
+        folder += caller;
+        folder += L'\\';
+    }
+    return folder.GetLength() < MAX_PATH ? folder : CString();
+}
+
+CString LangText(LPCWSTR id) {
+    return g_pLangStringTable ? CString(g_pLangStringTable->GetString(id)) : CString(id);
+}
+
+void ShowError(LPCWSTR textId, LPCWSTR captionId) {
+    const CString text = LangText(textId);
+    const CString caption = LangText(captionId);
+    CWnd* owner = GetAppMainWnd();
+    g_cinebayMessageCalls.messageBox(owner ? owner->GetSafeHwnd() : nullptr, text, caption, MB_OK);
+}
+
+}  // namespace
+
+Cinebay::Cinebay(DataManager* owner, IOXUEngine* engine)
+    : m_bAdoptFirstTitleAspect(FALSE),
+      m_bBufferUnderRun(TRUE),
+      m_fRecordingSpeed(-1.0f),
+      m_nMenuPreviewQuality(5),
+      m_capacityCode(CAP_4_7GB),
+      m_pfnHostCallback(nullptr),
+      m_pHostContext(nullptr),
+      m_pOwner(nullptr),
+      m_hostValue(0) {
+    WCHAR key[MAX_PATH];
+    rf::CopyBounded(key, MAX_PATH, GetRegistryBasePath());
+    m_regTopicDefault = StringReg(HKEY_CURRENT_USER, key, L"TopicDefault", FALSE, TRUE);
+    m_regTemplateDefault = IntReg(HKEY_CURRENT_USER, key, L"TemplateDefault", FALSE);
+    m_regButtonsDefault = IntReg(HKEY_CURRENT_USER, key, L"ButtonsDefault", FALSE);
+    m_regAudioType = IntReg(HKEY_CURRENT_USER, key, L"AudioType", TRUE);
+    m_regVideoType = IntReg(HKEY_CURRENT_USER, key, L"VideoType", TRUE);
+    m_regCountrySel = IntReg(HKEY_CURRENT_USER, key, L"CountrySel", TRUE);
+    m_regDiskDimType = IntReg(HKEY_CURRENT_USER, key, L"DiskDimType", TRUE);
+    m_regDiskFormat = IntReg(HKEY_CURRENT_USER, key, L"DiskFormat", TRUE);
+    m_regDiskType = IntReg(HKEY_CURRENT_USER, key, L"DiskType", TRUE);
+    m_regVideoQuality = IntReg(HKEY_CURRENT_USER, key, L"VideoQuality", TRUE);
+    m_regBDVideoQuality = IntReg(HKEY_CURRENT_USER, key, L"BDVideoQuality", TRUE);
+    m_regAVCHDVideoQuality = IntReg(HKEY_CURRENT_USER, key, L"AVCHDVideoQuality", TRUE);
+    m_regVQOption = IntReg(HKEY_CURRENT_USER, key, L"VQOption", TRUE);
+    m_regQVVSMode = IntReg(HKEY_CURRENT_USER, key, L"QVVSMode", FALSE);
+    m_regTVAspectRatio = IntReg(HKEY_CURRENT_USER, key, L"TVAspectRatio", FALSE);
+    m_regDiscCapacity = IntReg(HKEY_CURRENT_USER, key, L"DiscCapacity", TRUE);
+    m_regSupportNTSCMpgAudo = BoolReg(HKEY_LOCAL_MACHINE, key, L"SupportNTSCMpgAudo", FALSE);
+
+    m_pOwner = owner;
+    m_pEngine = engine;
+
+    rf::ComPtr<IOXUProjectStore> store;
+    if (SUCCEEDED(QueryEngine(&store)) && store) {
+        WCHAR product[MAX_PATH];
+        WCHAR version[MAX_PATH];
+        GetCallerProductInfo(product, version, MAX_PATH);
+        store->SetCallerInfo(product, version);
+    }
+
+    if (g_regEnableBufferUnderRun.Load()) {
+        m_bBufferUnderRun = g_regEnableBufferUnderRun.Get();
+    } else {
+        const BOOL on = TRUE;
+        m_bBufferUnderRun = on;
+        g_regEnableBufferUnderRun.Set(&on);
+        g_regEnableBufferUnderRun.Save();
+    }
+
+    if (m_pEngine)
+        PrepareWorkFolder();
+    ReportStageProgress(kCinebayStage, 0.1);
+
+    CreateDiscSettings();
+
+    if (m_pEngine)
+        m_pEngine->SetActive(TRUE);
+    m_pfnHostCallback = nullptr;
+    m_pHostContext = nullptr;
+    PrepareTempFolders();
+}
+
+Cinebay::~Cinebay() {
+    WriteDiscSettingDefaults();
+    FlushProjectStore();
+    if (m_pEngine)
+        StopAspectSource();
+    m_pBurningEngine.reset();
+    RemoveTempFolders();
+    m_pDiscSettings.reset();
+    m_pEngine.reset();
+}
+
+void Cinebay::PrepareWorkFolder() {
+    WCHAR engineFolder[MAX_PATH] = L"";
+    m_pEngine->GetWorkFolder(engineFolder);
+    engineFolder[MAX_PATH - 1] = L'\0';
+    if (engineFolder[0] && IsExistingFolder(engineFolder)) {
+        g_regWorkDir.Set(engineFolder);
+        return;
+    }
+    const CString folder = BuildDefaultWorkFolder();
+    if (!folder.IsEmpty() && (IsExistingFolder(folder) || CreateDirectoryTree(folder))) {
+        g_regWorkDir.Set(folder);
+        m_pEngine->SetWorkFolder(folder);
+        return;
+    }
+    ShowError(L"IDS_INVALID_DVDFOLDER", L"IDS_MSG_CAPTION_ERROR");
+}
+
+void Cinebay::StopAspectSource() {
+    rf::ComPtr<IOXUAspectSource> source;
+    if (FAILED(m_pEngine->QueryInterface(IID_IOXUAspectSource, source.put_void())) || !source)
+        return;
+    if (source->IsActive())
+        source->Stop();
+    source->Reset();
+    source->SetTarget(0);
+}
+
+HRESULT Cinebay::QueryEngine(REFIID iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (!m_pEngine)
+        return E_POINTER;
+    if (IsEqualIID(iid, IID_IOXUEngine)) {
+        m_pEngine->AddRef();
+        *out = m_pEngine.get();
+        return S_OK;
+    }
+    return m_pEngine->QueryInterface(iid, out);
+}
+
+HRESULT Cinebay::GetBurningEngine(IOXUBurningEngine** out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (!m_pBurningEngine)
+        return E_NOINTERFACE;
+    m_pBurningEngine->AddRef();
+    *out = m_pBurningEngine.get();
+    return S_OK;
+}
+
+HRESULT Cinebay::SetHostCallback(ReelforgeHostCallback fn, void* context) {
+    m_pfnHostCallback = fn;
+    m_pHostContext = context;
+    return S_OK;
+}
+
+void Cinebay::NotifyHost(UINT code, INT_PTR a, INT_PTR b) {
+    if (m_pfnHostCallback)
+        m_pfnHostCallback(m_pHostContext, code, static_cast<ULONG_PTR>(a), static_cast<ULONG_PTR>(b));
+}
+
+void Cinebay::NotifyModified() {
+    NotifyHost(HOST_EVENT_MODIFIED, 0, 0);
+}
+
+HRESULT Cinebay::SetHostValue(ULONG_PTR value) {
+    m_hostValue = value;
+    return S_OK;
+}
+
+HRESULT Cinebay::FlushProjectStore() {
+    if (!m_pOwner)
+        return E_POINTER;
+    return m_pOwner->FlushProjectStore() ? S_OK : E_FAIL;
+}
+
+int Cinebay::PrepareTempFolders() {
+    OpenTempFolder(GetWorkDir(), kMusicFolderName, &m_hMusicFolder);
+    OpenTempFolder(GetTempDir(), kSubtitleFolderName, &m_hSubtitleFolder);
+    return 0;
+}
+
+void Cinebay::RemoveTempFolders() {
+    m_hMusicFolder.reset();
+    m_hSubtitleFolder.reset();
+    const CString subtitles = GetSubtitleFolder();
+    if (!subtitles.IsEmpty() && IsExistingFolder(subtitles))
+        DeleteFolderContents(subtitles);
+}

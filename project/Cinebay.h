@@ -1,0 +1,158 @@
+// Cinebay: the project and disc-settings object. It keeps the disc settings with their registry
+// defaults, holds the host's authoring engine and is the only way a page reaches it
+// (QueryEngine) or the host's callback (NotifyHost). Titles, chapters and menus live in the
+// engine, never here. One Cinebay per DataManager, on the UI thread only.
+#pragma once
+
+#include <afx.h>
+#include <windows.h>
+
+#include "module/IReelforge.h"
+#include "module/RegValue.h"
+#include "module/StringReg.h"
+#include "platform/base/Unique.h"
+#include "project/DiscSettings.h"
+#include "project/EngineInterfaces.h"
+
+#include <memory>
+
+class CWnd;
+class DataManager;
+
+// Codes of the host callback (Cinebay::NotifyHost); a and b carry sign-extended integers.
+enum HostEventCode {
+    HOST_EVENT_TITLE_SELECTED = 1,   // a title index, b 1 when not the page's current title
+    HOST_EVENT_EDIT_TITLE = 2,       // a title index, b as for 1
+    HOST_EVENT_EDIT_CHAPTERS = 3,    // a title index
+    HOST_EVENT_TITLE_COUNT = 4,      // a the new number of titles
+    HOST_EVENT_PANEL_MESSAGE = 5,    // a the wParam of module message 10524
+    HOST_EVENT_TITLES_CHANGED = 6,   // a 1 after a move, 0 after a removal
+    HOST_EVENT_MODIFIED = 7,
+    HOST_EVENT_PLAYBACK = 8,         // a 1 started, 0 ended or stopped
+    HOST_EVENT_DISPLAY_FRAME = 10,   // a the display frame mode: 1 NTSC, 0 PAL
+    HOST_EVENT_EXTERNAL_RUN = 11,    // a 0 before, 1 after a modal external run
+};
+
+// The start-up stage that the construction of DataManager and Cinebay runs in.
+inline constexpr wchar_t kCinebayStage[] = L"RF_CREATECINEBAY";
+
+// Where Cinebay's message boxes go; tests replace the call to answer without a window.
+struct CinebayMessageCalls {
+    int (WINAPI* messageBox)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+};
+extern CinebayMessageCalls g_cinebayMessageCalls;
+
+// The main window of the calling thread's MFC thread object; NULL without one. The owner of the
+// module's message boxes.
+CWnd* GetAppMainWnd();
+
+class Cinebay {
+public:
+    // Runs inside the start-up stage "RF_CREATECINEBAY". engine may be null: construction then
+    // completes without a work folder and QueryEngine answers E_POINTER to every request.
+    Cinebay(DataManager* owner, IOXUEngine* engine);
+    // Writes the disc settings back to their registry values, flushes the project store, stops
+    // the engine's aspect source and removes the subtitle folder.
+    ~Cinebay();
+    Cinebay(const Cinebay&) = delete;
+    Cinebay& operator=(const Cinebay&) = delete;
+
+    // E_POINTER for a null out or without an engine; IOXUEngine is the held engine itself with a
+    // reference added; any other id is the engine's own QueryInterface.
+    HRESULT QueryEngine(REFIID iid, void** out);
+    template <class I> HRESULT QueryEngine(rf::ComPtr<I>* out) {
+        return out ? QueryEngine(__uuidof(I), out->put_void()) : E_POINTER;
+    }
+    // E_INVALIDARG for a null out, E_NOINTERFACE while no burning engine is held.
+    HRESULT GetBurningEngine(IOXUBurningEngine** out);
+
+    HRESULT SetHostCallback(ReelforgeHostCallback fn, void* context);
+    // Calls the host callback when one is set; nothing otherwise.
+    void NotifyHost(UINT code, INT_PTR a, INT_PTR b);
+    void NotifyModified();
+    HRESULT SetHostValue(ULONG_PTR value);
+    ULONG_PTR GetHostValue() const { return m_hostValue; }
+
+    // E_POINTER without an owner; else S_OK when the owner flushed the store, E_FAIL otherwise.
+    HRESULT FlushProjectStore();
+
+    // Creates (hidden) and opens "FWTMUSIC.TMP\" in the work folder and "DW_SUBTITLE.TMP\" in the
+    // temporary folder, holding each open. Always 0: a folder that cannot be had stays unheld.
+    int PrepareTempFolders();
+    // Closes both; the subtitle folder is removed with its contents, the music folder stays.
+    void RemoveTempFolders();
+
+    // The record every page reads and changes; null only while the object is built or torn down.
+    DiscSettings* GetDiscSettings() const { return m_pDiscSettings.get(); }
+    int GetCapacityCode() const { return m_capacityCode; }
+    void SetCapacityCode(int capacity) { m_capacityCode = capacity; }
+
+    // The valid quality for a disc type: quality itself when valid, else the type's replacement.
+    static int NormalizeVideoQuality(int discType, int quality);
+    // The capacity for a disc type: capacity itself when valid, else the type's default.
+    static int NormalizeCapacity(int capacity, int discType);
+
+    // Kept for the burn configuration.
+    BOOL GetBufferUnderRun() const { return m_bBufferUnderRun; }
+    void SetBufferUnderRun(BOOL enable) { m_bBufferUnderRun = enable; }
+    float GetRecordingSpeed() const { return m_fRecordingSpeed; }   // -1 until a recorder sets it
+    void SetRecordingSpeed(float speed) { m_fRecordingSpeed = speed; }
+    int GetMenuPreviewQuality() const { return m_nMenuPreviewQuality; }
+    void SetMenuPreviewQuality(int quality) { m_nMenuPreviewQuality = quality; }
+
+private:
+    friend class DataManager;
+
+    void PrepareWorkFolder();
+    void CreateDiscSettings();
+    // Fills DiscSettings from the registry defaults and reconciles it with the engine.
+    void LoadDiscSettingDefaults();
+    void ReconcileWithEngine();
+    void WriteDiscSettingDefaults();
+    // "BDVideoQuality", "AVCHDVideoQuality" or "VideoQuality", by disc type.
+    IntReg& QualityValueFor(int discType);
+    void StopAspectSource();
+
+    std::unique_ptr<DiscSettings> m_pDiscSettings;
+
+    // Menu defaults, read by the default template; never saved.
+    StringReg m_regTopicDefault;
+    IntReg m_regTemplateDefault;
+    IntReg m_regButtonsDefault;
+
+    // Disc-setting defaults: stored as indexes into the remap lists of CodeSets.h.
+    IntReg m_regAudioType;
+    IntReg m_regVideoType;
+    IntReg m_regCountrySel;
+    IntReg m_regDiskDimType;
+    IntReg m_regDiskFormat;
+    IntReg m_regDiskType;
+    IntReg m_regVideoQuality;
+    IntReg m_regBDVideoQuality;
+    IntReg m_regAVCHDVideoQuality;
+    IntReg m_regVQOption;
+    BoolReg m_regVirtualSpeaker;    // no stored value: kept in memory only
+    IntReg m_regQVVSMode;
+    IntReg m_regTVAspectRatio;
+    IntReg m_regDiscCapacity;
+    BoolReg m_regSupportNTSCMpgAudo;
+
+    BOOL m_bAdoptFirstTitleAspect;  // armed by a commit without a stored record
+    BOOL m_bBufferUnderRun;
+    float m_fRecordingSpeed;
+    int m_nMenuPreviewQuality;
+    int m_capacityCode;             // CapacityCode
+
+    ReelforgeHostCallback m_pfnHostCallback;
+    void* m_pHostContext;
+
+    BoolReg m_regLastVirtualSpeaker;  // the switch last given to the engine, in memory
+
+    DataManager* m_pOwner;
+    rf::ComPtr<IOXUEngine> m_pEngine;
+    rf::ComPtr<IOXUBurningEngine> m_pBurningEngine;
+
+    rf::UniqueFile m_hMusicFolder;
+    rf::UniqueFile m_hSubtitleFolder;
+    ULONG_PTR m_hostValue;
+};

@@ -1,0 +1,17 @@
+// Where the skin lies: the InterOp "SkinFolder", else "Skinpack\" beside the host program, else
+// "Skinpack\" one level above it.
+#pragma once
+
+#include <windows.h>
+
+// Both write the folder (MAX_PATH characters at most; the fallbacks end in a backslash, the
+// InterOp value is taken as it stands) into out[MAX_PATH] and return S_OK; E_FAIL with out
+// untouched when no folder exists. Each keeps the folder it found and hands it out again while
+// it still exists. UI thread only.
+HRESULT GetLayoutFolder(LPWSTR out);
+HRESULT GetSkinFolder(LPWSTR out);
+
+// The full path of "Resource.h" in "Skinpack\" beside the host program or one level above it
+// (the InterOp value is not read), into out[MAX_PATH]; E_FAIL with out untouched when neither
+// exists. Cached like the folders.
+HRESULT GetResourceHeaderPath(LPWSTR out);

@@ -1,0 +1,10 @@
+// Control ids of the test layouts.
+#define IDC_TEST_BUTTON 1001
+#define IDC_TEST_STATIC 1002
+#define IDC_TEST_RIGHT 1003
+#define IDC_SV_FREE 1101
+#define IDC_SV_NAV_BUTTON 1102
+#define IDC_SV_NAV_STATIC 1103
+#define IDC_SV_NAV_BAR 1104
+#define IDC_SV_PLAY_BUTTON 1105
+#define IDC_SV_HIDDEN_BUTTON 1106

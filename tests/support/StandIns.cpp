@@ -1,0 +1,60 @@
+#include "tests/support/StandIns.h"
+
+#include "platform/base/Unique.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+namespace rf::test {
+
+std::wstring StandInPath(const wchar_t* fileName) {
+    wchar_t exe[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    std::wstring folder(exe, n);
+    for (int up = 0; up < 5; ++up) {
+        const size_t slash = folder.find_last_of(L'\\');
+        if (slash == std::wstring::npos) break;
+        folder.resize(slash);
+        const std::wstring candidate = folder + L"\\bin\\" + fileName;
+        if (::GetFileAttributesW(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) return candidate;
+    }
+    return {};
+}
+
+namespace {
+
+const CLSID kMediaInfoClsid = {0x877798C7, 0x30B1, 0x43A0, {0xA8, 0x7D, 0x57, 0x54, 0x11, 0x2D, 0xB0, 0x79}};
+
+bool RegisterServer(HKEY root, const std::wstring& dll) {
+    const wchar_t key[] = L"Software\\Classes\\CLSID\\{877798C7-30B1-43A0-A87D-5754112DB079}\\InprocServer32";
+    UniqueHKey server;
+    if (::RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, server.put(), nullptr) != ERROR_SUCCESS)
+        return false;
+    const wchar_t model[] = L"Apartment";
+    return ::RegSetValueExW(server.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                            static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS &&
+           ::RegSetValueExW(server.get(), L"ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>(model),
+                            sizeof(model)) == ERROR_SUCCESS;
+}
+
+bool IsClassFound() {
+    IUnknown* factory = nullptr;
+    const HRESULT hr =
+        ::CoGetClassObject(kMediaInfoClsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    if (factory) factory->Release();
+    return SUCCEEDED(hr);
+}
+
+}  // namespace
+
+bool RegisterMediaInfoForUser() {
+    const std::wstring dll = StandInPath(L"MediaInfo.dll");
+    if (dll.empty() || !RegisterServer(HKEY_CURRENT_USER, dll)) return false;
+    if (IsClassFound()) return true;
+    // Wine 8's COM looks up classes under HKLM\Software\Classes only (Windows merges the user's
+    // registrations into that view); there the machine-wide key stands in for the user's.
+    return RegisterServer(HKEY_LOCAL_MACHINE, dll) && IsClassFound();
+}
+
+}  // namespace rf::test

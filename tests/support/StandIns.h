@@ -1,0 +1,18 @@
+// Where the host stand-ins built under host/ lie (build/bin), and their registration.
+#pragma once
+
+#include <string>
+
+namespace rf::test {
+
+// Full path of a stand-in file in the build's bin folder, found by walking up from the test
+// program's folder; empty when there is none.
+std::wstring StandInPath(const wchar_t* fileName);
+
+// Registers the media-information stand-in (bin\MediaInfo.dll) for the current user under
+// HKCU\Software\Classes\CLSID, and under HKLM as well where COM reads only the machine-wide
+// classes (Wine 8). Every test program registers the same file, so the registration is left in
+// place (each run has a fresh Wine prefix); true when COM finds the class.
+bool RegisterMediaInfoForUser();
+
+}  // namespace rf::test
