@@ -23,7 +23,7 @@ CHandleMap& ImageListMap() {
 
 namespace {
 
-HBITMAP BitmapOf(CGdiObject* pBitmap) { return static_cast<HBITMAP>(pBitmap->GetSafeHandle()); }
+HBITMAP BitmapOf(CBitmap* pBitmap) { return static_cast<HBITMAP>(pBitmap->GetSafeHandle()); }
 
 }  // namespace
 
@@ -65,15 +65,15 @@ BOOL CImageList::DeleteImageList() {
 
 int CImageList::GetImageCount() const { return ::ImageList_GetImageCount(m_hImageList); }
 
-int CImageList::Add(CGdiObject* pbmImage, CGdiObject* pbmMask) {
+int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask) {
     return ::ImageList_Add(m_hImageList, BitmapOf(pbmImage), BitmapOf(pbmMask));
 }
 
-int CImageList::Add(CGdiObject* pbmImage, COLORREF crMask) {
+int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
     return ::ImageList_AddMasked(m_hImageList, BitmapOf(pbmImage), crMask);
 }
 
-BOOL CImageList::Replace(int nImage, CGdiObject* pbmImage, CGdiObject* pbmMask) {
+BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask) {
     return ::ImageList_Replace(m_hImageList, nImage, BitmapOf(pbmImage), BitmapOf(pbmMask));
 }
 

@@ -3,8 +3,8 @@
 // its list. Added images are copied: the caller keeps its bitmaps.
 #pragma once
 
+#include "Bitmap.h"
 #include "DC.h"
-#include "GdiObject.h"
 
 #include <commctrl.h>
 
@@ -28,12 +28,11 @@ public:
     BOOL DeleteImageList();
     int GetImageCount() const;
 
-    // The bitmaps are CBitmap objects (any GDI object wrapper holding a bitmap). The index of
-    // the first new image, or -1. A mask bitmap may be NULL.
-    int Add(CGdiObject* pbmImage, CGdiObject* pbmMask);
+    // The index of the first new image, or -1. A mask bitmap may be NULL.
+    int Add(CBitmap* pbmImage, CBitmap* pbmMask);
     // The pixels of colour crMask become transparent.
-    int Add(CGdiObject* pbmImage, COLORREF crMask);
-    BOOL Replace(int nImage, CGdiObject* pbmImage, CGdiObject* pbmMask);
+    int Add(CBitmap* pbmImage, COLORREF crMask);
+    BOOL Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask);
     // nStyle: ILD_NORMAL, ILD_TRANSPARENT, ILD_SELECTED...
     BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
 

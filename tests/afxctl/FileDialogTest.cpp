@@ -1,9 +1,10 @@
 // The file dialog: the '|' filter, the answer's paths one by one (single and multi-select forms,
-// bounded by the buffer), and the real dialog opened, its selection changed and answered by a
-// small script hooked to this thread.
+// bounded by the buffer), and the real dialog opened, its selection changed and answered through
+// the tests' automatic answer for modal dialogs.
 #include <afxdlgs.h>
 
 #include "tests/afx/WindowTestSupport.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -88,91 +89,35 @@ TEST(FileDialogAnswer, PathsComeOneByOneWithinTheBuffer) {
     EXPECT_EQ(std::vector<std::wstring>{L"C:\\d\\aaaaaaa"}, AllPaths(dialog));
 }
 
-// Answers the next Explorer-style file dialog of this thread as a user would: once it is up and
-// lists its folder, selects the named files in its list, then presses Open (or Cancel).
-class CDialogScript {
-public:
-    CDialogScript(std::vector<std::wstring> select, int button) : m_select(std::move(select)), m_button(button) {
-        s_current = this;
-        m_hook = ::SetWindowsHookExW(WH_CBT, &CDialogScript::Cbt, nullptr, ::GetCurrentThreadId());
-    }
-    ~CDialogScript() {
-        if (m_timer) ::KillTimer(nullptr, m_timer);
-        ::UnhookWindowsHookEx(m_hook);
-        s_current = nullptr;
-    }
+BOOL CALLBACK FindList(HWND hWnd, LPARAM found) {
+    WCHAR name[32] = {};
+    ::GetClassNameW(hWnd, name, ARRAYSIZE(name));
+    if (std::wstring(name) != L"SysListView32") return TRUE;
+    *reinterpret_cast<HWND*>(found) = hWnd;
+    return FALSE;
+}
 
-    HWND dialog = nullptr;
-    std::vector<std::wstring> listed;   // what the dialog's list showed
-    bool timedOut = false;
-
-private:
-    static LRESULT CALLBACK Cbt(int code, WPARAM wParam, LPARAM lParam) {
-        CDialogScript* self = s_current;
-        if (code == HCBT_ACTIVATE && self && !self->dialog) {
-            const HWND hWnd = reinterpret_cast<HWND>(wParam);
-            WCHAR name[16] = {};
-            ::GetClassNameW(hWnd, name, ARRAYSIZE(name));
-            if (std::wstring(name) == L"#32770" && !(::GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD)) {
-                self->dialog = hWnd;
-                self->m_deadline = ::GetTickCount64() + 5000;
-                self->m_timer = ::SetTimer(nullptr, 0, 30, &CDialogScript::Tick);
-            }
-        }
-        return ::CallNextHookEx(self ? self->m_hook : nullptr, code, wParam, lParam);
+// Selects the named files in the Explorer dialog's list as a user would, noting what the list
+// shows. When a name is missing the dialog is cancelled, so a test never waits on it.
+void SelectInList(HWND dialog, const std::vector<std::wstring>& names, std::vector<std::wstring>& listed) {
+    HWND list = nullptr;
+    ::EnumChildWindows(dialog, &FindList, reinterpret_cast<LPARAM>(&list));
+    const int count = list ? static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+    size_t selected = 0;
+    for (int i = 0; i < count; ++i) {
+        WCHAR text[MAX_PATH] = {};
+        LVITEMW item = {};
+        item.pszText = text;
+        item.cchTextMax = ARRAYSIZE(text);
+        ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        listed.push_back(text);
+        if (std::find(names.begin(), names.end(), text) == names.end()) continue;
+        item.stateMask = item.state = LVIS_SELECTED;
+        ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        ++selected;
     }
-
-    static BOOL CALLBACK FindList(HWND hWnd, LPARAM found) {
-        WCHAR name[32] = {};
-        ::GetClassNameW(hWnd, name, ARRAYSIZE(name));
-        if (std::wstring(name) != L"SysListView32") return TRUE;
-        *reinterpret_cast<HWND*>(found) = hWnd;
-        return FALSE;
-    }
-
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        CDialogScript* self = s_current;
-        if (!self || !self->dialog) return;
-        if (::GetTickCount64() > self->m_deadline) {
-            self->timedOut = true;
-            self->Press(IDCANCEL);
-            return;
-        }
-        HWND list = nullptr;
-        ::EnumChildWindows(self->dialog, &CDialogScript::FindList, reinterpret_cast<LPARAM>(&list));
-        const int count = list ? static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
-        if (count == 0) return;   // still filling
-        size_t selected = 0;
-        for (int i = 0; i < count; ++i) {
-            WCHAR text[MAX_PATH] = {};
-            LVITEMW item = {};
-            item.pszText = text;
-            item.cchTextMax = ARRAYSIZE(text);
-            ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-            self->listed.push_back(text);
-            if (std::find(self->m_select.begin(), self->m_select.end(), text) == self->m_select.end()) continue;
-            item.stateMask = item.state = LVIS_SELECTED;
-            ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-            ++selected;
-        }
-        self->Press(selected == self->m_select.size() ? self->m_button : IDCANCEL);
-    }
-
-    void Press(int button) {
-        ::KillTimer(nullptr, m_timer);
-        m_timer = 0;
-        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, button)));
-    }
-
-    static CDialogScript* s_current;
-    std::vector<std::wstring> m_select;
-    int m_button;
-    HHOOK m_hook = nullptr;
-    UINT_PTR m_timer = 0;
-    ULONGLONG m_deadline = 0;
-};
-CDialogScript* CDialogScript::s_current = nullptr;
+    if (selected != names.size()) ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
 
 // Notes what it sees of the dialog when the selection changes.
 class CImportDialog : public CFileDialog {
@@ -220,18 +165,25 @@ TEST_F(FileDialogTest, AMultiSelectAnswerIsParsedIntoPaths) {
     CImportDialog dialog(TRUE, L"mpg", nullptr, kImportFlags, kClipFilter, &host);
     dialog.m_bVistaStyle = FALSE;
     dialog.m_ofn.lpstrInitialDir = bare.c_str();
-    CDialogScript script({L"clip one.mpg", L"clip two.mpg"}, IDOK);
+    rf::test::ModalAnswer answer;
+    HWND explorer = nullptr;
+    std::vector<std::wstring> listed;
+    answer.Press(IDOK, [&](HWND shown) {
+        explorer = shown;
+        SelectInList(shown, {L"clip one.mpg", L"clip two.mpg"}, listed);
+    });
     EXPECT_EQ(IDOK, dialog.DoModal());
-    EXPECT_FALSE(script.timedOut);
+    ASSERT_EQ(1u, answer.Seen().size());
 
     EXPECT_EQ((std::vector<std::wstring>{folder / L"clip one.mpg", folder / L"clip two.mpg"}), AllPaths(dialog));
     EXPECT_EQ(bare, W(dialog.GetPathName())) << "the folder of a multi-select answer";
-    EXPECT_TRUE(std::find(script.listed.begin(), script.listed.end(), L"notes.txt") == script.listed.end())
+    EXPECT_TRUE(std::find(listed.begin(), listed.end(), L"clip two.mpg") != listed.end());
+    EXPECT_TRUE(std::find(listed.begin(), listed.end(), L"notes.txt") == listed.end())
         << "the first filter shows clips only";
 
     // The selection changes reached the object while it stood for the hook's dialog.
     EXPECT_LE(1, dialog.changes);
-    EXPECT_EQ(script.dialog, dialog.explorer) << "GetParent() is the Explorer dialog";
+    EXPECT_EQ(explorer, dialog.explorer) << "GetParent() is the Explorer dialog";
     EXPECT_EQ(bare, dialog.folder);
     EXPECT_EQ(0u, dialog.pathShown.find(folder.Path())) << "GetPathName asks the open dialog";
     EXPECT_NE(std::wstring::npos, dialog.pathShown.find(L"clip two.mpg"));
@@ -242,9 +194,11 @@ TEST_F(FileDialogTest, AMultiSelectAnswerIsParsedIntoPaths) {
 TEST_F(FileDialogTest, CancelLeavesNoAnswer) {
     CFileDialog dialog(TRUE, nullptr, nullptr, kImportFlags, kClipFilter, &host);
     dialog.m_ofn.lpstrInitialDir = bare.c_str();
-    CDialogScript script({L"clip one.mpg"}, IDCANCEL);
+    rf::test::ModalAnswer answer;
+    std::vector<std::wstring> listed;
+    answer.Press(IDCANCEL, [&](HWND shown) { SelectInList(shown, {L"clip one.mpg"}, listed); });
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
-    EXPECT_FALSE(script.timedOut);
+    EXPECT_EQ(1u, answer.Seen().size());
     EXPECT_EQ(nullptr, dialog.GetStartPosition());
 }
 

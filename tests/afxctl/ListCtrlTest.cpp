@@ -193,36 +193,32 @@ TEST_F(ListCtrlTest, IconViewImageListsSpacingStylesAndParts) {
     list.SendMessage(LVM_CANCELEDITLABEL);
 }
 
-// A 4 x 4 bitmap, left half red, right half magenta.
-HBITMAP HalfMagenta() {
-    DWORD pixels[16];
-    for (int i = 0; i < 16; ++i) pixels[i] = (i % 4) < 2 ? 0x00FF0000 : 0x00FF00FF;
-    return ::CreateBitmap(4, 4, 1, 32, pixels);
-}
 
 TEST(ImageList, MaskedImagesDrawTransparentAndTemporariesKeepTheList) {
     CImageList images;
     ASSERT_TRUE(images.Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 2));
-    CGdiObject bitmap;   // any bitmap wrapper
-    ASSERT_TRUE(bitmap.Attach(HalfMagenta()));
+    // Left half red, right half magenta.
+    DWORD pixels[16];
+    for (int i = 0; i < 16; ++i) pixels[i] = (i % 4) < 2 ? 0x00FF0000 : 0x00FF00FF;
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(4, 4, 1, 32, pixels));
     EXPECT_EQ(0, images.Add(&bitmap, RGB(255, 0, 255)));
-    EXPECT_EQ(1, images.Add(&bitmap, static_cast<CGdiObject*>(nullptr)));
+    EXPECT_EQ(1, images.Add(&bitmap, static_cast<CBitmap*>(nullptr)));
     EXPECT_EQ(2, images.GetImageCount());
     EXPECT_TRUE(images.Replace(1, &bitmap, nullptr));
     EXPECT_EQ(OBJ_BITMAP, ::GetObjectType(bitmap.m_hObject)) << "the caller keeps its bitmap";
 
+    CBitmap canvas;
+    ASSERT_TRUE(canvas.CreateBitmap(8, 4, 1, 32, nullptr));
     CDC dc;
-    ASSERT_TRUE(dc.Attach(::CreateCompatibleDC(nullptr)));
-    const HBITMAP canvas = ::CreateBitmap(8, 4, 1, 32, nullptr);
-    const HGDIOBJ old = ::SelectObject(dc, canvas);
-    const RECT all = {0, 0, 8, 4};
-    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap* old = dc.SelectObject(&canvas);
+    dc.FillSolidRect(0, 0, 8, 4, RGB(255, 255, 255));
     EXPECT_TRUE(images.Draw(&dc, 0, CPoint(4, 0), ILD_TRANSPARENT));
     EXPECT_EQ(RGB(255, 0, 0), ::GetPixel(dc, 4, 0));
     EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(dc, 7, 0)) << "the mask colour is transparent";
     EXPECT_FALSE(images.Draw(&dc, 5, CPoint(0, 0), ILD_NORMAL)) << "no such image";
-    ::SelectObject(dc, old);
-    ::DeleteObject(canvas);
+    dc.SelectObject(old);
 
     // A wrapper of a list without object never destroys it.
     const HIMAGELIST raw = ::ImageList_Create(4, 4, ILC_COLOR32, 1, 1);
