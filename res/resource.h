@@ -1,6 +1,12 @@
 // Numeric ids of the module's own resources (string table, dialogs, bitmaps, menus).
 #pragma once
 
+// Default UI font texts (res/uifont.rc): size in points and face, before and from Windows Vista.
+#define IDS_UIFONT_FACE_PREVISTA        115
+#define IDS_UIFONT_SIZE_PREVISTA        116
+#define IDS_UIFONT_SIZE                 11157
+#define IDS_UIFONT_FACE                 11158
+
 // Shared helpers (res/helpers.rc). IDS_IMAGE_FILTER_EXTRA has no entry: it reads as empty.
 #define IDS_IMAGE_FILTER_BMP            2879
 #define IDS_IMAGE_FILTER_JPG            2880
@@ -9,9 +15,3 @@
 #define IDS_IMAGE_FILTER_PNG            3930
 #define IDS_IMAGE_FILTER_EXTRA          10530
 #define IDS_NEED_WEB_BROWSER            16729
-
-// Default UI font texts (res/uifont.rc): size in points and face, before and from Windows Vista.
-#define IDS_UIFONT_FACE_PREVISTA        115
-#define IDS_UIFONT_SIZE_PREVISTA        116
-#define IDS_UIFONT_SIZE                 11157
-#define IDS_UIFONT_FACE                 11158
