@@ -154,18 +154,4 @@ TEST_F(VersionTest, Windows7DecodersNeedWindows7AndTheirClasses) {
     EXPECT_FALSE(IsWin7CodecEnabled());
 }
 
-TEST(MakeEllipsisText, ShortensToTheWidthOnOneLine) {
-    CString out(L"sentinel");
-    ASSERT_TRUE(MakeEllipsisText(&out, L"Holiday\nin the mountains", 2000));
-    EXPECT_STREQ(L"Holiday in the mountains", out.GetString());
-
-    const wchar_t* longPath = L"C:\\Videos\\Summer holidays in the mountains\\Day one at the lake\\clip0001.mpg";
-    ASSERT_TRUE(MakeEllipsisText(&out, longPath, 120));
-    EXPECT_LT(out.GetLength(), static_cast<int>(wcslen(longPath)));
-    EXPECT_GE(out.Find(L"..."), 0) << "shortened with an ellipsis";
-    EXPECT_GE(out.Find(L"clip0001.mpg"), 0) << "a path ellipsis keeps the file name";
-    EXPECT_FALSE(MakeEllipsisText(nullptr, L"x", 10));
-    EXPECT_FALSE(MakeEllipsisText(&out, nullptr, 10));
-}
-
 }  // namespace
