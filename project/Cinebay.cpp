@@ -308,6 +308,12 @@ HRESULT Cinebay::FlushProjectStore() {
     return m_pOwner->FlushProjectStore() ? S_OK : E_FAIL;
 }
 
+HRESULT Cinebay::SaveProjectSetting() {
+    if (!m_pOwner)
+        return E_POINTER;
+    return m_pOwner->WriteProjectSetting() ? S_OK : E_FAIL;
+}
+
 int Cinebay::PrepareTempFolders() {
     OpenTempFolder(GetWorkDir(), kMusicFolderName, &m_hMusicFolder);
     OpenTempFolder(GetTempDir(), kSubtitleFolderName, &m_hSubtitleFolder);

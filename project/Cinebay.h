@@ -77,6 +77,19 @@ public:
 
     // E_POINTER without an owner; else S_OK when the owner flushed the store, E_FAIL otherwise.
     HRESULT FlushProjectStore();
+    // E_POINTER without an owner; else S_OK when the owner wrote the settings into the project
+    // store (DataManager::WriteProjectSetting), E_FAIL otherwise.
+    HRESULT SaveProjectSetting();
+
+    // The first 92 bytes of record from DiscSettings (the rest untouched); E_POINTER without
+    // DiscSettings or record.
+    HRESULT FillProjectSetting(ProjectDiscSetting* record);
+    // The words the record marks present into DiscSettings; the disc type also goes to the
+    // engine. E_POINTER without DiscSettings or record.
+    HRESULT ApplyProjectSetting(const ProjectDiscSetting* record);
+    // Gives the engine's project (and with applyToTitles every title) the format of the selected
+    // quality profile. Nothing happens while DiscSettings does not exist.
+    void ApplyProfile(bool applyToTitles);
 
     // The profiles as loaded at construction; registry changes are seen by a new Cinebay only.
     const ProfileTable& GetProfileTable() const { return m_profileTable; }
@@ -102,6 +115,8 @@ public:
     // The record every page reads and changes; null only while the object is built or torn down.
     DiscSettings* GetDiscSettings() const { return m_pDiscSettings.get(); }
     int GetCapacityCode() const { return m_capacityCode; }
+    // Raised by a commit that found no stored record: the first title's aspect is to be adopted.
+    BOOL IsFirstTitleAspectPending() const { return m_bAdoptFirstTitleAspect; }
     void SetCapacityCode(int capacity) { m_capacityCode = capacity; }
 
     // The valid quality for a disc type: quality itself when valid, else the type's replacement.
