@@ -61,6 +61,9 @@ TEST_F(SettingsKeyTest, MissingValuesGiveTheBuiltInDefaultsAndWriteNothing) {
     };
     for (const DefaultCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)) + (c.isBool ? " bool" : " int"));
+        // For the host caller the settings key is the module key, where Create's option values
+        // live: another test program may have left a row.
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, std::wstring(kSettings).c_str(), c.name);
         ASSERT_FALSE(ReadRaw(HKEY_CURRENT_USER, kSettings, c.name).present);
         EXPECT_EQ(c.want, c.isBool ? GetBoolOption(c.name) : GetIntOption(c.name));
         EXPECT_FALSE(ReadRaw(HKEY_CURRENT_USER, kSettings, c.name).present);

@@ -49,7 +49,7 @@ protected:
                                           L"\xFEFF[InterOp]\nSkinFolder=" + SourcePath(L"data\\Skinpack") +
                                               L"\nLanguageFolder=" + SourcePath(L"data\\Language\\ENU\\") +
                                               L"\nLanguage=ENU\nCaller=FWT9\n"));
-        m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1040, 800,
+        m_host = ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 4000, 0, 1040, 800,
                                    nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(m_host);
         ::ShowWindow(m_host, SW_SHOWNOACTIVATE);   // a hidden host hides the module too
