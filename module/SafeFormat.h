@@ -1,7 +1,8 @@
 // Fills a value into a language text. Texts come from files outside the module, so they are
 // never handed to printf as a format: only the first conversion that fits the one argument the
 // caller has is replaced, "%%" gives '%', and every other '%' stands as written. A "%s" or "%n"
-// in a translation of a number text is shown, not executed.
+// in a translation of a number text is shown, not executed. FormatString, for texts with several
+// values, formats only a format whose every conversion fits its arguments.
 #pragma once
 
 #include <windows.h>
