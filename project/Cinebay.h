@@ -7,12 +7,14 @@
 #include <afx.h>
 #include <windows.h>
 
+#include "module/ArrayReg.h"
 #include "module/IReelforge.h"
 #include "module/RegValue.h"
 #include "module/StringReg.h"
 #include "platform/base/Unique.h"
 #include "project/DiscSettings.h"
 #include "project/EngineInterfaces.h"
+#include "project/QualityProfiles.h"
 
 #include <memory>
 
@@ -35,6 +37,9 @@ enum HostEventCode {
 
 // The start-up stage that the construction of DataManager and Cinebay runs in.
 inline constexpr wchar_t kCinebayStage[] = L"RF_CREATECINEBAY";
+// The start-up stages of Cinebay::PrepareEngineMenu.
+inline constexpr wchar_t kPrepareMenuStage[] = L"RF_PREPARE_OXUMENU";
+inline constexpr wchar_t kPrepareBurnStage[] = L"RF_PREPARE_BURNSETTING";
 
 // Where Cinebay's message boxes go; tests replace the call to answer without a window.
 struct CinebayMessageCalls {
@@ -75,6 +80,34 @@ public:
 
     // E_POINTER without an owner; else S_OK when the owner flushed the store, E_FAIL otherwise.
     HRESULT FlushProjectStore();
+    // E_POINTER without an owner; else S_OK when the owner wrote the settings into the project
+    // store (DataManager::WriteProjectSetting), E_FAIL otherwise.
+    HRESULT SaveProjectSetting();
+
+    // The first 92 bytes of record from DiscSettings (the rest untouched); E_POINTER without
+    // DiscSettings or record.
+    HRESULT FillProjectSetting(ProjectDiscSetting* record);
+    // The words the record marks present into DiscSettings; the disc type also goes to the
+    // engine. E_POINTER without DiscSettings or record.
+    HRESULT ApplyProjectSetting(const ProjectDiscSetting* record);
+    // Gives the engine's project (and with applyToTitles every title) the format of the selected
+    // quality profile. Nothing happens while DiscSettings does not exist.
+    void ApplyProfile(bool applyToTitles);
+
+    // The profiles as loaded at construction; registry changes are seen by a new Cinebay only.
+    const ProfileTable& GetProfileTable() const { return m_profileTable; }
+    // The slot of a profile key (kProfileKeys), null for an unknown name.
+    ArrayReg* GetProfileSlot(LPCWSTR keyName);
+    // Loads the "DVDProfileLPCM" slot again: FALSE when neither of its keys exists, that is when
+    // the profiles were never installed.
+    BOOL LoadStartupProfile();
+    // The engine's current format overlaid with the profile of quality for discType, into target;
+    // 1 when built, 0 (target untouched) for a quality that discType does not serve.
+    int GetProfileVideoFormat(VideoFormat* target, int discType, int quality);
+    // A half-D1 DVD title (352 wide, aspect word 1) takes the quality-0 format with aspect 1;
+    // every other title leaves target as it is. Always 0.
+    static int MatchHalfD1Title(int discType, const TitleInfo* info, VideoFormat* target,
+                                const VideoFormat* quality0);
 
     // Creates (hidden) and opens "FWTMUSIC.TMP\" in the work folder and "DW_SUBTITLE.TMP\" in the
     // temporary folder, holding each open. Always 0: a folder that cannot be had stays unheld.
@@ -85,6 +118,8 @@ public:
     // The record every page reads and changes; null only while the object is built or torn down.
     DiscSettings* GetDiscSettings() const { return m_pDiscSettings.get(); }
     int GetCapacityCode() const { return m_capacityCode; }
+    // Raised by a commit that found no stored record: the first title's aspect is to be adopted.
+    BOOL IsFirstTitleAspectPending() const { return m_bAdoptFirstTitleAspect; }
     void SetCapacityCode(int capacity) { m_capacityCode = capacity; }
 
     // The valid quality for a disc type: quality itself when valid, else the type's replacement.
@@ -100,11 +135,49 @@ public:
     int GetMenuPreviewQuality() const { return m_nMenuPreviewQuality; }
     void SetMenuPreviewQuality(int quality) { m_nMenuPreviewQuality = quality; }
 
+    // Engine preparation and the menu options (CinebayEngineMenu.cpp).
+    // Once, after the main panel exists: the menu view, default template, navigation entries,
+    // menu flags, stored settings and titles under "RF_PREPARE_OXUMENU", the burning engine and
+    // default burn settings under "RF_PREPARE_BURNSETTING". Without the engine or any of
+    // IOXUMenuAuthoring, IOXUTemplateLibrary, IOXUBurnJob and IOXUDiscManager nothing runs, not
+    // even the stages. Failing engine calls are passed over.
+    void PrepareEngineMenu();
+    // Gives a project whose first menu page has no template the "TopicDefault" /
+    // "TemplateDefault" / "ButtonsDefault" template. S_FALSE while "IncludeMenu" is 0 or when the
+    // page already has one; else the engine's answer to the selection.
+    HRESULT ApplyDefaultMenuTemplate();
+    // Builds and sets the menu flag word from the options, only when engineFlags (the engine's
+    // word) is 0; S_FALSE otherwise.
+    HRESULT ApplyMenuOptions(ULONGLONG engineFlags);
+    // The word the options give a disc with a menu of discType: playback behaviour, thumbnail
+    // index, motion thumbnails, 0x40 and the output flags.
+    ULONGLONG BuildMenuFlagWord(LONG discType);
+    // ORs the output flags of the engine's disc type into *flags.
+    HRESULT GetOutputFlags(ULONGLONG* flags);
+    // 2 (clip mode) for the disc types without a disc menu, 1 for every other value.
+    static int GetMenuModeForDiscType(int discType);
+    // A new project takes its aspect from its first title, once; 1 when it did.
+    BOOL AdoptFirstTitleAspect(BOOL reapply);
+    // The project aspect (0 4:3, 1 16:9) into the engine's format and DiscSettings, the record
+    // saved, the profile re-applied unless skipProfile, the menu page told (3626). 1 when the
+    // aspect changed; 0 without the engine, for another value or the current one
+    // (CinebayAspect.cpp).
+    int SetAspectRatio(int aspect, bool skipProfile);
+    // Flushes the store, takes the project's record in and brings the engine's TV system in line.
+    HRESULT ReloadProjectSetting();
+
 private:
     friend class DataManager;
 
     void PrepareWorkFolder();
     void CreateDiscSettings();
+    // Points every profile slot at its primary and fallback key; reads nothing.
+    void SetupProfileKeys();
+    // Loads slot and copies its first items into the cells of one disc type, variant, audio kind
+    // and layer; a slot whose keys are both missing changes nothing.
+    void FillProfileTable(ArrayReg& slot, int discType, int codecVariant, int audio, int layer);
+    // Every key into the table, reporting the start-up stage after each group.
+    void FillProfiles();
     // Fills DiscSettings from the registry defaults and reconciles it with the engine.
     void LoadDiscSettingDefaults();
     void ReconcileWithEngine();
@@ -112,8 +185,13 @@ private:
     // "BDVideoQuality", "AVCHDVideoQuality" or "VideoQuality", by disc type.
     IntReg& QualityValueFor(int discType);
     void StopAspectSource();
+    // Engine preparation (CinebayEngineMenu.cpp).
+    HRESULT SyncTvSystem(int tvSystem);
+    void PrepareTitles();
+    void InitStartupNavigation();
 
     std::unique_ptr<DiscSettings> m_pDiscSettings;
+    ArrayReg m_profileSlots[kProfileKeyCount];
 
     // Menu defaults, read by the default template; never saved.
     StringReg m_regTopicDefault;
@@ -142,6 +220,7 @@ private:
     float m_fRecordingSpeed;
     int m_nMenuPreviewQuality;
     int m_capacityCode;             // CapacityCode
+    ProfileTable m_profileTable;
 
     ReelforgeHostCallback m_pfnHostCallback;
     void* m_pHostContext;

@@ -24,6 +24,7 @@
 // winuser.h's two-argument macro would swallow the member of that name (use ::GetWindow).
 #undef GetNextWindow
 
+class CMenu;
 class CScrollBar;
 class CDataExchange;
 struct CCreateContext;
@@ -158,6 +159,8 @@ public:
     CWnd* GetWindow(UINT nCmd) const;
     CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const;
     CWnd* GetTopLevelParent() const;
+    // A temporary wrapper of the window menu; bRevert puts the default one back (NULL).
+    CMenu* GetSystemMenu(BOOL bRevert) const;
 
     // Timers and DCs
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = NULL);
