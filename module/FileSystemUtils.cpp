@@ -69,16 +69,6 @@ void CopyTree(const std::wstring& source, const std::wstring& target, const std:
     });
 }
 
-// Removes a junction or symbolic link itself. Only links that the system marks as name
-// surrogates are removed: for those RemoveDirectory and DeleteFile are documented to take the
-// link and leave its target. Any other reparse point stays where it is (under Wine a host-side
-// symbolic link reports no tag, and removing it would remove the target instead).
-void RemoveLink(const std::wstring& path, const WIN32_FIND_DATAW& fd) {
-    if (!IsReparseTagNameSurrogate(fd.dwReserved0)) return;
-    if (IsFolder(fd)) ::RemoveDirectoryW(path.c_str());
-    else ::DeleteFileW(path.c_str());
-}
-
 bool HoldsLink(const std::wstring& folder) {
     bool found = false;
     ForEachEntry(folder, [&](const WIN32_FIND_DATAW& fd) {
@@ -116,7 +106,7 @@ public:
 
     void Take(const std::wstring& folder, const WIN32_FIND_DATAW& fd) {
         const std::wstring path = folder + fd.cFileName;
-        if (IsLink(fd)) RemoveLink(path, fd);
+        if (IsLink(fd)) RemoveLinkEntry(path.c_str(), fd);
         else if (IsFolder(fd) && HoldsLink(path + L'\\')) EmptyAroundLinks(path + L'\\');
         else Recycle(path);
     }
@@ -159,6 +149,17 @@ CString HostProgramFolder() {
 }
 
 }  // namespace
+
+BOOL IsLinkEntry(const WIN32_FIND_DATAW& entry) { return IsLink(entry); }
+
+// Only links that the system marks as name surrogates are removed: for those RemoveDirectory and
+// DeleteFile are documented to take the link and leave its target. Any other reparse point stays
+// where it is (under Wine a host-side symbolic link reports no tag, and removing it would remove
+// the target instead).
+BOOL RemoveLinkEntry(LPCWSTR path, const WIN32_FIND_DATAW& entry) {
+    if (!IsLink(entry) || !IsReparseTagNameSurrogate(entry.dwReserved0)) return FALSE;
+    return IsFolder(entry) ? ::RemoveDirectoryW(path) : ::DeleteFileW(path);
+}
 
 BOOL EnsureFolderExists(LPCWSTR path) {
     if (!path || !*path) return FALSE;

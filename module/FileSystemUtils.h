@@ -7,6 +7,13 @@
 #include <afx.h>
 #include <afxcoll.h>
 
+// TRUE for a directory entry that a tree walk must never enter: a junction, a symbolic link or
+// any other reparse point.
+BOOL IsLinkEntry(const WIN32_FIND_DATAW& entry);
+// Removes the link entry found at path itself, never its target: TRUE when it is gone. A reparse
+// point that is not a junction or symbolic link (or, under Wine, a host link) is left in place.
+BOOL RemoveLinkEntry(LPCWSTR path, const WIN32_FIND_DATAW& entry);
+
 // Creates every missing folder named by path up to its last backslash (a folder path therefore
 // needs its trailing backslash) and clears the attributes of path. TRUE when path exists at the
 // end, so a file path gives FALSE unless the file exists.

@@ -3,6 +3,7 @@
 #include <afxwin.h>
 
 #include "module/CallerInfo.h"
+#include "module/FileUtils.h"
 #include "module/InterOpFile.h"
 #include "module/LangStringTable.h"
 #include "module/OptionValues.h"
@@ -34,22 +35,6 @@ bool IsExistingFolder(LPCWSTR path) {
 void AppendBackslash(CString* path) {
     if (!path->IsEmpty() && path->Right(1) != L"\\")
         *path += L'\\';
-}
-
-// Folder helpers this file needs until the module's shared file helpers take their place.
-
-// Creates folder (a full path), and every missing parent from the root down when the first
-// attempt fails.
-BOOL CreateDirectoryTree(const CString& folder) {
-    if (::CreateDirectoryW(folder, nullptr) || IsExistingFolder(folder))
-        return TRUE;
-    for (int i = folder.Find(L'\\'); i >= 0; i = folder.Find(L'\\', i + 1)) {
-        const CString part = folder.Left(i + 1);
-        if (!IsExistingFolder(part))
-            ::CreateDirectoryW(part, nullptr);
-    }
-    ::CreateDirectoryW(folder, nullptr);
-    return IsExistingFolder(folder);
 }
 
 // The host's work folder with a trailing backslash: its "WorkDir" when that folder exists, else

@@ -15,3 +15,12 @@
 #define IDS_IMAGE_FILTER_PNG            3930
 #define IDS_IMAGE_FILTER_EXTRA          10530
 #define IDS_NEED_WEB_BROWSER            16729
+
+// Image-file patterns (res/fileutil.rc), one string each, in the order the extension list takes
+// them; IDS_IMAGE_PATTERN_LAST has no entry.
+#define IDS_IMAGE_PATTERN_BMP           2879
+#define IDS_IMAGE_PATTERN_JPEG          2880
+#define IDS_IMAGE_PATTERN_GIF           2881
+#define IDS_IMAGE_PATTERN_TIFF          2882
+#define IDS_IMAGE_PATTERN_PNG           3930
+#define IDS_IMAGE_PATTERN_LAST          10530
