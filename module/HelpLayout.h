@@ -10,6 +10,14 @@ class CSkinplan;
 // Null while there is no help layout.
 extern CSkinplan* g_pHelpLayout;
 
+// Releases any help layout, then builds one from "misc_help.xml" in the layout folder over the
+// skin folder, without parent view or rectangle, in the language the language-transfer library
+// reports (its own language without the library). No layout is built when either folder cannot
+// be found. Returns 0.
+int CreateHelpLayout();
+// Deletes the help layout; returns 0.
+int ReleaseHelpLayout();
+
 // Every operation below fails (E_FAIL) without touching its out-parameters when there is no
 // help layout; images and rectangles come from the layout and stay owned by it, except the
 // LoadHelpImage forms, whose bitmaps belong to the caller.

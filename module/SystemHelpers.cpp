@@ -6,6 +6,7 @@
 #include <shlwapi.h>
 
 #include "module/SettingsKey.h"
+#include "module/SystemEnv.h"
 #include "module/StringReg.h"
 #include "module/ComSlot.h"
 #include "panels/import/MediaObjWrapper.h"
@@ -43,7 +44,110 @@ void ShowNoBrowserMessage() {
     }
 }
 
+// The version record through the seam; the extended record when extended is set.
+bool ReadVersion(OSVERSIONINFOEXW* info, bool extended) {
+    *info = {};
+    info->dwOSVersionInfoSize = extended ? sizeof(OSVERSIONINFOEXW) : sizeof(OSVERSIONINFOW);
+    return CurrentSystemEnv().getVersion(reinterpret_cast<OSVERSIONINFOW*>(info)) != FALSE;
+}
+
+// The NT product type word of a system whose version record has none.
+LPCWSTR ProductTypeText() {
+    WCHAR type[80] = L"";
+    DWORD bytes = sizeof(type);
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\ProductOptions", L"ProductType",
+                       RRF_RT_REG_SZ, nullptr, type, &bytes) != ERROR_SUCCESS)
+        return L"";
+    if (_wcsicmp(type, L"WINNT") == 0) return L"Professional ";
+    if (_wcsicmp(type, L"LANMANNT") == 0) return L"Server ";
+    if (_wcsicmp(type, L"SERVERNT") == 0) return L"Advanced Server ";
+    return L"";
+}
+
 }  // namespace
+
+int GetOSVersionClass() {
+    OSVERSIONINFOEXW info;
+    if (!ReadVersion(&info, false)) return 12;
+    const DWORD major = info.dwMajorVersion, minor = info.dwMinorVersion;
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) {
+        switch (minor) {
+            case 0: return 1;
+            case 10: return 2;
+            case 90: return 3;
+            default: return 4;
+        }
+    }
+    if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return 12;
+    switch (major) {
+        case 1:
+        case 2: return 0;
+        case 3: return 5;
+        case 4: return 6;
+        case 5: return minor == 0 ? 7 : minor == 1 ? 8 : 9;
+        case 6: return minor == 0 ? 10 : minor == 1 ? 11 : 12;
+        default: return 12;
+    }
+}
+
+void BuildOSDescription(CString* out) {
+    if (!out) return;
+    out->Empty();
+    OSVERSIONINFOEXW info;
+    const bool extended = ReadVersion(&info, true);
+    if (!extended && !ReadVersion(&info, false)) {
+        *out = L"Unknown";
+        return;
+    }
+    const DWORD major = info.dwMajorVersion, minor = info.dwMinorVersion;
+    const WCHAR servicePackMark = info.szCSDVersion[0] ? info.szCSDVersion[1] : L'\0';
+    switch (info.dwPlatformId) {
+        case VER_PLATFORM_WIN32s:
+            *out = L"Microsoft Win32s ";
+            return;
+        case VER_PLATFORM_WIN32_WINDOWS:
+            if (major != 4) return;
+            if (minor == 0) {
+                *out = L"Microsoft Windows 95 ";
+                if (servicePackMark == L'C' || servicePackMark == L'B') *out += L"OSR2 ";
+            } else if (minor == 10) {
+                *out = L"Microsoft Windows 98 ";
+                if (servicePackMark == L'A') *out += L"SE ";
+            } else if (minor == 90) {
+                *out = L"Microsoft Windows Me ";
+            }
+            return;
+        case VER_PLATFORM_WIN32_NT:
+            break;
+        default:
+            return;
+    }
+    if (major < 5)
+        *out = L"Microsoft Windows NT ";
+    else if (major == 5 && minor == 0)
+        *out = L"Microsoft Windows 2000 ";
+    else if (major == 5 && minor == 1)
+        *out = L"Microsoft Windows XP ";
+    else if (major == 5 && minor == 2)
+        *out = L"Windows XP Professional x64 Edition ";
+    else if (major == 6 && minor == 0)
+        *out = L"Vista ";
+    else
+        return;  // a later Windows has no name here
+    if (!extended) *out += ProductTypeText();
+    CString servicePack;
+    if (major <= 4)
+        servicePack.Format(L"version %d.%d %s", static_cast<int>(major), static_cast<int>(minor), info.szCSDVersion);
+    else
+        servicePack = info.szCSDVersion;
+    *out += servicePack;
+}
+
+BOOL IsWindowsVista() {
+    CString description;
+    BuildOSDescription(&description);
+    return description.Find(L"Vista") >= 0;
+}
 
 void GetWorkDir(CString* out) {
     if (!out) return;

@@ -8,6 +8,16 @@
 
 class MediaObjWrapper;
 
+// A coarse Windows version class ordered by age, from what GetVersionEx reports (through the
+// system seam): 0 NT 1.x/2.x, 1 Windows 95, 2 Windows 98, 3 Windows Me, 4 other 9x, 5 NT 3,
+// 6 NT 4, 7 Windows 2000, 8 XP, 9 other 5.x, 10 Vista, 11 Windows 7, 12 anything later or unknown.
+int GetOSVersionClass();
+// A description of the running Windows ("Microsoft Windows XP Service Pack 3", "Vista ..."),
+// "Unknown" when the version cannot be read, empty for versions after Vista.
+void BuildOSDescription(CString* out);
+// TRUE when the description names Vista.
+BOOL IsWindowsVista();
+
 // The stored "WorkDir" of the host (the user's, else the machine's) when it names an existing
 // folder, else the user's documents folder, else the temporary folder; with a trailing backslash.
 void GetWorkDir(CString* out);

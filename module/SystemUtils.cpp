@@ -7,6 +7,8 @@
 #include "module/ComSlot.h"
 #include "module/LangStringTable.h"
 #include "module/Processor.h"
+#include "module/SystemHelpers.h"
+#include "module/UIFont.h"
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
 #include "res/resource.h"
@@ -22,6 +24,17 @@ namespace {
 const CLSID kMusicEngineClass = {0xC94AACEF, 0x073B, 0x45C3, {0xAB, 0xD0, 0x66, 0x6B, 0x0B, 0x10, 0x73, 0xF0}};
 const IID kMusicEngineInterface = {0x93AD413B, 0x1176, 0x4AD6, {0x97, 0x57, 0x30, 0x69, 0x98, 0x2D, 0x7C, 0x16}};
 constexpr size_t kMusicCapabilitySlot = 14;
+
+// The Windows 7 decoders: two classes made with the same interface, and the class whose flag word
+// (place 3) has bit 0x20 set when the alternative decoder is not to be used.
+const CLSID kWin7DecoderClass = {0x3B5E97E3, 0xBC32, 0x4D5F, {0x9B, 0x84, 0x6E, 0xFD, 0x12, 0x6C, 0xC6, 0xDD}};
+const CLSID kWin7AltDecoderClass = {0x3AA3A577, 0xB842, 0x46DC, {0xA5, 0x54, 0xEA, 0x2D, 0x63, 0x05, 0x92, 0xF3}};
+const IID kWin7DecoderInterface = {0x086C3FCB, 0x6F40, 0x4E5A, {0xB2, 0x02, 0xF9, 0x2D, 0x0E, 0x08, 0x3D, 0xB1}};
+const CLSID kDecoderFlagsClass = {0xADE9F360, 0xDCAD, 0x49B5, {0xB3, 0x62, 0xD0, 0x6A, 0xF2, 0x78, 0xFE, 0x71}};
+const IID kDecoderFlagsInterface = {0xADE9F361, 0xDCAD, 0x49B5, {0xB3, 0x62, 0xD0, 0x6A, 0xF2, 0x78, 0xFE, 0x71}};
+constexpr size_t kDecoderFlagsSlot = 3;
+constexpr DWORD kDecoderFlagBit = 0x20;
+constexpr int kWindows7Class = 11;
 
 // The unit texts come from the language table once; a later language change does not reach them.
 struct UnitTexts {
@@ -100,6 +113,8 @@ BOOL GetComCtl32Version(DWORD* version) {
     return TRUE;
 }
 
+BOOL IsNT6OrLater() { return IsVistaOrLater(); }
+
 BOOL SetScreenSaverActive(BOOL active) {
     return ::SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, active, nullptr, SPIF_SENDWININICHANGE);
 }
@@ -131,6 +146,30 @@ BOOL CompactFileNameToWidth(LPWSTR out, LPCWSTR path, int width) {
     rf::CopyBounded(out, MAX_PATH, ::PathFindFileNameW(path));
     rf::WindowDC screen(nullptr);
     if (screen) ::PathCompactPathW(screen.get(), out, static_cast<UINT>(width));
+    return TRUE;
+}
+
+BOOL MakeEllipsisText(CString* out, LPCWSTR text, int width) {
+    if (!out || !text) return FALSE;
+    CString line(text);
+    line.Replace(L'\n', L' ');
+    // DT_MODIFYSTRING writes the shortened text back, with up to four characters more.
+    const int length = line.GetLength();
+    std::vector<WCHAR> buffer(static_cast<size_t>(length) + 5, L'\0');
+    wmemcpy(buffer.data(), line.GetString(), static_cast<size_t>(length));
+
+    CFont* font = GetSharedUIFont();
+    LOGFONTW logFont = {};
+    if (font) font->GetLogFont(&logFont);
+    RECT bounds = {0, 0, width, logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight};
+    rf::WindowDC screen(nullptr);
+    if (screen) {
+        HGDIOBJ old = font ? ::SelectObject(screen.get(), font->m_hObject) : nullptr;
+        ::DrawTextW(screen.get(), buffer.data(), length, &bounds,
+                    DT_CENTER | DT_CALCRECT | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
+        if (old) ::SelectObject(screen.get(), old);
+    }
+    *out = buffer.data();
     return TRUE;
 }
 
@@ -185,6 +224,26 @@ BOOL GetProductVersion(CString* out, LPCWSTR file) {
         return FALSE;
     *out = CString(text, static_cast<int>(wcsnlen(text, chars)));
     return !out->IsEmpty();
+}
+
+BOOL CanCreateWin7Decoder() {
+    return GetOSVersionClass() >= kWindows7Class && CanCreateInProcess(kWin7DecoderClass, kWin7DecoderInterface);
+}
+
+BOOL IsWin7DecoderFlagSet() {
+    rf::ComPtr<IUnknown> flags;
+    if (FAILED(::CoCreateInstance(kDecoderFlagsClass, nullptr, CLSCTX_INPROC_SERVER, kDecoderFlagsInterface,
+                                  flags.put_void())) ||
+        !flags)
+        return FALSE;
+    DWORD word = 0;
+    if (FAILED(CallComSlot<HRESULT>(flags.get(), kDecoderFlagsSlot, &word))) return FALSE;
+    return (word & kDecoderFlagBit) != 0;
+}
+
+BOOL CanCreateWin7AltDecoder() {
+    if (IsWin7DecoderFlagSet() || GetOSVersionClass() < kWindows7Class) return FALSE;
+    return CanCreateInProcess(kWin7AltDecoderClass, kWin7DecoderInterface);
 }
 
 BOOL GetCpuFeatureText(CString* out) {

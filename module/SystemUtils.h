@@ -17,6 +17,8 @@ BOOL FormatByteSize(ULONGLONG bytes, double* value, LPWSTR unit, size_t unitChar
 // (major << 16) | minor of the loaded common-controls library; FALSE when it has no DllGetVersion
 // or that call fails.
 BOOL GetComCtl32Version(DWORD* version);
+// TRUE on the NT platform from major version 6 on.
+BOOL IsNT6OrLater();
 BOOL SetScreenSaverActive(BOOL active);
 // The hardware decoder of Windows 7 is never offered: always FALSE.
 BOOL IsWin7CodecEnabled();
@@ -31,6 +33,10 @@ BOOL IsImageFileExtension(LPCWSTR path);
 // The file name part of path shortened with an ellipsis to width pixels on the screen, into
 // out[MAX_PATH]. FALSE, nothing written, when either pointer is null.
 BOOL CompactFileNameToWidth(LPWSTR out, LPCWSTR path, int width);
+// The text with its line feeds as spaces, shortened with a path ellipsis to width pixels on the
+// screen in the shared UI font, one line of that font high. FALSE, nothing written, when either
+// pointer is null.
+BOOL MakeEllipsisText(CString* out, LPCWSTR text, int width);
 // Removes the visual theme from the window (common controls 6 and later); TRUE when it did.
 BOOL DisableWindowTheme(HWND window);
 // 1, -1 or 0.
@@ -39,6 +45,10 @@ int GetSign(double value);
 // "3DNow Ext" as present, joined by commas, then "MMX" and ", HyperThreading Enabled" when
 // hyper-threading is on; "CPU that not support" without MMX. FALSE for a null out.
 BOOL GetCpuFeatureText(CString* out);
+// Whether the Windows 7 decoders can be made here (Windows 7 or later, classes registered).
+BOOL CanCreateWin7Decoder();
+BOOL IsWin7DecoderFlagSet();
+BOOL CanCreateWin7AltDecoder();
 // A new font (the caller deletes it) of the face name in string nameId and the point size in
 // string sizeId, for the screen; null when either text is missing or the size is no number.
 CFont* CreateFontFromResources(UINT nameId, UINT sizeId);

@@ -1,6 +1,11 @@
 #include "module/WindowHelpers.h"
 
 #include "module/HelpLayout.h"
+#include "platform/gadgetry/GButton.h"
+#include "platform/gadgetry/GComboBox.h"
+#include "platform/gadgetry/GEdit.h"
+#include "platform/gadgetry/GRadioButton.h"
+#include "platform/gadgetry/GStatic.h"
 #include "platform/base/Unique.h"
 
 #include <algorithm>
@@ -23,6 +28,22 @@ void AddStyleToChildren(CWnd* parent, DWORD style) {
     if (!parent || !parent->GetSafeHwnd()) return;
     for (CWnd* child = parent->GetWindow(GW_CHILD); child; child = child->GetNextWindow(GW_HWNDNEXT))
         child->ModifyStyle(0, style, 0);
+}
+
+void EnableChildControls(CWnd* parent, BOOL enable) {
+    if (!parent || !parent->GetSafeHwnd()) return;
+    for (CWnd* child = parent->GetWindow(GW_CHILD); child; child = child->GetNextWindow(GW_HWNDNEXT)) {
+        if (child->IsKindOf(RUNTIME_CLASS(CGButton)))
+            static_cast<CGButton*>(child)->EnableWindow(enable);
+        else if (child->IsKindOf(RUNTIME_CLASS(CGRadioButton)))
+            static_cast<CGRadioButton*>(child)->EnableWindow(enable);
+        else if (child->IsKindOf(RUNTIME_CLASS(CGEdit)))
+            child->CWnd::EnableWindow(enable);
+        else if (child->IsKindOf(RUNTIME_CLASS(CGComboBox)))
+            static_cast<CGComboBox*>(child)->EnableWindow(enable);
+        else if (!child->IsKindOf(RUNTIME_CLASS(CGStatic)))
+            child->EnableWindow(enable);
+    }
 }
 
 int AlphaBlendCopy(CDC* target, int x, int y, int width, int height, CDC* source, int sourceX, int sourceY) {

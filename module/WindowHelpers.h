@@ -7,6 +7,12 @@
 // Adds style to every direct child of parent (no frame refresh).
 void AddStyleToChildren(CWnd* parent, DWORD style);
 
+// Enables or disables every direct child of parent the way its control class wants: the control
+// library's buttons, radio buttons and combo boxes through their own EnableWindow (they repaint in
+// the new state), its edits and any other window through the plain one; its statics stay as
+// they are.
+void EnableChildControls(CWnd* parent, BOOL enable);
+
 // Blends a width x height piece of source at (sourceX, sourceY) onto target at (x, y): source
 // over, per-pixel premultiplied alpha, no scaling. Returns 0.
 int AlphaBlendCopy(CDC* target, int x, int y, int width, int height, CDC* source, int sourceX, int sourceY);

@@ -2,10 +2,12 @@
 #include "module/LangStringTable.h"
 #include "module/Processor.h"
 #include "module/SystemUtils.h"
+#include "res/resource.h"
 #include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -167,6 +169,51 @@ TEST(GetCpuFeatureText, ListsTheExtensionsThenMmxAndHyperThreading) {
     EXPECT_TRUE(GetCpuFeatureText(&again));
     EXPECT_STREQ(text.GetString(), again.GetString()) << "built once, not from the real processor";
     EXPECT_FALSE(GetCpuFeatureText(nullptr));
+}
+
+TEST(ShortenedText, EllipsisTextIsOneLineShortenedToTheWidth) {
+    CString out(L"sentinel");
+    ASSERT_TRUE(MakeEllipsisText(&out, L"Holiday\nin the mountains", 2000));
+    EXPECT_STREQ(L"Holiday in the mountains", out.GetString());
+
+    const wchar_t* longPath = L"C:\\Videos\\Summer holidays in the mountains\\Day one at the lake\\clip0001.mpg";
+    ASSERT_TRUE(MakeEllipsisText(&out, longPath, 120));
+    EXPECT_LT(out.GetLength(), static_cast<int>(wcslen(longPath)));
+    EXPECT_GE(out.Find(L"..."), 0) << "shortened with an ellipsis";
+    EXPECT_GE(out.Find(L"clip0001.mpg"), 0) << "a path ellipsis keeps the file name";
+    EXPECT_FALSE(MakeEllipsisText(nullptr, L"x", 10));
+    EXPECT_FALSE(MakeEllipsisText(&out, nullptr, 10));
+}
+
+TEST(ShortenedText, CompactFileNameKeepsTheFileNamePart) {
+    WCHAR out[MAX_PATH];
+    ASSERT_TRUE(CompactFileNameToWidth(out, L"C:\\Videos\\Summer\\clip0001.mpg", 2000));
+    EXPECT_STREQ(L"clip0001.mpg", out);
+    ASSERT_TRUE(CompactFileNameToWidth(out, L"C:\\Videos\\a rather long name for one holiday clip.mpg", 80));
+    EXPECT_NE(nullptr, wcsstr(out, L"...")) << "shortened: " << out;
+    EXPECT_LT(wcslen(out), wcslen(L"a rather long name for one holiday clip.mpg"));
+
+    wmemset(out, L'#', MAX_PATH);
+    EXPECT_FALSE(CompactFileNameToWidth(out, nullptr, 80));
+    EXPECT_FALSE(CompactFileNameToWidth(nullptr, L"x.mpg", 80));
+    EXPECT_EQ(L'#', out[0]);
+}
+
+TEST(CreateFontFromResources, TakesFaceAndPointSizeFromTheStringTable) {
+    std::unique_ptr<CFont> font(CreateFontFromResources(IDS_UIFONT_FACE, IDS_UIFONT_SIZE));  // "Segoe UI", "9"
+    ASSERT_NE(nullptr, font);
+    LOGFONTW logFont = {};
+    ASSERT_NE(0, font->GetLogFont(&logFont));
+    EXPECT_STREQ(L"Segoe UI", logFont.lfFaceName);
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_EQ(-(9 * dpi / 72), logFont.lfHeight);
+    EXPECT_EQ(FW_NORMAL, logFont.lfWeight);
+    EXPECT_EQ(DEFAULT_CHARSET, logFont.lfCharSet);
+
+    EXPECT_EQ(nullptr, CreateFontFromResources(IDS_IMAGE_FILTER_EXTRA, IDS_UIFONT_SIZE)) << "no face text";
+    EXPECT_EQ(nullptr, CreateFontFromResources(IDS_UIFONT_FACE, IDS_UIFONT_FACE)) << "size is no number";
 }
 
 TEST(GetSign, GivesTheSign) {

@@ -1,4 +1,6 @@
 #include "module/HelpLayout.h"
+#include "module/InterOpFile.h"
+#include "module/Langshift.h"
 #include "module/WindowHelpers.h"
 
 #include "platform/base/Unique.h"
@@ -6,6 +8,7 @@
 #include "tests/skinplan/Skinpack.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/Scratch.h"
+#include "tests/support/StandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -27,44 +30,68 @@ std::vector<DWORD> ShadowPixels(int width, int height) {
     return pixels;
 }
 
-bool WriteText(const std::wstring& path, const char* text) { return rf::test::WriteBytes(path, text, strlen(text)); }
+bool WriteText(const std::wstring& path, const std::string& text) {
+    return rf::test::WriteBytes(path, text.data(), text.size());
+}
 
-// A small Skinpack holding the help layout and its images.
+// The Skinpack of this program, named by the InterOp file as "SkinFolder". The skin folder, once
+// found, is kept while it exists, so every test uses this one; tests that need another shadow
+// image write it anew.
 class HelpSkinpack {
 public:
-    HelpSkinpack(int shadowWidth, int shadowHeight) {
-        const std::wstring common = m_folder / L"Common";
-        m_ok = ::CreateDirectoryW(common.c_str(), nullptr) &&
-               WriteText(m_folder / L"misc_help.xml",
+    HelpSkinpack() : m_skin(m_root / L"Skinpack\\") {
+        m_ok = ::CreateDirectoryW(m_skin.c_str(), nullptr) &&
+               ::CreateDirectoryW((m_skin + L"Common").c_str(), nullptr) &&
+               WriteText(m_skin + L"misc_help.xml",
                          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                          "<view name=\"MISC_HELP\" width=\"64\" height=\"48\">\r\n"
                          "  <image name=\"IDC_STATIC_SHADOW\" path=\"Common\\shadow.png\"/>\r\n"
                          "  <image name=\"IDC_CHAPTER_LC_BK\" path=\"Common\\list_bk.png\"/>\r\n"
-                         "  <rect name=\"RECT_HELP\" left=\"2\" top=\"3\" width=\"4\" height=\"5\"/>\r\n"
+                         "  <rect name=\"RECT_HELP\" left=\"2\" left.DEU=\"20\" top=\"3\" width=\"4\" height=\"5\"/>\r\n"
                          "</view>\r\n") &&
-               rf::test::WritePng(common + L"\\shadow.png", shadowWidth, shadowHeight,
-                                  ShadowPixels(shadowWidth, shadowHeight)) &&
-               rf::test::WritePng(common + L"\\list_bk.png", 2, 2, std::vector<DWORD>(4, rf::test::kGreen));
+               rf::test::WritePng(m_skin + L"Common\\list_bk.png", 2, 2, std::vector<DWORD>(4, rf::test::kGreen)) &&
+               WriteShadow(20, 20) &&
+               rf::test::WriteUtf16(InterOp(), L"[InterOp]\nSkinFolder=" + m_skin + L"\n");
     }
     bool ok() const { return m_ok; }
-    const std::wstring& Folder() const { return m_folder.Path(); }
+    bool WriteShadow(int width, int height) const {
+        return rf::test::WritePng(m_skin + L"Common\\shadow.png", width, height, ShadowPixels(width, height));
+    }
+    const std::wstring& Root() const { return m_root.Path(); }
+    std::wstring InterOp() const { return m_root / L"interop.ini"; }
 
 private:
-    rf::test::ScratchFolder m_folder;
+    rf::test::ScratchFolder m_root;
+    std::wstring m_skin;
     bool m_ok = false;
 };
 
-// The help layout of a Skinpack for the length of a test.
-class HelpLayoutScope {
-public:
-    explicit HelpLayoutScope(const HelpSkinpack& pack) {
-        g_pHelpLayout = new CSkinplan(pack.Folder().c_str(), (pack.Folder() + L"misc_help.xml").c_str(), nullptr, nullptr);
+// GDI+ and the InterOp reader for each test; the help layout is released after it.
+class HelpLayoutTest : public rf::test::GdiplusFixture {
+protected:
+    static void SetUpTestSuite() {
+        rf::test::GdiplusSession gdiplus;
+        s_pack = std::make_unique<HelpSkinpack>();
     }
-    ~HelpLayoutScope() {
-        delete g_pHelpLayout;
-        g_pHelpLayout = nullptr;
+    static void TearDownTestSuite() { s_pack.reset(); }
+    void SetUp() override {
+        GdiplusFixture::SetUp();
+        ASSERT_TRUE(s_pack && s_pack->ok());
+        ASSERT_EQ(nullptr, g_pInterOpFile);
+        ASSERT_EQ(nullptr, g_pHelpLayout);
+        m_reader = std::make_unique<CInterOpFile>(s_pack->InterOp().c_str());
+        g_pInterOpFile = m_reader.get();
     }
+    void TearDown() override {
+        ReleaseHelpLayout();
+        g_pInterOpFile = nullptr;
+        ASSERT_TRUE(s_pack->WriteShadow(20, 20));
+    }
+
+    static std::unique_ptr<HelpSkinpack> s_pack;
+    std::unique_ptr<CInterOpFile> m_reader;
 };
+std::unique_ptr<HelpSkinpack> HelpLayoutTest::s_pack;
 
 // A 32-bit top-down memory surface filled with the sentinel.
 class Surface {
@@ -133,9 +160,7 @@ struct ShadowCase {
     int x, y, width, height;
 };
 
-class DropShadowTest : public rf::test::GdiplusFixture {};
-
-TEST_F(DropShadowTest, PaintsOnlyTheRightAndBottomEdgesWithRepeatedTiles) {
+TEST_F(HelpLayoutTest, DropShadowPaintsOnlyTheRightAndBottomEdgesWithRepeatedTiles) {
     const ShadowCase cases[] = {
         // 104 x 54: right column x 98..103, bottom row y 48..53; right tiles of 8 from y 6, the
         // last cut at y 48.
@@ -145,9 +170,9 @@ TEST_F(DropShadowTest, PaintsOnlyTheRightAndBottomEdgesWithRepeatedTiles) {
     };
     for (const ShadowCase& c : cases) {
         SCOPED_TRACE(c.what);
-        HelpSkinpack pack(c.imageW, c.imageH);
-        ASSERT_TRUE(pack.ok());
-        HelpLayoutScope help(pack);
+        ASSERT_TRUE(s_pack->WriteShadow(c.imageW, c.imageH));
+        EXPECT_EQ(0, CreateHelpLayout());
+        ASSERT_NE(nullptr, g_pHelpLayout);
         Surface surface(130, 80);
         EXPECT_EQ(0, DrawDropShadow(surface.Dc(), c.x, c.y, c.width, c.height));
 
@@ -168,19 +193,19 @@ TEST_F(DropShadowTest, PaintsOnlyTheRightAndBottomEdgesWithRepeatedTiles) {
     }
 }
 
-TEST_F(DropShadowTest, DrawsNothingWithoutAUsableImage) {
+TEST_F(HelpLayoutTest, DropShadowDrawsNothingWithoutAUsableImage) {
     Surface surface(40, 40);
     EXPECT_EQ(0, DrawDropShadow(surface.Dc(), 0, 0, 20, 20)) << "no help layout";
 
-    HelpSkinpack small(12, 20);  // no middle part to repeat across
-    ASSERT_TRUE(small.ok());
-    HelpLayoutScope help(small);
+    ASSERT_TRUE(s_pack->WriteShadow(12, 20));  // no middle part to repeat across
+    CreateHelpLayout();
+    ASSERT_NE(nullptr, g_pHelpLayout);
     EXPECT_EQ(0, DrawDropShadow(surface.Dc(), 0, 0, 20, 20));
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) ASSERT_EQ(kSentinel, surface.At(x, y)) << x << ", " << y;
 }
 
-TEST_F(DropShadowTest, AlphaBlendCopyBlendsPremultipliedSourceOver) {
+TEST(AlphaBlendCopy, BlendsPremultipliedSourceOver) {
     Surface target(8, 8), source(8, 8);
     // Opaque red over the sentinel replaces it; half-covering premultiplied white keeps half.
     source.Set(0, 0, 0xFFFF0000);
@@ -194,7 +219,7 @@ TEST_F(DropShadowTest, AlphaBlendCopyBlendsPremultipliedSourceOver) {
     EXPECT_EQ(kSentinel, target.At(3, 3));
 }
 
-TEST_F(DropShadowTest, HelpLayoutServesImagesAndRectanglesOnlyWhileItExists) {
+TEST_F(HelpLayoutTest, ServesImagesAndRectanglesOnlyWhileItExists) {
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(0x5EB);
     RECT rect = {-1, -1, -1, -1};
     EXPECT_EQ(E_FAIL, LoadSkinImage(L"IDC_STATIC_SHADOW", &bitmap));
@@ -204,18 +229,62 @@ TEST_F(DropShadowTest, HelpLayoutServesImagesAndRectanglesOnlyWhileItExists) {
     EXPECT_EQ(reinterpret_cast<HBITMAP>(0x5EB), bitmap);
     EXPECT_EQ(-1, rect.left);
 
-    HelpSkinpack pack(20, 20);
-    ASSERT_TRUE(pack.ok());
-    HelpLayoutScope help(pack);
+    EXPECT_EQ(0, CreateHelpLayout());
+    ASSERT_NE(nullptr, g_pHelpLayout);
     ASSERT_EQ(S_OK, LoadSkinImage(L"IDC_CHAPTER_LC_BK", &bitmap));
     EXPECT_EQ(2, rf::test::SizeOf(bitmap).cx);
     ASSERT_EQ(S_OK, GetHelpRectTag(L"RECT_HELP", &rect));
-    EXPECT_EQ(2, rect.left);
+    EXPECT_EQ(2, rect.left) << "without the language-transfer library the layout keeps its own language";
     EXPECT_EQ(8, rect.bottom);
     rf::UniqueBitmap own;
     ASSERT_EQ(S_OK, LoadHelpImageEx(L"Common\\shadow.png", 2, 3, 4, 5, own.put(), 0));
     EXPECT_EQ(SourcePixel(2, 3), rf::test::PixelOf(own.get(), 0, 0));
     EXPECT_EQ(4, rf::test::SizeOf(own.get()).cx);
+
+    EXPECT_EQ(0, ReleaseHelpLayout());
+    EXPECT_EQ(nullptr, g_pHelpLayout);
+    bitmap = reinterpret_cast<HBITMAP>(0x5EB);
+    EXPECT_EQ(E_FAIL, LoadSkinImage(L"IDC_STATIC_SHADOW", &bitmap));
+    EXPECT_EQ(reinterpret_cast<HBITMAP>(0x5EB), bitmap);
+}
+
+// The language-transfer stand-in in a folder the InterOp file names, told to use DEU through
+// "CurrentLang"; the registry values are put back afterwards.
+TEST_F(HelpLayoutTest, TakesTheLanguageOfTheLanguageTransferLibrary) {
+    const std::wstring library = rf::test::StandInPath(L"LangshiftX64.dll");
+    ASSERT_FALSE(library.empty());
+    rf::test::ScratchFolder folder;
+    ASSERT_TRUE(::CopyFileW(library.c_str(), (folder / L"LangshiftX64.dll").c_str(), FALSE));
+    ASSERT_TRUE(WriteText(folder / L"MUIResource.xml",
+                          "<?xml version=\"1.0\"?>\r\n<MUIResource default=\"ENU\">"
+                          "<Language code=\"ENU\" resource=\"Res\\FWrtENU.dll\"/>"
+                          "<Language code=\"DEU\" resource=\"Res\\FWrtDEU.dll\"/></MUIResource>"));
+    ASSERT_TRUE(WriteText(folder / L"MUIReference.xml", "<?xml version=\"1.0\"?>\r\n<MUIReference/>"));
+    ASSERT_TRUE(WriteText(folder / L"MUIStartMenu.xml", "<?xml version=\"1.0\"?>\r\n<MUIStartMenu/>"));
+    ASSERT_TRUE(rf::test::WriteUtf16(folder / L"interop.ini", L"[InterOp]\nLangshift=" + folder.Path() + L"\n"));
+    CInterOpFile reader((folder / L"interop.ini").c_str());
+
+    const wchar_t kHostKey[] = L"Software\\Veltrane\\Framewright\\9.0";
+    DWORD size = 0;
+    const bool hadEnableMui =
+        ::RegGetValueW(HKEY_LOCAL_MACHINE, kHostKey, L"EnableMUI", RRF_RT_ANY, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    ASSERT_EQ(ERROR_FILE_NOT_FOUND,
+              ::RegGetValueW(HKEY_CURRENT_USER, kHostKey, L"CurrentLang", RRF_RT_ANY, nullptr, nullptr, &size));
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueW(HKEY_CURRENT_USER, kHostKey, L"CurrentLang", REG_SZ, L"DEU", 8));
+
+    g_pInterOpFile = &reader;
+    const HRESULT loaded = LoadLangshift();
+    g_pInterOpFile = m_reader.get();  // the skin folder
+    CreateHelpLayout();
+    UnloadLangshift();
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kHostKey, L"CurrentLang");
+    if (!hadEnableMui) ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kHostKey, L"EnableMUI");
+
+    ASSERT_EQ(S_OK, loaded);
+    ASSERT_NE(nullptr, g_pHelpLayout);
+    RECT rect = {};
+    ASSERT_EQ(S_OK, GetHelpRectTag(L"RECT_HELP", &rect));
+    EXPECT_EQ(20, rect.left) << "left.DEU";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "module/SystemHelpers.h"
 #include "module/SystemUtils.h"
 #include "panels/import/MediaObjWrapper.h"
+#include "tests/helpers/FakeCom.h"
 #include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -227,20 +228,9 @@ TEST(SetMediaInfoRegistryRoot, HandsTheHostKeyUnderTheMachineRoot) {
     EXPECT_EQ(E_FAIL, SetMediaInfoRegistryRoot(nullptr));
 }
 
-// The music engine, made available in this process through a registered class object.
-class FakeMusicEngine : public IUnknown {
+// The music engine: its capability word at place 14.
+class FakeMusicEngine : public rf::test::AnyInterface {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        static const IID engine = {0x93AD413B, 0x1176, 0x4AD6, {0x97, 0x57, 0x30, 0x69, 0x98, 0x2D, 0x7C, 0x16}};
-        if (iid != IID_IUnknown && iid != engine) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = this;
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     virtual HRESULT STDMETHODCALLTYPE Slot3() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Slot4() { return E_NOTIMPL; }
     virtual HRESULT STDMETHODCALLTYPE Slot5() { return E_NOTIMPL; }
@@ -261,42 +251,17 @@ public:
     HRESULT result = S_OK;
 };
 
-class FakeMusicEngineFactory : public IClassFactory {
-public:
-    explicit FakeMusicEngineFactory(FakeMusicEngine* engine) : m_engine(engine) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = this;
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-        return outer ? CLASS_E_NOAGGREGATION : m_engine->QueryInterface(iid, out);
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-
-private:
-    FakeMusicEngine* m_engine;
-};
-
 TEST(QueryMusicEngineCapability, AnswersThePlace14WordOrZero) {
     EXPECT_EQ(0, QueryMusicEngineCapability()) << "no engine registered";
 
     static const CLSID engineClass = {0xC94AACEF, 0x073B, 0x45C3, {0xAB, 0xD0, 0x66, 0x6B, 0x0B, 0x10, 0x73, 0xF0}};
     FakeMusicEngine engine;
-    FakeMusicEngineFactory factory(&engine);
-    DWORD cookie = 0;
-    ASSERT_EQ(S_OK, ::CoRegisterClassObject(engineClass, &factory, CLSCTX_INPROC_SERVER,
-                                            REGCLS_MULTIPLEUSE, &cookie));
+    rf::test::RegisteredClass registered(engineClass, &engine);
+    ASSERT_TRUE(registered.ok());
     engine.capability = 0x15;
     EXPECT_EQ(0x15, QueryMusicEngineCapability());
     engine.result = E_UNEXPECTED;
     EXPECT_EQ(0, QueryMusicEngineCapability()) << "a failed call counts as no capability";
-    ::CoRevokeClassObject(cookie);
 }
 
 class FakeMedia : public IMediaObjProperties {
