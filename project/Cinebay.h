@@ -51,6 +51,12 @@ extern CinebayMessageCalls g_cinebayMessageCalls;
 // module's message boxes.
 CWnd* GetAppMainWnd();
 
+// The profile progress callback: (context, percent, text); its result is not used.
+typedef void (*ProfileProgressCallback)(void* context, int percent, const wchar_t* text);
+
+// AVCHD on an SD card at quality 5 or 6 gets fixed video and maximum rates.
+void ApplySdCardBitrateCap(int quality, int discType, int capacity, int audioType, VideoFormat* format);
+
 class Cinebay {
 public:
     // Runs inside the start-up stage "RF_CREATECINEBAY". engine may be null: construction then
@@ -108,6 +114,28 @@ public:
     // every other title leaves target as it is. Always 0.
     static int MatchHalfD1Title(int discType, const TitleInfo* info, VideoFormat* target,
                                 const VideoFormat* quality0);
+
+    // Applying the profile and the project aspect (CinebayApplyProfile.cpp, CinebayAspect.cpp).
+    // One progress pair for the whole module; (null, null) clears it. Always 0.
+    static int SetProfileProgressCallback(ProfileProgressCallback fn, void* context);
+    void SelectProfileEntry(ProfileEntry& out);
+    // Fits the bit rate to the disc's space and the project's play time; the quality chosen
+    // lives only in the entry, videoQuality stays automatic.
+    void FitAutoQuality(ProfileEntry& out);
+    void NormalizeProfileAudio();
+    void ApplyFormatGroupAspect();
+    void ApplyVirtualSpeaker();
+    // E_POINTER without an engine or DiscSettings, else the engine's SetVideoFormat result.
+    HRESULT ApplyProjectVideoFormat(const ProfileEntry& entry, int width, int height);
+    void ApplyTitleProfiles();
+    void ApplyTitleProfilesSD();
+    void ApplyTitleProfilesPlusVR();
+    void ApplyTitleProfilesHD(int discType);
+    int GetAspectRatio() const;
+    int IsWideAspect() const;
+    int GetEffectiveAspectRatio();
+    HRESULT SetProjectAspectRatio(int aspect, bool applyToTitles);
+    void MatchDiscTypeToAspect();
 
     // Creates (hidden) and opens "FWTMUSIC.TMP\" in the work folder and "DW_SUBTITLE.TMP\" in the
     // temporary folder, holding each open. Always 0: a folder that cannot be had stays unheld.
