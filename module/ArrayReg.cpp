@@ -28,6 +28,18 @@ ArrayReg::ArrayReg(HKEY root, LPCWSTR key, LPCWSTR alternativeKey, int itemSize)
 
 ArrayReg::~ArrayReg() = default;
 
+void CopyArrayRegKeys(ArrayReg* target, const ArrayReg& source) {
+    if (!target || target == &source)
+        return;
+    target->m_hRoot = source.m_hRoot;
+    rf::CopyBounded(target->m_szKey, 512, source.m_szKey);
+    rf::CopyBounded(target->m_szAlternativeKey, 512, source.m_szAlternativeKey);
+    // Items of another size would be read with the new size: they go.
+    if (target->m_nItemSize != source.m_nItemSize)
+        target->RemoveAll();
+    target->m_nItemSize = source.m_nItemSize;
+}
+
 std::unique_ptr<BYTE[]> ArrayReg::CopyItem(const BYTE* data) const {
     std::unique_ptr<BYTE[]> block(new BYTE[m_nItemSize]);
     memcpy(block.get(), data, m_nItemSize);

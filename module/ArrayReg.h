@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+class ArrayReg;
+// Gives target the root, both keys and the item size of source; its items stay as they are.
+void CopyArrayRegKeys(ArrayReg* target, const ArrayReg& source);
+
 class ArrayReg {
 public:
     ArrayReg();
@@ -35,6 +39,8 @@ public:
     void RemoveAll();
 
 private:
+    friend void CopyArrayRegKeys(ArrayReg* target, const ArrayReg& source);
+
     bool Accepts(const BYTE* data, int size) const { return data && size == m_nItemSize && size > 0; }
     std::unique_ptr<BYTE[]> CopyItem(const BYTE* data) const;
 

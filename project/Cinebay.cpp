@@ -184,6 +184,7 @@ Cinebay::Cinebay(DataManager* owner, IOXUEngine* engine)
     m_regTVAspectRatio = IntReg(HKEY_CURRENT_USER, key, L"TVAspectRatio", FALSE);
     m_regDiscCapacity = IntReg(HKEY_CURRENT_USER, key, L"DiscCapacity", TRUE);
     m_regSupportNTSCMpgAudo = BoolReg(HKEY_LOCAL_MACHINE, key, L"SupportNTSCMpgAudo", FALSE);
+    SetupProfileKeys();
 
     m_pOwner = owner;
     m_pEngine = engine;
@@ -305,6 +306,12 @@ HRESULT Cinebay::FlushProjectStore() {
     if (!m_pOwner)
         return E_POINTER;
     return m_pOwner->FlushProjectStore() ? S_OK : E_FAIL;
+}
+
+HRESULT Cinebay::SaveProjectSetting() {
+    if (!m_pOwner)
+        return E_POINTER;
+    return m_pOwner->WriteProjectSetting() ? S_OK : E_FAIL;
 }
 
 int Cinebay::PrepareTempFolders() {

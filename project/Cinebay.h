@@ -7,12 +7,14 @@
 #include <afx.h>
 #include <windows.h>
 
+#include "module/ArrayReg.h"
 #include "module/IReelforge.h"
 #include "module/RegValue.h"
 #include "module/StringReg.h"
 #include "platform/base/Unique.h"
 #include "project/DiscSettings.h"
 #include "project/EngineInterfaces.h"
+#include "project/QualityProfiles.h"
 
 #include <memory>
 
@@ -75,6 +77,34 @@ public:
 
     // E_POINTER without an owner; else S_OK when the owner flushed the store, E_FAIL otherwise.
     HRESULT FlushProjectStore();
+    // E_POINTER without an owner; else S_OK when the owner wrote the settings into the project
+    // store (DataManager::WriteProjectSetting), E_FAIL otherwise.
+    HRESULT SaveProjectSetting();
+
+    // The first 92 bytes of record from DiscSettings (the rest untouched); E_POINTER without
+    // DiscSettings or record.
+    HRESULT FillProjectSetting(ProjectDiscSetting* record);
+    // The words the record marks present into DiscSettings; the disc type also goes to the
+    // engine. E_POINTER without DiscSettings or record.
+    HRESULT ApplyProjectSetting(const ProjectDiscSetting* record);
+    // Gives the engine's project (and with applyToTitles every title) the format of the selected
+    // quality profile. Nothing happens while DiscSettings does not exist.
+    void ApplyProfile(bool applyToTitles);
+
+    // The profiles as loaded at construction; registry changes are seen by a new Cinebay only.
+    const ProfileTable& GetProfileTable() const { return m_profileTable; }
+    // The slot of a profile key (kProfileKeys), null for an unknown name.
+    ArrayReg* GetProfileSlot(LPCWSTR keyName);
+    // Loads the "DVDProfileLPCM" slot again: FALSE when neither of its keys exists, that is when
+    // the profiles were never installed.
+    BOOL LoadStartupProfile();
+    // The engine's current format overlaid with the profile of quality for discType, into target;
+    // 1 when built, 0 (target untouched) for a quality that discType does not serve.
+    int GetProfileVideoFormat(VideoFormat* target, int discType, int quality);
+    // A half-D1 DVD title (352 wide, aspect word 1) takes the quality-0 format with aspect 1;
+    // every other title leaves target as it is. Always 0.
+    static int MatchHalfD1Title(int discType, const TitleInfo* info, VideoFormat* target,
+                                const VideoFormat* quality0);
 
     // Creates (hidden) and opens "FWTMUSIC.TMP\" in the work folder and "DW_SUBTITLE.TMP\" in the
     // temporary folder, holding each open. Always 0: a folder that cannot be had stays unheld.
@@ -85,6 +115,8 @@ public:
     // The record every page reads and changes; null only while the object is built or torn down.
     DiscSettings* GetDiscSettings() const { return m_pDiscSettings.get(); }
     int GetCapacityCode() const { return m_capacityCode; }
+    // Raised by a commit that found no stored record: the first title's aspect is to be adopted.
+    BOOL IsFirstTitleAspectPending() const { return m_bAdoptFirstTitleAspect; }
     void SetCapacityCode(int capacity) { m_capacityCode = capacity; }
 
     // The valid quality for a disc type: quality itself when valid, else the type's replacement.
@@ -123,6 +155,13 @@ private:
 
     void PrepareWorkFolder();
     void CreateDiscSettings();
+    // Points every profile slot at its primary and fallback key; reads nothing.
+    void SetupProfileKeys();
+    // Loads slot and copies its first items into the cells of one disc type, variant, audio kind
+    // and layer; a slot whose keys are both missing changes nothing.
+    void FillProfileTable(ArrayReg& slot, int discType, int codecVariant, int audio, int layer);
+    // Every key into the table, reporting the start-up stage after each group.
+    void FillProfiles();
     // Fills DiscSettings from the registry defaults and reconciles it with the engine.
     void LoadDiscSettingDefaults();
     void ReconcileWithEngine();
@@ -144,6 +183,7 @@ private:
     void CopySubtitleFile();
 
     std::unique_ptr<DiscSettings> m_pDiscSettings;
+    ArrayReg m_profileSlots[kProfileKeyCount];
 
     // Menu defaults, read by the default template; never saved.
     StringReg m_regTopicDefault;
@@ -172,6 +212,7 @@ private:
     float m_fRecordingSpeed;
     int m_nMenuPreviewQuality;
     int m_capacityCode;             // CapacityCode
+    ProfileTable m_profileTable;
 
     ReelforgeHostCallback m_pfnHostCallback;
     void* m_pHostContext;

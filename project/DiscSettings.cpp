@@ -38,6 +38,7 @@ void Cinebay::CreateDiscSettings() {
     if (m_pDiscSettings)
         LoadDiscSettingDefaults();
     ReportStageProgress(kCinebayStage, 0.15);
+    FillProfiles();
 }
 
 void Cinebay::LoadDiscSettingDefaults() {

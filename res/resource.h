@@ -6,3 +6,12 @@
 #define IDS_UIFONT_SIZE_PREVISTA        116
 #define IDS_UIFONT_SIZE                 11157
 #define IDS_UIFONT_FACE                 11158
+
+// Shared helpers (res/helpers.rc). IDS_IMAGE_FILTER_EXTRA has no entry: it reads as empty.
+#define IDS_IMAGE_FILTER_BMP            2879
+#define IDS_IMAGE_FILTER_JPG            2880
+#define IDS_IMAGE_FILTER_GIF            2881
+#define IDS_IMAGE_FILTER_TIF            2882
+#define IDS_IMAGE_FILTER_PNG            3930
+#define IDS_IMAGE_FILTER_EXTRA          10530
+#define IDS_NEED_WEB_BROWSER            16729

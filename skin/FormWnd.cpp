@@ -39,6 +39,6 @@ void CFormWnd::PaintView(CDC* pDC, BOOL bMoveCtrls, UINT nFlags) {
 }
 
 void CFormWnd::OnPaint() {
-    CSkinPaintDC dc(this);
+    CPaintDC dc(this);
     PaintView(&dc, TRUE, 0);
 }

@@ -40,6 +40,6 @@ LRESULT CGBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CGBaseWnd::OnPaint() {
-    CSkinPaintDC dc(this);
+    CPaintDC dc(this);
     PaintView(&dc, TRUE, 0);
 }

@@ -1,6 +1,6 @@
 #include "skin/GCtrlHelper.h"
 
-#include "platform/gadgetry/Painting.h"
+#include "module/UIFont.h"
 #include "platform/gadgetry/Gadgetry.h"
 #include "platform/skinplan/Skinplan.h"
 
@@ -49,9 +49,11 @@ HRESULT CGCtrlHelper::CreateCtrls(const CRect* pRect) {
     m_pSkinplan->SDPaintView(HDC(nullptr), pRect, m_nViewState, &background, nullptr, 0);
     if (!::PathFileExistsW(m_strResourceHeader)) return E_FAIL;
 
-    // Stand-in for the shared UI font until it lands: the same 9 pt "Segoe UI".
-    LOGFONTW font = rf::gadgetry::DefaultLogFont();
-    m_pGadgetry->CreateCtrl(&font, background, AfxGetResourceHandle(), m_strResourceHeader);
+    // Without the shared font (it could not be made) the controls take the library's default.
+    LOGFONTW font = {};
+    CFont* pFont = GetSharedUIFont();
+    const bool haveFont = pFont && pFont->GetLogFont(&font);
+    m_pGadgetry->CreateCtrl(haveFont ? &font : nullptr, background, AfxGetResourceHandle(), m_strResourceHeader);
     return 1;
 }
 

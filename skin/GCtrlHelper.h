@@ -11,20 +11,6 @@ class CGadgetry;
 class CSkinplan;
 struct SubViewTag;
 
-// Stand-in for the framework's CPaintDC until the GDI wrappers land: BeginPaint/EndPaint.
-class CSkinPaintDC : public CDC {
-public:
-    explicit CSkinPaintDC(CWnd* pWnd) : m_hWndPaint(pWnd->GetSafeHwnd()) { m_hDC = ::BeginPaint(m_hWndPaint, &m_ps); }
-    ~CSkinPaintDC() override {
-        ::EndPaint(m_hWndPaint, &m_ps);
-        m_hDC = NULL;
-    }
-
-private:
-    HWND m_hWndPaint;
-    PAINTSTRUCT m_ps = {};
-};
-
 class CGCtrlHelper {
 public:
     CGCtrlHelper();

@@ -2,6 +2,15 @@
 
 #include "panels/main/PanelManager.h"
 
+#include "module/InterOpFile.h"
+#include "module/Processor.h"
+#include "module/RegValue.h"
+#include "platform/skinplan/Skinplan.h"
+#include "project/Cinebay.h"
+#include "project/DataManager.h"
+#include "project/EngineInterfaces.h"
+
+#include <array>
 #include <new>
 
 void CreatePanelManager() {
@@ -19,4 +28,222 @@ void DestroyPanelManager() {
 void ReportStageProgress(LPCWSTR stage, double fraction) {
     if (g_pPanelManager && g_pPanelManager->GetInitStagePhase() == 2)
         g_pPanelManager->SetInitStageProgress(stage, fraction);
+}
+
+namespace {
+
+// The main panel's own message: the module was shown, tell the pages once the show is handled.
+const UINT kMsgAfterShow = 1669;
+
+// Module messages the main panel owns or sends.
+enum : UINT {
+    kMsgModuleShown = 6025,
+    kMsgModuleHidden = 6026,
+    kMsgMainDestroyed = 6027,
+    kMsgEnableControls = 6028,
+    kMsgLayoutRect = 6035,
+    kMsgProgressShown = 6627,
+    kMsgProgressHidden = 6628,
+    kMsgHostEvent5 = 10524,
+};
+
+// The show protocol spans main panels: one exists at a time.
+BOOL g_bShowArmed = FALSE;
+WPARAM g_nLastShowState = 0;
+
+// What the walk over the main layout's tags creates, in the layout's order.
+struct PanelKind {
+    LPCWSTR name;
+    LPCWSTR layoutFile;
+    UINT id;
+    double share;   // of stage "RF_PANELREADY"
+};
+const PanelKind kPanelKinds[] = {
+    {kDisplayPanelName, L"display_panel.xml", kDisplayPanelId, 0.3},
+    {kAuthorPanelName, L"author_panel.xml", kAuthorPanelId, 0.5},
+    {kDiscBurnPanelName, L"discburn_panel.xml", kDiscBurnPanelId, 0.15},
+};
+
+void RouteSend(UINT msg) {
+    if (g_pPanelManager) g_pPanelManager->RouteSendMessage(msg, 0, 0, nullptr);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CMainPanel, CFormWnd)
+
+BEGIN_MESSAGE_MAP(CMainPanel, CFormWnd)
+    ON_WM_SYSCOMMAND()
+    ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
+END_MESSAGE_MAP()
+
+CMainPanel::CMainPanel(CSkinplan* pParentLayout, LPCWSTR lpszLayoutPath, LPCWSTR lpszSkinFolder,
+                       LPCWSTR lpszResourceHeader, CWnd* pParent, UINT nID, const RECT* pViewRect,
+                       LPCWSTR lpszWindowName, IUnknown* engine)
+    : CFormWnd(pParentLayout, lpszLayoutPath, lpszSkinFolder, lpszResourceHeader, pParent, nID, pViewRect,
+               lpszWindowName),
+      m_pAuthorPanel(nullptr),
+      m_pDisplayPanel(nullptr),
+      m_pDiscBurnPanel(nullptr),
+      m_pPanelManager(g_pPanelManager),
+      m_pCinebay(nullptr),
+      m_pDataManager(nullptr) {
+    if (m_pPanelManager) m_pPanelManager->BeginInitStage(L"RF_CREATECINEBAY");
+    rf::ComPtr<IOXUEngine> oxuEngine;
+    if (engine) engine->QueryInterface(IID_IOXUEngine, oxuEngine.put_void());
+    m_pDataManager = new (std::nothrow) DataManager(oxuEngine.get());
+    if (m_pDataManager) m_pCinebay = m_pDataManager->GetCinebay();
+    if (m_pPanelManager) {
+        m_pPanelManager->EndInitStage(L"RF_CREATECINEBAY");
+        m_pPanelManager->RegisterPanel(kMainPanelName, GetSafeHwnd(), pViewRect);
+    }
+}
+
+CMainPanel::~CMainPanel() {
+    if (m_pPanelManager) {
+        m_pPanelManager->UnregisterPanel(kMainPanelName);
+        if (!m_pPanelManager->IsPanelListEmpty()) m_pPanelManager->RemoveAllPanels();
+        m_pPanelManager = nullptr;
+    }
+    if (m_pDataManager) {
+        m_pCinebay = nullptr;
+        delete m_pDataManager;
+        m_pDataManager = nullptr;
+    }
+}
+
+void CMainPanel::LoadPanels() {
+    if (m_nPanelsLoaded) return;
+    if (m_pPanelManager) m_pPanelManager->BeginInitStage(L"RF_PANELREADY");
+    CreatePanels();
+    m_nPanelsLoaded = 1;
+    Invalidate(TRUE);
+    if (m_pPanelManager) m_pPanelManager->EndInitStage(L"RF_PANELREADY");
+}
+
+void CMainPanel::UnloadPanels() {
+    if (!m_nPanelsLoaded) return;
+    DestroyPanel(kMainPanelName);
+    m_nPanelsLoaded = 0;
+    Invalidate(TRUE);
+}
+
+void CMainPanel::CreatePanels() {
+    if (m_nPanelsLoaded) return;
+    double fraction = 0.0;
+    const ViewTag* view = m_pSkinplan ? m_pSkinplan->GetViewTag() : nullptr;
+    if (view) {
+        for (const BaseTag* tag : view->children) {
+            for (const PanelKind& kind : kPanelKinds) {
+                if (_wcsicmp(tag->name, kind.name) != 0) continue;
+                // The layout decides which panels exist and in which order; the panel classes
+                // come with their pages, and a page whose class is not there is not made.
+                CRect rect;
+                if (FAILED(m_pSkinplan->GetViewRect(rect))) break;
+                (void)fraction;
+                break;
+            }
+        }
+    }
+    ApplyMenuPreviewQuality();
+}
+
+void CMainPanel::ApplyMenuPreviewQuality() {
+    if (!m_pCinebay) return;
+    IntReg quality(HKEY_CURRENT_USER, GetRegistryBasePath(), L"MenuPreviewQuality", FALSE);
+    if (quality.Load() && quality.Get() >= 0 && quality.Get() <= 7) {
+        m_pCinebay->SetMenuPreviewQuality(quality.Get());
+        return;
+    }
+    DetectProcessor();
+    UINT logical = 0, count = 0;
+    GetProcessorCounts(&logical, &count);
+    // The count is -1 (all bits set) when it cannot be determined: compare it signed.
+    const int processors = static_cast<int>(count);
+    m_pCinebay->SetMenuPreviewQuality(processors > 1 && GetProcessorSpeed() > 1990 ? 5 : 4);
+}
+
+void CMainPanel::DestroyPanel(LPCWSTR name) {
+    if (_wcsicmp(name, kMainPanelName) == 0) {
+        DestroyPanel(kDisplayPanelName);
+        DestroyPanel(kAuthorPanelName);
+        DestroyPanel(kDiscBurnPanelName);
+        return;
+    }
+    for (const PanelKind& kind : kPanelKinds) {
+        if (_wcsicmp(name, kind.name) != 0) continue;
+        if (m_pPanelManager) m_pPanelManager->UnregisterPanel(kind.name);
+        return;
+    }
+}
+
+std::array<CWnd*, 3> CMainPanel::PanelWindows() const {
+    // The page classes come with their pages; until then none of the three exists.
+    return {nullptr, nullptr, nullptr};
+}
+
+void CMainPanel::AttachDisplayHost() {
+    // The display page attaches the host's render bar; nothing while there is no display page.
+}
+
+void CMainPanel::DetachDisplayHost() {
+}
+
+LRESULT CMainPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_DESTROY:
+        g_bShowArmed = FALSE;
+        g_nLastShowState = 0;
+        if (g_pPanelManager) g_pPanelManager->RoutePostMessage(kMsgMainDestroyed, 0, 0, nullptr);
+        break;
+    case WM_SHOWWINDOW:
+        g_nLastShowState = wParam;
+        if (!g_bShowArmed) {
+            g_bShowArmed = TRUE;   // the hide of start-up: nothing to tell
+        } else if (wParam == 1) {
+            PostMessage(kMsgAfterShow, 0, 0);
+        } else {
+            RouteSend(kMsgModuleHidden);
+        }
+        break;
+    case kMsgAfterShow:
+        if (g_nLastShowState == 1) {
+            RouteSend(kMsgModuleShown);
+            RouteSend(kMsgEnableControls);
+        }
+        break;
+    case kMsgLayoutRect:
+        // Sent on to the authoring, display and burn panels, in that order, each that exists.
+        for (CWnd* panel : PanelWindows())
+            if (panel) panel->SendMessage(kMsgLayoutRect, wParam, 0);
+        break;
+    case kMsgProgressShown:
+        EnableWindow(FALSE);
+        if (CWnd* parent = GetParent()) {
+            if (wParam) parent->EnableWindow(FALSE);
+            parent->ShowWindow(SW_SHOW);
+        }
+        break;
+    case kMsgProgressHidden:
+        EnableWindow(TRUE);
+        if (CWnd* parent = GetParent()) {
+            parent->EnableWindow(TRUE);
+            parent->ShowWindow(SW_SHOW);
+        }
+        break;
+    case kMsgHostEvent5:
+        if (m_pCinebay) m_pCinebay->NotifyHost(5, static_cast<INT_PTR>(wParam), 0);
+        break;
+    default:
+        break;
+    }
+    return CFormWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainPanel::OnSysCommand(UINT, LPARAM) {
+    // Consumed: the host's window owns the system commands.
+}
+
+LRESULT CMainPanel::OnDisplayChange(WPARAM, LPARAM) {
+    return 0;
 }

@@ -2,11 +2,65 @@
 // fill it. The pages meet only in its nested panel manager (PanelManager.h).
 #pragma once
 
-#include <windows.h>
+#include "skin/FormWnd.h"
 
-class CMainPanel {
+#include <array>
+
+class CAuthorPanel;
+class CDisplayPanel;
+class CDiscBurnPanel;
+class Cinebay;
+class DataManager;
+struct IUnknown;
+
+// Window ids of the main panel and its three panels.
+enum : UINT {
+    kMainPanelId = 16732,
+    kAuthorPanelId = 16733,
+    kDisplayPanelId = 16734,
+    kDiscBurnPanelId = 16735,
+};
+
+class CMainPanel : public CFormWnd {
+    DECLARE_DYNAMIC(CMainPanel)
 public:
     class CPanelManager;
+
+    // The first eight arguments build the CFormWnd; engine goes on to DataManager.
+    CMainPanel(CSkinplan* pParentLayout, LPCWSTR lpszLayoutPath, LPCWSTR lpszSkinFolder, LPCWSTR lpszResourceHeader,
+               CWnd* pParent, UINT nID, const RECT* pViewRect, LPCWSTR lpszWindowName, IUnknown* engine);
+    ~CMainPanel() override;
+
+    void LoadPanels() override;
+    void UnloadPanels() override;
+
+    // The display page takes or gives back the host's render bar; nothing without it.
+    void AttachDisplayHost();
+    void DetachDisplayHost();
+
+    Cinebay* GetCinebay() const { return m_pCinebay; }
+    DataManager* GetDataManager() const { return m_pDataManager; }
+    BOOL ArePanelsLoaded() const { return m_nPanelsLoaded != 0; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CreatePanels();
+    void DestroyPanel(LPCWSTR name);
+    void ApplyMenuPreviewQuality();
+    // The authoring, display and burn panels' windows, in that order (null where none exists).
+    std::array<CWnd*, 3> PanelWindows() const;
+
+    CAuthorPanel* m_pAuthorPanel;
+    CDisplayPanel* m_pDisplayPanel;
+    CDiscBurnPanel* m_pDiscBurnPanel;
+    CPanelManager* m_pPanelManager;
+    Cinebay* m_pCinebay;
+    DataManager* m_pDataManager;
 };
 
 // The process-wide panel manager lives with the COM object: its constructor calls

@@ -81,12 +81,16 @@ void DeleteTempGdiMapsIfIdle() {
     const DWORD thread = ::GetCurrentThreadId();
     DcMap().DeleteTemporaries(thread);
     GdiMap().DeleteTemporaries(thread);
+    MenuMap().DeleteTemporaries(thread);
+    ImageListMap().DeleteTemporaries(thread);
 }
 
 void DeleteAllTemporaries() {
     WindowMap().DeleteTemporaries(0);
     DcMap().DeleteTemporaries(0);
     GdiMap().DeleteTemporaries(0);
+    MenuMap().DeleteTemporaries(0);
+    ImageListMap().DeleteTemporaries(0);
 }
 
 }  // namespace afx_detail

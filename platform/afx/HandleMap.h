@@ -49,8 +49,11 @@ private:
 CHandleMap& WindowMap();
 CHandleMap& DcMap();
 CHandleMap& GdiMap();
+CHandleMap& MenuMap();
+CHandleMap& ImageListMap();
 
-// Frees the GDI and DC temporaries of the calling thread unless AfxLockTempMaps holds them.
+// Frees the GDI, DC, menu and image-list temporaries of the calling thread unless
+// AfxLockTempMaps holds them.
 void DeleteTempGdiMapsIfIdle();
 // Frees every temporary, windows included (the module is unloading).
 void DeleteAllTemporaries();

@@ -24,7 +24,9 @@
 // winuser.h's two-argument macro would swallow the member of that name (use ::GetWindow).
 #undef GetNextWindow
 
+class CMenu;
 class CScrollBar;
+class CDataExchange;
 struct CCreateContext;
 
 class CWnd : public CCmdTarget {
@@ -157,6 +159,8 @@ public:
     CWnd* GetWindow(UINT nCmd) const;
     CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const;
     CWnd* GetTopLevelParent() const;
+    // A temporary wrapper of the window menu; bRevert puts the default one back (NULL).
+    CMenu* GetSystemMenu(BOOL bRevert) const;
 
     // Timers and DCs
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = NULL);
@@ -170,6 +174,10 @@ public:
     int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = NULL, UINT nType = MB_OK);
     void BeginWaitCursor();
     void EndWaitCursor();
+    // Runs DoDataExchange with a fresh CDataExchange: bSaveAndValidate TRUE reads the controls
+    // into the members, FALSE shows the members in the controls (DataExchange.h).
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
 
     // Handlers with the default handling (Default(), or reflection for the owner-draw and
     // colour messages).

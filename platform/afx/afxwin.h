@@ -1,5 +1,6 @@
 // Windows: CWnd with its handle maps, message maps and reflection, window classes, the CRect
-// family and the GDI handle classes; plus everything of the core.
+// family, the GDI wrappers and DCs, dialogs and data exchange, the standard controls and menus;
+// plus everything of the core.
 #pragma once
 
 #include "afx.h"
@@ -19,7 +20,16 @@
 #include "Rgn.h"
 #include "DC.h"
 #include "Wnd.h"
+#include "PaintDC.h"
+#include "DataExchange.h"
+#include "Dialog.h"
 #include "WndMsgMap.h"
 #include "WndClass.h"
 #include "ScrollBar.h"
+#include "Button.h"
+#include "Edit.h"
+#include "Static.h"
+#include "ComboBox.h"
+#include "ListBox.h"
+#include "Menu.h"
 #include "HandleMap.h"

@@ -1,4 +1,5 @@
-// A memory DC over a 32-bit top-down DIB section, so drawing can be checked pixel by pixel.
+// Helpers of the GDI tests. Canvas: a memory DC over a 32-bit top-down DIB section, so drawing
+// can be checked pixel by pixel.
 #pragma once
 
 #include <afxwin.h>
@@ -50,6 +51,15 @@ private:
     CDC m_dc;
     DWORD* m_bits = nullptr;
     HGDIOBJ m_old = nullptr;
+};
+
+// Frees the wrappers a test made, so the next one starts with none.
+class TempMapScope {
+public:
+    ~TempMapScope() {
+        CGdiObject::DeleteTempMap();
+        CDC::DeleteTempMap();
+    }
 };
 
 // Prints a COLORREF as 0xRRGGBB so failures read naturally.

@@ -7,14 +7,6 @@ const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
 const COLORREF kGreen = RGB(0, 128, 0);
 
-class TempMapScope {
-public:
-    ~TempMapScope() {
-        CGdiObject::DeleteTempMap();
-        CDC::DeleteTempMap();
-    }
-};
-
 TEST(DC, SelectObjectReturnsThePreviousObjectAsItsOwnerOrAWrapper) {
     TempMapScope scope;
     CDC dc;

@@ -7,14 +7,6 @@ namespace {
 
 bool IsLiveGdiObject(HGDIOBJ h) { return ::GetObjectType(h) != 0; }
 
-class TempMapScope {
-public:
-    ~TempMapScope() {
-        CGdiObject::DeleteTempMap();
-        CDC::DeleteTempMap();
-    }
-};
-
 TEST(GdiObject, OwnsWhatItCreatesAndFreesItOnDestruction) {
     HGDIOBJ handle;
     {

@@ -294,7 +294,9 @@ TEST_F(CinebayTest, ConstructionReportsItsStartUpStage) {
     g_pPanelManager->EndInitStage(kCinebayStage);
     DestroyPanelManager();
     g_progressClock = g_savedClock;
-    EXPECT_EQ((std::vector<UINT>{0, 10, 15, 100}), percents);
+    // 0.1 after the work folder, 0.15 after the disc settings, then one report per group of
+    // profile keys.
+    EXPECT_EQ((std::vector<UINT>{0, 10, 15, 20, 24, 30, 38, 44, 53, 60, 67, 75, 90, 100}), percents);
 }
 
 }  // namespace

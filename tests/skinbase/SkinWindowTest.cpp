@@ -1,16 +1,23 @@
 // The skinned bases on the screen: windows and dialogs built from the test layouts (Skin\ beside
 // this program: the default Skinpack with the layouts of tests/skinbase/Skin over it).
 #include "skin/FormWnd.h"
+#include "skin/GBaseDlg.h"
 #include "skin/GBaseWnd.h"
 
+#include "module/InterOpFile.h"
+#include "module/UIFont.h"
 #include "platform/gadgetry/Gadgetry.h"
 #include "platform/skinplan/Skinplan.h"
+#include "tests/skinbase/SkinbaseTestRes.h"
 #include "tests/skinbase/Skin/TestResource.h"
 #include "tests/skinplan/Skinpack.h"
 #include "tests/support/GdiplusFixture.h"
+#include "tests/support/Scratch.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <shlwapi.h>
 
 #include <memory>
 #include <string>
@@ -150,6 +157,31 @@ TEST_F(SkinWindowTest, FormCreatesTheControlsOfItsLayoutWithTheirIds) {
     EXPECT_TRUE(button->IsKindOf(RUNTIME_CLASS(CGButton)));
     EXPECT_RECT(CRect(60, 10, 140, 34), PlaceInParent(button->GetSafeHwnd()));
     EXPECT_NE(nullptr, form->GetDlgItem(IDC_TEST_STATIC));
+}
+
+TEST_F(SkinWindowTest, ControlsTakeTheSharedUIFont) {
+    // A font no default would give: the shared font made from the InterOp file's setting.
+    rf::test::ScratchFolder scratch;
+    const std::wstring interOp = scratch / L"interop.ini";
+    ASSERT_TRUE(rf::test::WriteUtf16(interOp, L"FontSize=14\nFontName=Courier New\n"));
+    CInterOpFile reader(interOp.c_str());
+    DeleteSharedUIFont();
+    g_pInterOpFile = &reader;
+    const RECT viewRect = {0, 0, 300, 200};
+    auto form = Form(&viewRect);
+    g_pInterOpFile = nullptr;
+    LOGFONTW shared = {};
+    ASSERT_NE(nullptr, GetSharedUIFont());
+    GetSharedUIFont()->GetLogFont(&shared);
+    DeleteSharedUIFont();
+
+    CWnd* button = form->GetDlgItem(IDC_TEST_BUTTON);
+    ASSERT_NE(nullptr, button);
+    ASSERT_NE(nullptr, button->GetFont());
+    LOGFONTW got = {};
+    button->GetFont()->GetLogFont(&got);
+    EXPECT_STREQ(L"Courier New", got.lfFaceName);
+    EXPECT_EQ(shared.lfHeight, got.lfHeight);
 }
 
 TEST_F(SkinWindowTest, WithoutResourceHeaderTheFormPaintsButHasNoControls) {
@@ -413,10 +445,52 @@ TEST_F(SkinWindowTest, ByNameWithoutSubViewsSucceedsAndWithoutLayoutFails) {
     EXPECT_EQ(E_FAIL, bare.ShowCtrlsByName(L"ANY", SW_HIDE));
 }
 
-// Not part of the suite: saves what a form looks like, for a person to look at.
+// Writes what a window shows (frame included when whole) as PNG: RF_SCREENSHOT_DIR\name, or
+// %TEMP%\name.
+void SaveWindowPng(HWND wnd, bool whole, const wchar_t* name) {
+    CRect rect;
+    if (whole) ::GetWindowRect(wnd, &rect);
+    else ::GetClientRect(wnd, &rect);
+    const int w = rect.Width(), h = rect.Height();
+    HDC source = whole ? ::GetWindowDC(wnd) : ::GetDC(wnd);
+    HDC mem = ::CreateCompatibleDC(source);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP shot = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, shot);
+    ::BitBlt(mem, 0, 0, w, h, source, 0, 0, SRCCOPY);
+    ::SelectObject(mem, old);
+    ::GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + size_t(w) * h);
+    for (DWORD& pixel : pixels) pixel |= 0xFF000000;
+    ::DeleteObject(shot);
+    ::DeleteDC(mem);
+    ::ReleaseDC(wnd, source);
+
+    wchar_t path[MAX_PATH];
+    if (!::GetEnvironmentVariableW(L"RF_SCREENSHOT_DIR", path, MAX_PATH)) ::GetTempPathW(MAX_PATH, path);
+    ::PathAppendW(path, name);
+    ASSERT_TRUE(rf::test::WritePng(path, w, h, pixels));
+    printf("screenshot: %ls\n", path);
+}
+
+// The texts in the colours pages give them.
+void ColourTexts(CWnd& wnd) {
+    TEXT_COLOR white;
+    for (int i = 0; i < 3; ++i) white.crState[i] = white.crCheckedState[i] = RGB(255, 255, 255);
+    white.crDisabled = white.crCheckedDisabled = 0x817874;
+    for (CWnd* child = wnd.GetWindow(GW_CHILD); child; child = child->GetNextWindow()) {
+        if (CGButton* button = DYNAMIC_DOWNCAST(CGButton, child)) button->SetTextColor(white);
+        if (CGStatic* text = DYNAMIC_DOWNCAST(CGStatic, child))
+            text->SetTextColor(RGB(230, 232, 235), RGB(230, 232, 235), RGB(230, 232, 235), 0x817874);
+    }
+}
+
+// Not part of the suite: saves what a form and a dialog look like, for a person to look at.
 //   skinbase_tests.exe --gtest_also_run_disabled_tests --gtest_filter=*Screenshot*
-// writes %TEMP%\skinbase_form.png (or the file RF_SCREENSHOT names).
-TEST_F(SkinWindowTest, DISABLED_SaveScreenshotOfAForm) {
+// writes skinbase_form.png and skinbase_dialog.png (see SaveWindowPng).
+TEST_F(SkinWindowTest, DISABLED_SaveScreenshotsOfAFormAndADialog) {
     CRect client;
     Host()->GetClientRect(&client);
     CFormWnd main(m_style.get(), Layout(L"Main_Panel.xml").c_str(), Folder().c_str(), Header().c_str(), Host(),
@@ -427,44 +501,21 @@ TEST_F(SkinWindowTest, DISABLED_SaveScreenshotOfAForm) {
     const RECT barsRect = {24, 180, 424, 300};
     CGBaseWnd bars(m_style.get(), Layout(L"subviews.xml").c_str(), Folder().c_str(), Header().c_str(), &main, 78,
                    &barsRect);
-    // The texts in the colours pages give them.
-    TEXT_COLOR white;
-    for (int i = 0; i < 3; ++i) white.crState[i] = white.crCheckedState[i] = RGB(255, 255, 255);
-    white.crDisabled = white.crCheckedDisabled = 0x817874;
-    for (CGBaseWnd* w : {&page, &bars}) {
-        for (CWnd* child = w->GetWindow(GW_CHILD); child; child = child->GetNextWindow()) {
-            if (CGButton* button = DYNAMIC_DOWNCAST(CGButton, child)) button->SetTextColor(white);
-            if (CGStatic* text = DYNAMIC_DOWNCAST(CGStatic, child))
-                text->SetTextColor(RGB(230, 232, 235), RGB(230, 232, 235), RGB(230, 232, 235), 0x817874);
-        }
-    }
+    ColourTexts(page);
+    ColourTexts(bars);
     bars.EnableCtrlsByName(L"SUBVIEW_CTRLBAR_PLAYBACK", FALSE);
     main.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     ScreenPixel(main.GetSafeHwnd(), 0, 0);
+    SaveWindowPng(main.GetSafeHwnd(), false, L"skinbase_form.png");
 
-    std::vector<DWORD> pixels(static_cast<size_t>(client.Width()) * client.Height());
-    HDC screen = ::GetDC(main.GetSafeHwnd());
-    HDC mem = ::CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.Width(), -client.Height(), 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP shot = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, shot);
-    ::BitBlt(mem, 0, 0, client.Width(), client.Height(), screen, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::GdiFlush();
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<const DWORD*>(bits)[i] | 0xFF000000;
-    ::DeleteObject(shot);
-    ::DeleteDC(mem);
-    ::ReleaseDC(main.GetSafeHwnd(), screen);
-
-    wchar_t path[MAX_PATH];
-    if (!::GetEnvironmentVariableW(L"RF_SCREENSHOT", path, MAX_PATH)) {
-        ::GetTempPathW(MAX_PATH, path);
-        wcscat(path, L"skinbase_form.png");
-    }
-    ASSERT_TRUE(rf::test::WritePng(path, client.Width(), client.Height(), pixels));
-    printf("screenshot: %ls\n", path);
+    CGBaseDlg dialog(Host(), IDD_SKINBASE_DIALOG, m_style.get(), Layout(L"dialog.xml").c_str(), Folder().c_str(),
+                     Header().c_str());
+    ASSERT_TRUE(dialog.Create(IDD_SKINBASE_DIALOG, Host()));
+    ColourTexts(dialog);
+    dialog.ShowWindow(SW_SHOWNOACTIVATE);
+    dialog.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    ScreenPixel(dialog.GetSafeHwnd(), 0, 0);
+    SaveWindowPng(dialog.GetSafeHwnd(), true, L"skinbase_dialog.png");
 }
 
 }  // namespace

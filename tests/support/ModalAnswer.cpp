@@ -8,7 +8,9 @@ namespace {
 
 thread_local ModalAnswer* t_active = nullptr;
 
-const UINT kAct = WM_APP + 0x51;
+// Timers come only when the queue is empty: the dialog's loop is idle and has shown it.
+const UINT_PTR kPollTimer = 0x51;
+const UINT kPollMs = 10;
 const wchar_t kHelperClass[] = L"RfModalAnswerHelper";
 
 std::wstring TextOf(HWND hwnd) {
@@ -78,23 +80,40 @@ LRESULT CALLBACK ModalAnswer::CbtProc(int code, WPARAM wParam, LPARAM lParam) {
     ModalAnswer* self = t_active;
     if (self) {
         HWND hwnd = reinterpret_cast<HWND>(wParam);
-        if (code == HCBT_ACTIVATE) self->Noticed(hwnd);
-        if (code == HCBT_DESTROYWND) self->m_noticed.erase(hwnd);
+        if (code == HCBT_CREATEWND) self->Created(hwnd, reinterpret_cast<const CBT_CREATEWNDW*>(lParam));
+        if (code == HCBT_DESTROYWND) self->m_waiting.erase(hwnd);
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void ModalAnswer::Noticed(HWND dialog) {
-    if (!IsDialogClass(dialog) || m_noticed.count(dialog)) return;
-    if (m_skip && m_skip(dialog)) return;
-    m_noticed.insert(dialog);
-    // Answer from the modal loop, once activation has finished.
-    ::PostMessageW(m_helper, kAct, reinterpret_cast<WPARAM>(dialog), 0);
+void ModalAnswer::Created(HWND hwnd, const CBT_CREATEWNDW* create) {
+    // Child dialogs (pages inside another dialog) are part of their parent.
+    if ((create->lpcs->style & WS_CHILD) || !IsDialogClass(hwnd)) return;
+    m_waiting.insert(hwnd);
+    ::SetTimer(m_helper, kPollTimer, kPollMs, nullptr);
+}
+
+void ModalAnswer::Poll() {
+    std::vector<HWND> shown;
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (!::IsWindow(*it)) {
+            it = m_waiting.erase(it);
+        } else if (::IsWindowVisible(*it)) {
+            shown.push_back(*it);
+            it = m_waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_waiting.empty()) ::KillTimer(m_helper, kPollTimer);
+    for (HWND dialog : shown) {
+        if (!m_skip || !m_skip(dialog)) Act(dialog);
+    }
 }
 
 LRESULT CALLBACK ModalAnswer::HelperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == kAct && t_active) {
-        t_active->Act(reinterpret_cast<HWND>(wParam));
+    if (msg == WM_TIMER && wParam == kPollTimer && t_active) {
+        t_active->Poll();
         return 0;
     }
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -115,7 +134,8 @@ void ModalAnswer::Act(HWND dialog) {
     seen.scripted = scripted;
     m_seen.push_back(seen);
     if (answer.look) answer.look(dialog);
-    if (!::IsWindow(dialog)) return;
+    // A look may end the dialog itself; then there is nothing left to answer.
+    if (!::IsWindow(dialog) || !::IsWindowVisible(dialog)) return;
     if (answer.press) {
         HWND button = ::GetDlgItem(dialog, answer.value);
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(answer.value, BN_CLICKED), reinterpret_cast<LPARAM>(button));

@@ -1,7 +1,9 @@
 // The automatic answer for message boxes and modal dialogs: a WH_CBT hook on the test's thread
-// that notices each dialog-class window ("#32770", the class of message boxes and of dialogs from
-// templates) when it is first activated, records its caption and text, and then ends it with the
-// next answer the test queued. So code that asks the user can run in a test without a person.
+// notices each top-level dialog-class window ("#32770", the class of message boxes and of dialogs
+// from templates) as it is created. Once it is shown and its loop is idle (a timer, so nothing
+// depends on which process has the focus), its caption and text are recorded and it is ended
+// with the next answer the test queued. So code that asks the user runs in a test without a
+// person.
 #pragma once
 
 #include <windows.h>
@@ -29,7 +31,8 @@ public:
     // Ends a dialog with a result. The default is ::EndDialog, which ends message boxes and any
     // dialog run by the system's modal loop; a layer with its own modal loop plugs in its own.
     using Ender = std::function<void(HWND dialog, int result)>;
-    // Runs while the box is up, before the answer (to read or change its controls).
+    // Runs while the box is up, before the answer (to read or change its controls). When it
+    // ends or hides the dialog itself, the answer is not given.
     using Look = std::function<void(HWND dialog)>;
 
     // Hooks the calling thread; one ModalAnswer per thread at a time.
@@ -61,14 +64,15 @@ private:
 
     static LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK HelperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    void Noticed(HWND dialog);
+    void Created(HWND hwnd, const CBT_CREATEWNDW* create);
+    void Poll();
     void Act(HWND dialog);
 
     HHOOK m_hook = nullptr;
     HWND m_helper = nullptr;
     std::deque<Answer> m_queue;
     std::vector<ModalSeen> m_seen;
-    std::set<HWND> m_noticed;
+    std::set<HWND> m_waiting;   // created, not yet shown
     std::function<bool(HWND)> m_skip;
     Ender m_ender;
 };
