@@ -6,6 +6,7 @@
 #include "panels/main/PanelManager.h"
 #include "platform/base/Result.h"
 #include "project/CodeSets.h"
+#include "project/DataManager.h"
 
 #include <string>
 
@@ -45,6 +46,7 @@ HRESULT Cinebay::SetTvSystem(int tvSystem) {
     DiscSettings* ds = m_pDiscSettings.get();
     if (!m_pEngine || !m_pOwner || !ds || static_cast<DWORD>(tvSystem) == ds->tvSystem)
         return S_OK;
+    m_pOwner->CommitProjectSetting();
     // The host learns of a refused change; nothing of ours follows a TV system the engine lacks.
     RF_RETURN_IF_FAILED(m_pEngine->SetTvSystem(ToEngineTvSystem(tvSystem)));
     // "None" is the engine's alone: the module's word and the stored default stay NTSC or PAL.
@@ -66,6 +68,8 @@ HRESULT Cinebay::SetTvSystem(int tvSystem) {
             format.dwAudioType = ToEngineAudioCode(audioType);
     }
     m_pEngine->SetVideoFormat(&format);
+    ApplyProfile(true);
+    SaveProjectSetting();
     return S_OK;
 }
 

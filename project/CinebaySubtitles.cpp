@@ -1,8 +1,10 @@
 #include "project/Cinebay.h"
 
+#include "module/DebugTrace.h"
 #include "module/LangStringTable.h"
 #include "module/OptionValues.h"
 #include "module/SettingsKey.h"
+#include "module/SystemHelpers.h"
 #include "platform/base/Result.h"
 #include "project/CodeSets.h"
 
@@ -36,14 +38,11 @@ bool IsExistingFolder(LPCWSTR path) {
 // "DW_SUBTITLE.TMP\" in the user's temporary folder; empty when that cannot be had or the
 // folder's path would not leave room for a file name.
 std::wstring SubtitleFolder() {
-    WCHAR temp[MAX_PATH + 1] = L"";
-    const DWORD length = ::GetTempPathW(ARRAYSIZE(temp), temp);
-    if (length == 0 || length >= ARRAYSIZE(temp))
+    CString temp;
+    GetTempDir(&temp);
+    if (temp.IsEmpty())
         return std::wstring();
-    std::wstring folder = temp;
-    if (folder.back() != L'\\')
-        folder += L'\\';
-    folder += kSubtitleFolderName;
+    const std::wstring folder = std::wstring(static_cast<LPCWSTR>(temp)) + kSubtitleFolderName;
     return folder.size() < MAX_PATH ? folder : std::wstring();
 }
 
@@ -309,7 +308,7 @@ void Cinebay::InitDiscNavigation() {
     ReadNaviEntry(menus.get(), 0, 2, &entry);
     entry.dwShown = 1;
     entry.nAction = DiscNaviSetting::kActionSubtitleSetup;
-    ::OutputDebugStringW((std::wstring(L"Cinebay, rDiscNaviSetting.wszText ") + entry.wszText).c_str());
+    DebugTraceW(L"Cinebay, rDiscNaviSetting.wszText %s", entry.wszText);
     SetDefaultText(&entry, L"IDS_CREATEDISC_SETTING");
     menus->SetDiscNaviSetting(0, 2, &entry);
 

@@ -51,7 +51,7 @@ TEST_F(HostOpsTest, ATvSystemChangeKeepsTheAudioValidForTheDisc) {
         ds.tvSystem = c.tvBefore;
         VideoFormat& engineFormat = m_sim->Project().videoFormat;
         engineFormat.dwAudioType = ToEngineAudioCode(static_cast<int>(c.audioBefore));
-        engineFormat.dwVideoBitRate = 6000000;   // the rest of the record goes back as it came
+        ASSERT_EQ(S_OK, m_bay->SaveProjectSetting());   // as the page that changed them would
         m_sim->Log().Clear();
 
         EXPECT_EQ(S_OK, m_bay->SetTvSystem(c.tvAfter));
@@ -60,8 +60,28 @@ TEST_F(HostOpsTest, ATvSystemChangeKeepsTheAudioValidForTheDisc) {
         EXPECT_EQ(c.tvAfter, Stored(L"DiskFormat").value_or(-1));
         EXPECT_EQ(c.audioAfter, ds.audioType);
         EXPECT_EQ(static_cast<DWORD>(ToEngineAudioCode(static_cast<int>(c.audioAfter))), engineFormat.dwAudioType);
-        EXPECT_EQ(6000000u, engineFormat.dwVideoBitRate);
-        EXPECT_EQ(1u, m_sim->Log().Count(L"IOXUEngine::SetVideoFormat"));
+
+        // The project's record is taken in before the change and written with its outcome.
+        const ProjectDiscSetting* stored = reinterpret_cast<const ProjectDiscSetting*>(m_sim->Project().discSetting.data());
+        ASSERT_EQ(sizeof(ProjectDiscSetting), m_sim->Project().discSetting.size());
+        EXPECT_EQ(static_cast<DWORD>(c.tvAfter), stored->dwTvSystem);
+        EXPECT_EQ(c.audioAfter, static_cast<DWORD>(FromEngineAudioCode(static_cast<int>(stored->dwAudioType))));
+        const auto& calls = m_sim->Log().Calls();
+        auto first = [&](const wchar_t* name) {
+            for (size_t i = 0; i < calls.size(); ++i)
+                if (calls[i].Name() == name) return static_cast<int>(i);
+            return -1;
+        };
+        auto last = [&](const wchar_t* name) {
+            int found = -1;
+            for (size_t i = 0; i < calls.size(); ++i)
+                if (calls[i].Name() == name) found = static_cast<int>(i);
+            return found;
+        };
+        EXPECT_LT(first(L"IOXUProjectStore::ReadDiscSetting"), first(L"IOXUEngine::SetTvSystem"));
+        EXPECT_LT(first(L"IOXUEngine::SetTvSystem"), first(L"IOXUEngine::SetVideoFormat"));
+        EXPECT_LT(first(L"IOXUEngine::SetVideoFormat"), last(L"IOXUProjectStore::WriteDiscSetting"));
+        EXPECT_LE(0, first(L"IOXUProjectStore::ReadDiscSetting")) << m_sim->Log().Dump();
     }
 }
 
@@ -72,12 +92,14 @@ TEST_F(HostOpsTest, NtscKeepsMpegAudioWhereTheMachineAllowsIt) {
     Settings().discType = DISC_DVD;
     Settings().audioType = AUDIO_MPEG;
     Settings().tvSystem = TV_PAL;
+    ASSERT_EQ(S_OK, m_bay->SaveProjectSetting());
     EXPECT_EQ(S_OK, m_bay->SetTvSystem(TV_NTSC));
     EXPECT_EQ(static_cast<DWORD>(AUDIO_MPEG), Settings().audioType);
 }
 
 TEST_F(HostOpsTest, ATvSystemOtherThanNtscOrPalReachesOnlyTheEngine) {
     Settings().tvSystem = TV_PAL;
+    ASSERT_EQ(S_OK, m_bay->SaveProjectSetting());
     EXPECT_EQ(S_OK, m_bay->SetTvSystem(TV_ENGINE_NONE));
     EXPECT_EQ(TV_ENGINE_NONE, m_sim->Project().tvSystem);
     EXPECT_EQ(static_cast<DWORD>(TV_PAL), Settings().tvSystem);
@@ -88,6 +110,7 @@ TEST_F(HostOpsTest, ARefusedTvSystemChangeIsReportedAndKeepsTheProject) {
     Settings().tvSystem = TV_PAL;
     Settings().audioType = AUDIO_MPEG;
     m_sim->Project().tvSystem = TV_PAL;
+    ASSERT_EQ(S_OK, m_bay->SaveProjectSetting());
     m_sim->Log().Script(L"IOXUEngine::SetTvSystem", E_ACCESSDENIED);
     m_sim->Log().Clear();
     EXPECT_EQ(E_ACCESSDENIED, m_bay->SetTvSystem(TV_NTSC));
