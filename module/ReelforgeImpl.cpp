@@ -3,10 +3,24 @@
 #include <afxwin.h>
 
 #include "module/CallerInfo.h"
+#include "module/HelpLayout.h"
+#include "module/InterOpFile.h"
+#include "module/Langshift.h"
+#include "module/MessagePump.h"
+#include "module/OptionValues.h"
+#include "module/UIFont.h"
+#include "audio/QVAuMixer.h"
+#include "panels/main/MainPanel.h"
+#include "platform/skinplan/Skinplan.h"
+#include "project/Cinebay.h"
 #include "module/Factory.h"
 #include "module/LangStringTable.h"
 #include "panels/main/PanelManager.h"
 #include "platform/base/Result.h"
+
+#include <shlwapi.h>
+
+#include <new>
 
 namespace {
 
@@ -29,7 +43,7 @@ HRESULT NarrowResult(LRESULT r) {
 }  // namespace
 
 CReelforgeImpl::CReelforgeImpl()
-    : m_hParent(nullptr),
+    : m_pParent(nullptr),
       m_cRef(1),
       m_pMainPanel(nullptr),
       m_rect{},
@@ -46,6 +60,10 @@ CReelforgeImpl::CReelforgeImpl()
 }
 
 CReelforgeImpl::~CReelforgeImpl() {
+    DestroyMixerSingleton();
+    DeleteMainPanel();
+    DeleteModuleObjects();
+    DeleteSharedUIFont();
     DestroyPanelManager();
     ::InterlockedDecrement(&g_cObjects);
 }
@@ -70,24 +88,221 @@ STDMETHODIMP_(ULONG) CReelforgeImpl::Release() {
     return static_cast<ULONG>(count);
 }
 
+// The folder above the host program's folder, with a trailing backslash.
+CString CReelforgeImpl::HostParentFolder() {
+    WCHAR path[MAX_PATH] = L"";
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    ::PathRemoveFileSpecW(path);
+    ::PathRemoveFileSpecW(path);
+    ::PathAddBackslashW(path);
+    return path;
+}
+
+void CReelforgeImpl::ResolveSkinPaths() {
+    WCHAR value[MAX_PATH] = L"";
+    const BOOL read = g_pInterOpFile && g_pInterOpFile->GetValue(L"SkinFolder", value);
+    if (read && value[0] && ::PathFileExistsW(value)) {
+        rf::CopyBounded(m_szSkinFolder, MAX_PATH, value);
+    } else {
+        rf::CopyBounded(m_szSkinFolder, MAX_PATH, HostParentFolder());
+        ::PathAppendW(m_szSkinFolder, L"Skinpack\\");
+    }
+    rf::CopyBounded(m_szStyleFile, MAX_PATH, m_szSkinFolder);
+    ::PathAppendW(m_szStyleFile, L"DefaultStyle.xml");
+    rf::CopyBounded(m_szResourceHeader, MAX_PATH, m_szStyleFile);
+    ::PathRemoveFileSpecW(m_szResourceHeader);
+    ::PathAppendW(m_szResourceHeader, L"Resource.h");
+}
+
+int CReelforgeImpl::CreateLayoutManager(LPCWSTR skinFolder, LPCWSTR styleFile) {
+    delete m_pLayout;
+    m_pLayout = new (std::nothrow) CSkinplan(skinFolder, styleFile, nullptr, nullptr);
+    return 0;
+}
+
+CString CReelforgeImpl::MainLayoutPath() const {
+    WCHAR value[MAX_PATH] = L"";
+    CString path;
+    if (g_pInterOpFile && g_pInterOpFile->GetValue(L"SkinFolder", value) && value[0] && ::PathFileExistsW(value))
+        path.Format(L"%s\\%s", value, L"Main_Panel.xml");
+    else
+        path.Format(L"%sSkinpack\\%s", static_cast<LPCWSTR>(HostParentFolder()), L"Main_Panel.xml");
+    return path;
+}
+
+// The InterOp "LanguageFolder" when it exists; else the "Language" folder under the host's parent
+// folder, or its "ENU" folder.
+void CReelforgeImpl::ResolveLanguageFolder() {
+    WCHAR folder[MAX_PATH] = L"";
+    WCHAR language[MAX_PATH] = L"";
+    if (g_pInterOpFile) {
+        g_pInterOpFile->GetValue(L"LanguageFolder", folder);
+        g_pInterOpFile->GetValue(L"Language", language);
+    }
+    SetLanguageFolder(folder);
+    if (folder[0] && ::PathFileExistsW(folder)) return;
+    CString fallback;
+    fallback.Format(L"%sLanguage\\%s\\", static_cast<LPCWSTR>(HostParentFolder()), language);
+    if (!language[0] || !::PathFileExistsW(fallback))
+        fallback.Format(L"%sLanguage\\ENU\\", static_cast<LPCWSTR>(HostParentFolder()));
+    SetLanguageFolder(fallback);
+}
+
 STDMETHODIMP CReelforgeImpl::Create(HWND parent, const RECT* rect, IUnknown* engine, LPCWSTR interOpPath) {
-    return E_NOTIMPL;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    try {
+        return CreateInState(parent, rect, engine, interOpPath);
+    } catch (CException* e) {
+        e->Delete();
+        return E_FAIL;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CReelforgeImpl::CreateInState(HWND parent, const RECT* rect, IUnknown* engine, LPCWSTR interOpPath) {
+    if (m_pMainPanel) {
+        m_pMainPanel->LoadPanels();
+        return S_OK;
+    }
+    if (!g_pInterOpFile) g_pInterOpFile = new CInterOpFile(interOpPath);
+    SetCallerProductInfo(L"Framewright", L"9.0");
+
+    m_pParent = parent ? CWnd::FromHandle(parent) : nullptr;
+    if (!m_pParent) return E_FAIL;
+    m_rect = rect ? *rect : RECT{};
+
+    if (!g_pLangStringTable && g_pInterOpFile) {
+        WCHAR folder[MAX_PATH] = L"";
+        WCHAR language[MAX_PATH] = L"";
+        g_pInterOpFile->GetValue(L"LanguageFolder", folder);
+        g_pInterOpFile->GetValue(L"Language", language);
+        SetLanguageFolder(folder);
+        g_pLangStringTable = new CLangStringTable(folder, 0);
+    }
+
+    CMainPanel::CPanelManager* manager = g_pPanelManager;
+    if (manager) {
+        // The texts are looked up once, here; the stage table keeps the texts themselves.
+        const CString wndReady = g_pLangStringTable ? g_pLangStringTable->GetString(L"IDS_INITKvn_WAIT_WNDREADY")
+                                                    : L"IDS_INITKvn_WAIT_WNDREADY";
+        const CString dataReady = g_pLangStringTable ? g_pLangStringTable->GetString(L"IDS_INITKvn_WAIT_DATAREADY")
+                                                     : L"IDS_INITKvn_WAIT_DATAREADY";
+        manager->ResetInitStages();
+        manager->AddInitStage(L"RF_PREREQUISITE", 5, wndReady);
+        manager->AddInitStage(L"RF_CREATECINEBAY", 5, wndReady);
+        manager->AddInitStage(L"RF_LOGININQSM", 4, wndReady);
+        manager->AddInitStage(L"RF_PREPARE_OXUMENU", 15, dataReady);
+        manager->AddInitStage(L"RF_PREPARE_BURNSETTING", 5, dataReady);
+        manager->AddInitStage(L"RF_PANELREADY", 20, dataReady);
+        manager->NormalizeInitStages();
+        manager->BeginInitStage(L"RF_PREREQUISITE");
+    }
+    ReportStageProgress(L"RF_PREREQUISITE", 0.1);
+    CreateHelpLayout();
+    ReportStageProgress(L"RF_PREREQUISITE", 0.2);
+    ResolveSkinPaths();
+    ReportStageProgress(L"RF_PREREQUISITE", 0.3);
+    CreateLayoutManager(m_szSkinFolder, m_szStyleFile);
+    if (!m_pLayout) return E_FAIL;   // "RF_PREREQUISITE" stays running
+    LoadOptions();
+    ReportStageProgress(L"RF_PREREQUISITE", 0.5);
+    const CString mainLayout = MainLayoutPath();
+    ResolveLanguageFolder();
+    ReportStageProgress(L"RF_PREREQUISITE", 0.6);
+    LoadLangshift();
+    ReportStageProgress(L"RF_PREREQUISITE", 0.8);
+    DeleteSharedUIFont();
+    GetSharedUIFont();
+    ReportStageProgress(L"RF_PREREQUISITE", 1.0);
+    if (manager) manager->EndInitStage(L"RF_PREREQUISITE");
+
+    m_pMainPanel = new (std::nothrow) CMainPanel(m_pLayout, mainLayout, m_szSkinFolder, m_szResourceHeader, m_pParent,
+                                                 kMainPanelId, &m_rect, GetCallerProductName(), engine);
+    if (!m_pMainPanel) return E_FAIL;
+    Cinebay* cinebay = m_pMainPanel->GetCinebay();
+    if (cinebay) cinebay->SetHostCallback(m_pfnHostCallback, m_pHostContext);
+    m_pMainPanel->ShowWindow(SW_HIDE);
+    if (cinebay) cinebay->PrepareEngineMenu();
+    m_pMainPanel->LoadPanels();
+    if (g_pPanelManager) {
+        g_pPanelManager->RouteSendMessage(6024, 0, 0, nullptr);
+        g_pPanelManager->RouteSendMessage(3026, reinterpret_cast<WPARAM>(m_pMainPanel->GetSafeHwnd()), 0, nullptr);
+        g_pPanelManager->RouteSendMessage(5024, 0, 0, nullptr);
+    }
+    m_pMainPanel->MoveWindow(&m_rect, TRUE);
+    if (cinebay && !cinebay->LoadStartupProfile()) {
+        // Neither profile key exists: the host's installer did not run. The panel stays, hidden.
+        AfxMessageBox(L"Please execute profile.reg first", MB_OK);
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+void CReelforgeImpl::DeleteMainPanel() {
+    if (!m_pMainPanel) return;
+    m_pMainPanel->UnloadPanels();
+    m_pMainPanel->DestroyWindow();
+    delete m_pMainPanel;
+    m_pMainPanel = nullptr;
+}
+
+void CReelforgeImpl::DeleteModuleObjects() {
+    delete m_pLayout;
+    m_pLayout = nullptr;
+    delete g_pInterOpFile;
+    g_pInterOpFile = nullptr;
+    delete g_pLangStringTable;
+    g_pLangStringTable = nullptr;
 }
 
 STDMETHODIMP CReelforgeImpl::Show(int show) {
     if (!m_pMainPanel) return E_UNEXPECTED;
+    if (show == 0) {
+        m_pMainPanel->ShowWindow(SW_HIDE);
+        m_pMainPanel->DetachDisplayHost();
+    } else if (show == 1) {
+        m_pMainPanel->ShowWindow(SW_SHOW);
+        m_pMainPanel->AttachDisplayHost();
+        if (g_pPanelManager) g_pPanelManager->RouteSendMessage(6034, 0, 0, nullptr);
+    }
     return S_OK;
 }
 
 STDMETHODIMP CReelforgeImpl::Resize(int cx, int cy) {
+    if (!m_pMainPanel) return S_OK;
+    // Every resize measures from Create's top-left corner.
+    RECT r = {m_rect.left, m_rect.top, m_rect.left + cx, m_rect.top + cy};
+    m_pMainPanel->SetViewRect(r);
+    m_pMainPanel->RefreshLayout();
+    if (g_pPanelManager) g_pPanelManager->RouteSendMessage(6035, reinterpret_cast<WPARAM>(&r), 0, nullptr);
+    m_pMainPanel->MoveWindow(&r, TRUE);
     return S_OK;
 }
 
 STDMETHODIMP CReelforgeImpl::Destroy() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    DeleteSharedUIFont();
+    ReleaseHelpLayout();
+    // Queued module messages reach the pages while they still exist.
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    DeleteMainPanel();
+    DeleteModuleObjects();
+    UnloadLangshift();
     return S_OK;
 }
 
 STDMETHODIMP CReelforgeImpl::Unload() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (m_pMainPanel) m_pMainPanel->UnloadPanels();
     return S_OK;
 }
 
@@ -95,8 +310,9 @@ STDMETHODIMP CReelforgeImpl::SetHostCallback(ReelforgeHostCallback fn, void* con
     // Kept for a later Create even when there is no project object to take it yet.
     m_pfnHostCallback = fn;
     m_pHostContext = context;
-    if (!m_pMainPanel) return E_UNEXPECTED;
-    return S_OK;
+    Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
+    if (!cinebay) return E_UNEXPECTED;
+    return cinebay->SetHostCallback(fn, context);
 }
 
 STDMETHODIMP CReelforgeImpl::Reserved1(int) {
@@ -104,13 +320,13 @@ STDMETHODIMP CReelforgeImpl::Reserved1(int) {
 }
 
 STDMETHODIMP CReelforgeImpl::SetTvSystem(int system) {
-    if (!m_pMainPanel) return E_UNEXPECTED;
-    return S_OK;
+    if (!m_pMainPanel || !m_pMainPanel->GetCinebay()) return E_UNEXPECTED;
+    return E_NOTIMPL;
 }
 
 STDMETHODIMP CReelforgeImpl::ImportFile(LPCWSTR path) {
-    if (!m_pMainPanel) return E_UNEXPECTED;
-    return S_OK;
+    if (!m_pMainPanel || !m_pMainPanel->GetCinebay()) return E_UNEXPECTED;
+    return E_NOTIMPL;
 }
 
 STDMETHODIMP CReelforgeImpl::Reserved2(int) {
@@ -118,8 +334,8 @@ STDMETHODIMP CReelforgeImpl::Reserved2(int) {
 }
 
 STDMETHODIMP CReelforgeImpl::SetSubtitleExport(int enable, int index, LPCWSTR name) {
-    if (!m_pMainPanel) return E_UNEXPECTED;
-    return S_OK;
+    if (!m_pMainPanel || !m_pMainPanel->GetCinebay()) return E_UNEXPECTED;
+    return E_NOTIMPL;
 }
 
 STDMETHODIMP CReelforgeImpl::SendCommand(UINT command, WPARAM wParam, LPARAM lParam) {
@@ -133,9 +349,11 @@ STDMETHODIMP CReelforgeImpl::SendCommand(UINT command, WPARAM wParam, LPARAM lPa
     case kCmdMenuRefresh:
         if (manager) manager->RoutePostMessage(3626, 0, 0, nullptr);
         return S_OK;
-    case kCmdIsCurrentTitle:
-        if (!m_pMainPanel) return E_UNEXPECTED;
-        return E_UNEXPECTED;
+    case kCmdIsCurrentTitle: {
+        Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
+        if (!cinebay) return E_UNEXPECTED;
+        return E_NOTIMPL;
+    }
     case kCmdAuthorNotify:
         if (manager) manager->RouteSendMessage(5625, wParam, lParam, nullptr);
         return S_OK;
@@ -160,7 +378,7 @@ STDMETHODIMP CReelforgeImpl::PreTranslateMessage(MSG* msg) {
 }
 
 STDMETHODIMP_(BOOL) CReelforgeImpl::IsVisible() {
-    return FALSE;
+    return m_pMainPanel ? ::IsWindowVisible(m_pMainPanel->GetSafeHwnd()) : FALSE;
 }
 
 STDMETHODIMP CReelforgeImpl::SetProgressCallback(ReelforgeProgressCallback fn, void* context) {
@@ -184,8 +402,9 @@ STDMETHODIMP CReelforgeImpl::GetStartupProgress(UINT* percent, LPWSTR text) {
 }
 
 STDMETHODIMP CReelforgeImpl::SetHostValue(ULONG_PTR value) {
-    if (!m_pMainPanel) return E_FAIL;
-    return S_OK;
+    Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
+    if (!cinebay) return E_FAIL;
+    return cinebay->SetHostValue(value);
 }
 
 STDMETHODIMP CReelforgeImpl::SetHostGlobals(HostAccountService* account, HostAddressService* address) {

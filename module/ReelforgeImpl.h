@@ -2,7 +2,7 @@
 // through it; everything behind the boundary is reached from here.
 #pragma once
 
-#include <afx.h>
+#include <afxwin.h>
 
 #include "module/IReelforge.h"
 
@@ -44,7 +44,16 @@ public:
     void GetProgressCallback(ReelforgeProgressCallback* fn, void** context) const;
 
 private:
-    HWND m_hParent;
+    HRESULT CreateInState(HWND parent, const RECT* rect, IUnknown* engine, LPCWSTR interOpPath);
+    void ResolveSkinPaths();
+    int CreateLayoutManager(LPCWSTR skinFolder, LPCWSTR styleFile);
+    CString MainLayoutPath() const;
+    void ResolveLanguageFolder();
+    void DeleteMainPanel();
+    void DeleteModuleObjects();
+    static CString HostParentFolder();
+
+    CWnd* m_pParent;
     LONG m_cRef;
     CMainPanel* m_pMainPanel;
     RECT m_rect;

@@ -37,6 +37,9 @@ enum HostEventCode {
 
 // The start-up stage that the construction of DataManager and Cinebay runs in.
 inline constexpr wchar_t kCinebayStage[] = L"RF_CREATECINEBAY";
+// The start-up stages of Cinebay::PrepareEngineMenu.
+inline constexpr wchar_t kPrepareMenuStage[] = L"RF_PREPARE_OXUMENU";
+inline constexpr wchar_t kPrepareBurnStage[] = L"RF_PREPARE_BURNSETTING";
 
 // Where Cinebay's message boxes go; tests replace the call to answer without a window.
 struct CinebayMessageCalls {
@@ -132,6 +135,37 @@ public:
     int GetMenuPreviewQuality() const { return m_nMenuPreviewQuality; }
     void SetMenuPreviewQuality(int quality) { m_nMenuPreviewQuality = quality; }
 
+    // Engine preparation and the menu options (CinebayEngineMenu.cpp).
+    // Once, after the main panel exists: the menu view, default template, navigation entries,
+    // menu flags, stored settings and titles under "RF_PREPARE_OXUMENU", the burning engine and
+    // default burn settings under "RF_PREPARE_BURNSETTING". Without the engine or any of
+    // IOXUMenuAuthoring, IOXUTemplateLibrary, IOXUBurnJob and IOXUDiscManager nothing runs, not
+    // even the stages. Failing engine calls are passed over.
+    void PrepareEngineMenu();
+    // Gives a project whose first menu page has no template the "TopicDefault" /
+    // "TemplateDefault" / "ButtonsDefault" template. S_FALSE while "IncludeMenu" is 0 or when the
+    // page already has one; else the engine's answer to the selection.
+    HRESULT ApplyDefaultMenuTemplate();
+    // Builds and sets the menu flag word from the options, only when engineFlags (the engine's
+    // word) is 0; S_FALSE otherwise.
+    HRESULT ApplyMenuOptions(ULONGLONG engineFlags);
+    // The word the options give a disc with a menu of discType: playback behaviour, thumbnail
+    // index, motion thumbnails, 0x40 and the output flags.
+    ULONGLONG BuildMenuFlagWord(LONG discType);
+    // ORs the output flags of the engine's disc type into *flags.
+    HRESULT GetOutputFlags(ULONGLONG* flags);
+    // 2 (clip mode) for the disc types without a disc menu, 1 for every other value.
+    static int GetMenuModeForDiscType(int discType);
+    // A new project takes its aspect from its first title, once; 1 when it did.
+    BOOL AdoptFirstTitleAspect(BOOL reapply);
+    // The project aspect (0 4:3, 1 16:9) into the engine's format and DiscSettings, the record
+    // saved, the profile re-applied unless skipProfile, the menu page told (3626). 1 when the
+    // aspect changed; 0 without the engine, for another value or the current one
+    // (CinebayAspect.cpp).
+    int SetAspectRatio(int aspect, bool skipProfile);
+    // Flushes the store, takes the project's record in and brings the engine's TV system in line.
+    HRESULT ReloadProjectSetting();
+
     // Subtitles, navigation entries, disc-type switch and menu flags (CinebaySubtitles.cpp).
     void SetSubtitleExport(int enable, int index, LPCWSTR name);
     void ApplySubtitleOption();
@@ -169,6 +203,9 @@ private:
     // "BDVideoQuality", "AVCHDVideoQuality" or "VideoQuality", by disc type.
     IntReg& QualityValueFor(int discType);
     void StopAspectSource();
+    // Engine preparation (CinebayEngineMenu.cpp).
+    HRESULT SyncTvSystem(int tvSystem);
+    void PrepareTitles();
 
     // The subtitle export in progress and the subtitle and menu state around it.
     struct SubtitleState {

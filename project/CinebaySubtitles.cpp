@@ -17,12 +17,6 @@ namespace {
 constexpr wchar_t kSubtitleFolderName[] = L"DW_SUBTITLE.TMP\\";
 constexpr wchar_t kHostFileWhenUnnamed[] = L"TempName";
 
-// Menu flag words of UpdateMenuFlags.
-constexpr ULONGLONG kMenuFlagNoMenu = 0x1;
-constexpr ULONGLONG kMenuFlagThumbIndex = 0x4;
-constexpr ULONGLONG kMenuFlagMotionThumb = 0x20;
-constexpr ULONGLONG kMenuFlagAlways = 0x40;
-
 bool IsExistingFile(LPCWSTR path) {
     if (!path || !path[0])
         return false;
@@ -104,24 +98,6 @@ BOOL ProjectHasSubtitleFile(IOXUEngine* engine) {
             return TRUE;
     }
     return FALSE;
-}
-
-// The output bits of the engine's disc type.
-void AddOutputFlags(IOXUEngine* engine, ULONGLONG* flags) {
-    switch (engine->GetDiscType()) {
-    case DISC_VCD:
-    case DISC_DVD:
-    case DISC_SVCD:
-    case DISC_BDMV:
-    case DISC_AVCHD:
-        *flags |= 0x8100;
-        break;
-    case DISC_DVD_PLUS_VR:
-        *flags |= 0x100;
-        break;
-    default:
-        break;
-    }
 }
 
 void ReadNaviEntry(IOXUMenuAuthoring* menus, LONG group, LONG index, DiscNaviSetting* entry) {
@@ -347,6 +323,7 @@ HRESULT Cinebay::SwitchDiscType(int discType) {
     const RECT none = {};
     RF_RETURN_IF_FAILED(menus->SetupView(nullptr, &none, 1, 1));
     RF_RETURN_IF_FAILED(menus->SelectView(1));
+    ApplyDefaultMenuTemplate();
     InitDiscNavigation();
     return menus->EndSetup();
 }
@@ -367,16 +344,7 @@ BOOL Cinebay::UpdateMenuFlags(BOOL withMenu) {
     rf::ComPtr<IOXUMenuAuthoring> menus;
     if (!m_pEngine || FAILED(QueryEngine(&menus)) || !menus)
         return FALSE;
-    ULONGLONG flags = kMenuFlagNoMenu;
-    if (withMenu) {
-        const int behavior = g_regOptPlaybackBehavior.Get();
-        flags = behavior == 0 ? 0x2002 : behavior == 1 ? 0x4002 : 0x20000;
-        if (g_regThumbIndex.Get() == 1 || m_pEngine->GetDiscType() == DISC_VCD)
-            flags |= kMenuFlagThumbIndex;
-        if (g_regMotionThumb.Get() == 1)
-            flags |= kMenuFlagMotionThumb;
-        flags |= kMenuFlagAlways;
-        AddOutputFlags(m_pEngine.get(), &flags);
-    }
+    // Bit 0 alone: the disc has no menu.
+    const ULONGLONG flags = withMenu ? BuildMenuFlagWord(m_pEngine->GetDiscType()) : 0x1;
     return SUCCEEDED(menus->SetMenuFlags(flags)) ? TRUE : FALSE;
 }

@@ -151,16 +151,23 @@ TEST_F(ScrollBarTest, HeldArrowRepeatsAfter500ThenEvery100Ms) {
     bar.SetRange(0, 400);
     bar.SetThumbLength(400.0f, 100.0f);
     bar.SetPos(200);
+    // Only the position notices count: a focus change from another program's window under a
+    // loaded display may add a 0x97B notice in between.
+    auto moves = [&] {
+        size_t n = 0;
+        for (const Notice& notice : owner.notices) n += notice.message == 0x979;
+        return n;
+    };
     Press(&bar, CPoint(7, 7));
     const ULONGLONG start = ::GetTickCount64();
-    ASSERT_TRUE(PumpUntil([&] { return owner.notices.size() >= 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return moves() >= 1; }));
     const ULONGLONG firstRepeat = ::GetTickCount64() - start;
-    ASSERT_TRUE(PumpUntil([&] { return owner.notices.size() >= 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return moves() >= 3; }));
     const ULONGLONG threeRepeats = ::GetTickCount64() - start;
     Release(&bar, CPoint(7, 7));
     EXPECT_GE(firstRepeat, 450u);
     EXPECT_LT(threeRepeats, firstRepeat + 600u) << "later repeats come faster";
-    EXPECT_EQ("979:77:33@199 979:77:33@198 979:77:33@197", owner.Log().substr(0, 41));
+    EXPECT_NE(std::string::npos, owner.Log().find("979:77:33@199 979:77:33@198 979:77:33@197"));
     const std::string log = Take();
     EXPECT_NE(std::string::npos, log.find("979:77:38@")) << log;
 }

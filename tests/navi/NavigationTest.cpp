@@ -179,8 +179,17 @@ protected:
 TEST_F(SwitchDiscTypeTest, BackFromADiscWithoutMenuRebuildsTheMenuSetUp) {
     m_sim->Project().discType = DISC_BDMV;
     AddTitle(3);
+    const BOOL withMenu = TRUE;
+    g_regIncludeMenu.Set(&withMenu);
     EXPECT_EQ(SwitchOnly(DISC_DVD_MINUS_VR), Switch(DISC_DVD_MINUS_VR, S_FALSE));
     EXPECT_EQ(Rebuild(DISC_BDMV), Switch(DISC_BDMV, S_OK));
+    const std::vector<std::wstring> order = {L"IOXUMenuAuthoring::SelectView(1)",
+                                             L"IOXUTemplateLibrary::GetPageTemplateInfo(ptr, 0)",
+                                             L"IOXUMenuAuthoring::GetPageInfo(-1, 0, ptr, 0)",
+                                             L"IOXUMenuAuthoring::EndSetup()"};
+    EXPECT_EQ(order, CallsOf({L"IOXUMenuAuthoring::SelectView", L"IOXUTemplateLibrary::GetPageTemplateInfo",
+                              L"IOXUMenuAuthoring::GetPageInfo", L"IOXUMenuAuthoring::EndSetup"}))
+        << "the default template comes before the navigation entries";
     EXPECT_EQ(DISC_BDMV, m_sim->Project().discType);
     EXPECT_STREQ(L"IDS_MUTILAYER_ACTIONPLAY", Entry(0, 0).wszText) << "the navigation was prepared again";
     EXPECT_EQ(1u, Entry(0, 1).dwShown);
