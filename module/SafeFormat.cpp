@@ -77,8 +77,9 @@ std::wstring RenderText(const Conversion& c, LPCWSTR value) {
     return text;
 }
 
-std::wstring FormatOne(LPCWSTR text, ArgKind kind, int number, LPCWSTR string) {
+std::wstring FormatOne(LPCWSTR text, ArgKind kind, int number, LPCWSTR string, bool* filledOut = nullptr) {
     std::wstring out;
+    if (filledOut) *filledOut = false;
     if (!text) return out;
     bool filled = false;
     for (const wchar_t* p = text; *p;) {
@@ -100,6 +101,7 @@ std::wstring FormatOne(LPCWSTR text, ArgKind kind, int number, LPCWSTR string) {
         }
         out += *p++;
     }
+    if (filledOut) *filledOut = filled;
     return out;
 }
 
@@ -212,6 +214,16 @@ size_t FormatIdsNumber(LPWSTR out, size_t cch, LPCWSTR text, int value) {
     const std::wstring formatted = FormatIdsNumber(text, value);
     rf::CopyBounded(out, cch, formatted.c_str());
     return wcslen(out);
+}
+
+std::wstring FormatIdsNumberOrAppend(LPCWSTR text, int value) {
+    bool filled = false;
+    std::wstring out = FormatOne(text, ArgKind::Number, value, nullptr, &filled);
+    if (!filled) {
+        if (!out.empty()) out += L' ';
+        out += std::to_wstring(value);
+    }
+    return out;
 }
 
 std::wstring FormatIdsString(LPCWSTR text, LPCWSTR value) {

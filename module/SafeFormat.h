@@ -20,6 +20,10 @@ std::wstring FormatIdsNumber(LPCWSTR text, int value);
 // be text itself.
 size_t FormatIdsNumber(LPWSTR out, size_t cch, LPCWSTR text, int value);
 
+// FormatIdsNumber; a text without such a conversion shows the value after it, after a space,
+// so a translation that lost its conversion still tells the number.
+std::wstring FormatIdsNumberOrAppend(LPCWSTR text, int value);
+
 // Replaces the first %s (or %ls; flag '-', width and precision as above) with value.
 std::wstring FormatIdsString(LPCWSTR text, LPCWSTR value);
 

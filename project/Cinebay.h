@@ -194,6 +194,24 @@ public:
     // Flushes the store, takes the project's record in and brings the engine's TV system in line.
     HRESULT ReloadProjectSetting();
 
+    // Subtitles, navigation entries, disc-type switch and menu flags (CinebaySubtitles.cpp).
+    void SetSubtitleExport(int enable, int index, LPCWSTR name);
+    void ApplySubtitleOption();
+    void StoreSubtitleAsDVDType();
+    void InitDiscNavigation();
+    HRESULT SwitchDiscType(int discType);
+    static BOOL IsMenuDiscType(int discType);   // 0 for DVD-VR, DivX, BDAV, AVCREC; 1 otherwise
+    BOOL UpdateMenuFlags(BOOL withMenu);
+
+    // Host operations and burn checks (CinebayHostOps.cpp).
+    HRESULT SetTvSystem(int tvSystem);
+    HRESULT AddHostFile(LPCWSTR path);
+    HRESULT IsCurrentTitle(int aspect);
+    // 0 burnable, 1 too many titles, 3 menu pages collide; message (when given, length > 0) the
+    // reason, cut to length.
+    int CheckBurnLimits(wchar_t* message, int length);
+    BOOL CheckTitleVideoFormats();
+
 private:
     friend class DataManager;
 
@@ -216,7 +234,18 @@ private:
     // Engine preparation (CinebayEngineMenu.cpp).
     HRESULT SyncTvSystem(int tvSystem);
     void PrepareTitles();
-    void InitStartupNavigation();
+
+    // The subtitle export in progress and the subtitle and menu state around it.
+    struct SubtitleState {
+        int title = -1;
+        int index = -1;
+        WCHAR file[MAX_PATH] = L"";
+        int fileCounter = 0;           // next "SubTitleFile_%d.xml"; only grows
+        bool optionCached = false;     // the first ApplySubtitleOption always tells the engine
+        BOOL cachedOption = FALSE;
+        BOOL menuTornDown = FALSE;     // switched to a disc type without a menu
+    };
+    void CopySubtitleFile();
 
     std::unique_ptr<DiscSettings> m_pDiscSettings;
     ArrayReg m_profileSlots[kProfileKeyCount];
@@ -261,5 +290,6 @@ private:
 
     rf::UniqueFile m_hMusicFolder;
     rf::UniqueFile m_hSubtitleFolder;
+    SubtitleState m_subtitle;
     ULONG_PTR m_hostValue;
 };

@@ -2,8 +2,6 @@
 // menu flags, stored settings, titles, burn settings) and the menu-option helpers the pages use.
 #include "project/Cinebay.h"
 
-#include "module/DebugTrace.h"
-#include "module/LangStringTable.h"
 #include "module/OptionValues.h"
 #include "panels/main/PanelManager.h"
 #include "platform/base/Result.h"
@@ -60,52 +58,6 @@ CString FavoriteMenuPath() {
     return path.GetLength() < MAX_PATH ? path : CString();
 }
 
-// TRUE when some media item names a subtitle file.
-BOOL ProjectHasSubtitleFile(IOXUEngine* engine) {
-    rf::ComPtr<IOXUMediaList> media;
-    if (!engine || FAILED(engine->QueryInterface(IID_IOXUMediaList, media.put_void())) || !media)
-        return FALSE;
-    const LONG count = media->GetItemCount();
-    for (LONG item = 0; item < count; ++item) {
-        LONG first = 0;
-        LONG dvdType = 0;
-        WCHAR path[MAX_PATH] = L"";
-        if (SUCCEEDED(media->GetSubtitleInfo(item, &first, &dvdType, path)) && path[0])
-            return TRUE;
-    }
-    return FALSE;
-}
-
-// One navigation entry of the root menu, read, changed and written back.
-class NaviEntry {
-public:
-    NaviEntry(IOXUMenuAuthoring* menus, LONG group, LONG index) : m_menus(menus), m_group(group), m_index(index) {
-        rf::ZeroRecord(&m_entry);
-        m_menus->GetDiscNaviSetting(group, index, &m_entry);
-        m_entry.wszText[MAX_PATH - 1] = L'\0';
-    }
-    DiscNaviSetting& operator*() { return m_entry; }
-    DiscNaviSetting* operator->() { return &m_entry; }
-    // The language table's text goes only into an entry the user has not named.
-    void SetDefaultText(LPCWSTR id) {
-        if (m_entry.wszText[0])
-            return;
-        const LPCWSTR text = g_pLangStringTable ? g_pLangStringTable->GetString(id) : id;
-        rf::CopyBounded(m_entry.wszText, MAX_PATH, text ? text : L"");
-    }
-    void Write() { m_menus->SetDiscNaviSetting(m_group, m_index, &m_entry); }
-
-private:
-    IOXUMenuAuthoring* m_menus;
-    LONG m_group;
-    LONG m_index;
-    DiscNaviSetting m_entry;
-};
-
-bool DiscTypeShowsSubtitles(LONG discType) {
-    return discType == DISC_DVD || discType == DISC_BDMV || discType == DISC_HDDVD || discType == DISC_AVCHD;
-}
-
 }  // namespace
 
 void Cinebay::PrepareEngineMenu() {
@@ -125,7 +77,7 @@ void Cinebay::PrepareEngineMenu() {
     if (SUCCEEDED(menus->SetupView(nullptr, &noArea, 1, 1)) && SUCCEEDED(menus->SelectView(1))) {
         SetOption(g_regIncludeMenu, TRUE);
         ApplyDefaultMenuTemplate();
-        InitStartupNavigation();
+        InitDiscNavigation();
         ApplyMenuOptions(engineFlags);
         menus->EndSetup();
     }
@@ -302,86 +254,7 @@ HRESULT Cinebay::GetOutputFlags(ULONGLONG* flags) {
 }
 
 int Cinebay::GetMenuModeForDiscType(int discType) {
-    const bool known = discType >= 0 && discType < DISC_TYPE_COUNT;
-    return known && !DiscTypeHasMenu(discType) ? 2 : 1;
-}
-
-void Cinebay::InitStartupNavigation() {
-    rf::ComPtr<IOXUMenuAuthoring> menus;
-    if (FAILED(QueryEngine(&menus)) || !menus)
-        return;
-    MenuPageInfo root;
-    rf::ZeroRecord(&root);
-    menus->GetPageInfo(kOxuRootMenu, 0, &root, 0);
-    if (root.dwPageFlag == 0)
-        return;   // no root menu to carry the entries
-
-    rf::ComPtr<IOXUTitleList> titles;
-    rf::ComPtr<IOXUChapterList> chapters;
-    LONG titleCount = 0;
-    LONG chapterCount = 0;
-    if (SUCCEEDED(QueryEngine(&titles)) && titles) {
-        titleCount = titles->GetTitleCount();
-        if (titleCount == 1) {
-            const LONG handle = titles->GetTitle(0, 6);
-            if (handle >= 0 && SUCCEEDED(QueryEngine(&chapters)) && chapters)
-                chapterCount = chapters->GetChapterCount(handle);
-        }
-    }
-    if (chapterCount < 2)
-        chapterCount = 0;
-
-    NaviEntry play(menus.get(), 0, 0);
-    play->dwShown = titleCount > 0 ? 1 : 0;
-    play->nAction = DiscNaviSetting::kActionPlay;
-    play.SetDefaultText(L"IDS_MUTILAYER_ACTIONPLAY");
-    play.Write();
-
-    NaviEntry scenes(menus.get(), 0, 1);
-    const bool choice = titleCount + chapterCount >= 2;
-    if (!choice && scenes->dwShown) {
-        scenes->dwShown = 0;
-        scenes->nAction = DiscNaviSetting::kActionNone;
-        scenes.Write();
-    } else if (choice && !scenes->dwShown) {
-        scenes->dwShown = 1;
-        scenes->nAction = DiscNaviSetting::kActionSceneSelection;
-        scenes.SetDefaultText(L"IDS_MUTILAYER_ACTIONSCENE");
-        scenes.Write();
-    }
-
-    SetOption(g_regOptEnableDVDSubtitle, ProjectHasSubtitleFile(m_pEngine.get()));
-    if (!g_regOptEnableDVDSubtitle.Get() || !DiscTypeShowsSubtitles(m_pEngine->GetDiscType())) {
-        m_pEngine->SetSubtitleOption(FALSE);
-        NaviEntry setup(menus.get(), 0, 2);
-        setup->dwShown = 0;
-        setup->nAction = DiscNaviSetting::kActionSubtitleSetup;
-        setup.Write();
-        return;
-    }
-
-    m_pEngine->SetSubtitleOption(TRUE);
-    menus->SyncTitles();
-    NaviEntry setup(menus.get(), 0, 2);
-    setup->dwShown = 1;
-    setup->nAction = DiscNaviSetting::kActionSubtitleSetup;
-    DebugTraceW(L"Cinebay, rDiscNaviSetting.wszText %s", setup->wszText);
-    setup.SetDefaultText(L"IDS_CREATEDISC_SETTING");
-    setup.Write();
-
-    NaviEntry none(menus.get(), 1, 0);
-    none->dwShown = 1;
-    none->nAction = DiscNaviSetting::kActionSubtitleChoice;
-    none->nSubtitleStream = -1;
-    none.SetDefaultText(L"IDS_CREATEDISC_NONE");
-    none.Write();
-
-    NaviEntry first(menus.get(), 1, 1);
-    first->dwShown = 1;
-    first->nAction = DiscNaviSetting::kActionSubtitleChoice;
-    first->nSubtitleStream = 0;
-    first.SetDefaultText(L"IDS_CREATEDISC_SUBTITLE1");
-    first.Write();
+    return IsMenuDiscType(discType) ? 1 : 2;
 }
 
 HRESULT Cinebay::ReloadProjectSetting() {

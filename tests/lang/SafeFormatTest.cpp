@@ -60,6 +60,21 @@ TEST(SafeFormat, BoundedFormCutsAndMayWorkInPlace) {
     EXPECT_EQ(L'#', one[1]);
 }
 
+TEST(SafeFormat, NumberWithoutItsConversionGoesAfterTheText) {
+    const NumberCase cases[] = {
+        {"conversion filled", L"At most %d titles.", 48, L"At most 48 titles."},
+        {"no conversion", L"Too many titles.", 48, L"Too many titles. 48"},
+        {"only a text conversion", L"%s titles", 48, L"%s titles 48"},
+        {"%% alone is no conversion", L"100%%", 7, L"100% 7"},
+        {"empty text", L"", 99, L"99"},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(std::wstring(c.want), FormatIdsNumberOrAppend(c.text, c.value));
+    }
+    EXPECT_EQ(L"5", FormatIdsNumberOrAppend(nullptr, 5));
+}
+
 struct TextCase {
     const char* what;
     const wchar_t* text;
