@@ -320,13 +320,34 @@ STDMETHODIMP CReelforgeImpl::Reserved1(int) {
 }
 
 STDMETHODIMP CReelforgeImpl::SetTvSystem(int system) {
-    if (!m_pMainPanel || !m_pMainPanel->GetCinebay()) return E_UNEXPECTED;
-    return E_NOTIMPL;
+    Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
+    if (!cinebay) return E_UNEXPECTED;
+    const HRESULT hr = cinebay->SetTvSystem(system == 0 ? 0 : system == 1 ? 1 : 2);
+    const WPARAM mainWnd = reinterpret_cast<WPARAM>(m_pMainPanel->GetSafeHwnd());
+    if (g_pPanelManager) {
+        const HWND settings = g_pPanelManager->GetPanelWnd(kDiscSettingPanelName);
+        if (SUCCEEDED(hr) && settings && ::IsWindowVisible(settings))
+            g_pPanelManager->RoutePostMessage(4624, mainWnd, 0, nullptr);
+        g_pPanelManager->RoutePostMessage(5024, mainWnd, 0, nullptr);
+    }
+    return hr;
 }
 
 STDMETHODIMP CReelforgeImpl::ImportFile(LPCWSTR path) {
-    if (!m_pMainPanel || !m_pMainPanel->GetCinebay()) return E_UNEXPECTED;
-    return E_NOTIMPL;
+    Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
+    if (!cinebay) return E_UNEXPECTED;
+    const BOOL exists = path && ::PathFileExistsW(path);
+    if (exists) cinebay->AddHostFile(path);
+    LRESULT r = 1;
+    if (g_pPanelManager) g_pPanelManager->RouteSendMessage(4026, reinterpret_cast<WPARAM>(path), 0, &r);
+    if (exists && static_cast<LONG>(r) >= 0 && g_pPanelManager) {
+        HCURSOR old = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+        g_pPanelManager->RouteSendMessage(3625, reinterpret_cast<WPARAM>(path), 0, nullptr);
+        g_pPanelManager->RouteSendMessage(3624, 1, reinterpret_cast<LPARAM>(path), nullptr);
+        PumpMessage(WM_PAINT);
+        ::SetCursor(old);
+    }
+    return NarrowResult(r);
 }
 
 STDMETHODIMP CReelforgeImpl::Reserved2(int) {
@@ -334,8 +355,10 @@ STDMETHODIMP CReelforgeImpl::Reserved2(int) {
 }
 
 STDMETHODIMP CReelforgeImpl::SetSubtitleExport(int enable, int index, LPCWSTR name) {
-    if (!m_pMainPanel || !m_pMainPanel->GetCinebay()) return E_UNEXPECTED;
-    return E_NOTIMPL;
+    Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
+    if (!cinebay) return E_UNEXPECTED;
+    cinebay->SetSubtitleExport(enable, index, name);
+    return S_OK;
 }
 
 STDMETHODIMP CReelforgeImpl::SendCommand(UINT command, WPARAM wParam, LPARAM lParam) {
@@ -352,7 +375,7 @@ STDMETHODIMP CReelforgeImpl::SendCommand(UINT command, WPARAM wParam, LPARAM lPa
     case kCmdIsCurrentTitle: {
         Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
         if (!cinebay) return E_UNEXPECTED;
-        return E_NOTIMPL;
+        return cinebay->IsCurrentTitle(static_cast<int>(wParam & 0xFFFFFFFF));
     }
     case kCmdAuthorNotify:
         if (manager) manager->RouteSendMessage(5625, wParam, lParam, nullptr);

@@ -5,6 +5,8 @@ demo=$1
 png=$2
 here=$(cd "$(dirname "$0")/../.." && pwd)
 rm -f "$png"
+# The demo imports the profiles as the host's installer does; later tests expect them absent.
+trap '"$here/scripts/wine-exec" reg delete "HKLM\\SOFTWARE\\Veltrane\\Framewright\\9.0\\Plotdeck\\Profile" /f >/dev/null 2>&1 || true' EXIT
 out=$("$here/scripts/wine-exec" "$demo" --screenshot "Z:$(tr / '\\' <<<"$png")" 2>&1) || { echo "$out"; exit 1; }
 echo "$out"
 grep -q 'Create = 0x00000000' <<<"$out" || { echo "Create failed"; exit 1; }

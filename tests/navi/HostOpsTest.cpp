@@ -100,8 +100,11 @@ TEST_F(HostOpsTest, NtscKeepsMpegAudioWhereTheMachineAllowsIt) {
 TEST_F(HostOpsTest, ATvSystemOtherThanNtscOrPalReachesOnlyTheEngine) {
     Settings().tvSystem = TV_PAL;
     ASSERT_EQ(S_OK, m_bay->SaveProjectSetting());
+    m_sim->Log().Clear();
     EXPECT_EQ(S_OK, m_bay->SetTvSystem(TV_ENGINE_NONE));
-    EXPECT_EQ(TV_ENGINE_NONE, m_sim->Project().tvSystem);
+    // The engine is told "none"; the profile applied afterwards formats the project from the
+    // module's own TV system, which keeps its NTSC/PAL value.
+    EXPECT_NE(std::wstring::npos, m_sim->Log().Dump().find(L"IOXUEngine::SetTvSystem(2)")) << m_sim->Log().Dump();
     EXPECT_EQ(static_cast<DWORD>(TV_PAL), Settings().tvSystem);
     EXPECT_FALSE(Stored(L"DiskFormat"));
 }

@@ -187,6 +187,68 @@ TEST_F(Startup, MissingProfilesStopCreateWithTheMainPanelBuilt) {
     EXPECT_EQ(1u, answer.Seen().size()) << "and shows nothing again";
 }
 
+// A page stand-in: answers 4026 with a chosen value and records the module messages it gets.
+struct FakePage {
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<FakePage*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && msg >= 3000 && msg < 8000) {
+            self->got.push_back(msg);
+            if (msg == 4026) return self->answer;
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    explicit FakePage(LRESULT a) : answer(a) {
+        hwnd = ::CreateWindowExW(0, L"STATIC", L"page", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
+    }
+    ~FakePage() { ::DestroyWindow(hwnd); }
+    bool Got(UINT msg) const { return std::find(got.begin(), got.end(), msg) != got.end(); }
+    HWND hwnd;
+    LRESULT answer;
+    std::vector<UINT> got;
+};
+
+TEST_F(Startup, ImportFileRoutesToTheImportAndMenuPages) {
+    ASSERT_EQ(S_OK, Create());
+    const std::wstring clip = m_dir / L"clip.mpg";
+    ASSERT_TRUE(rf::test::WriteBytes(clip, "clip", 4));
+    const LRESULT refused = static_cast<LRESULT>(E_UNEXPECTED);
+    struct Row { const char* what; LRESULT importAnswer, menuAnswer; const wchar_t* path; HRESULT want; bool menuAsked, followUps; };
+    const Row rows[] = {
+        {"import page takes it: the menu page is not asked", 0, refused, clip.c_str(), S_OK, false, true},
+        {"both pages refuse", refused, refused, clip.c_str(), E_UNEXPECTED, true, false},
+        {"the menu page takes what the import page refused", refused, 0, clip.c_str(), S_OK, true, true},
+        {"a missing file still asks the pages", 0, 0, L"C:\\no\\such.mpg", S_OK, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FakePage import(row.importAnswer), menu(row.menuAnswer);
+        g_pPanelManager->RegisterPanel(kImportPanelName, import.hwnd, nullptr);
+        g_pPanelManager->RegisterPanel(kMenuPanelName, menu.hwnd, nullptr);
+        EXPECT_EQ(row.want, m_object->ImportFile(row.path));
+        EXPECT_TRUE(import.Got(4026));
+        EXPECT_EQ(row.menuAsked, menu.Got(4026));
+        EXPECT_EQ(row.followUps, menu.Got(3625));
+        // AddHostFile tells the menu page (3624) of every existing file it added.
+        EXPECT_EQ(row.path == clip.c_str(), menu.Got(3624));
+        g_pPanelManager->UnregisterPanel(kImportPanelName);
+        g_pPanelManager->UnregisterPanel(kMenuPanelName);
+    }
+}
+
+TEST_F(Startup, SetTvSystemTellsTheBurnPage) {
+    ASSERT_EQ(S_OK, Create());
+    FakePage burn(0);
+    g_pPanelManager->RegisterPanel(kDiscBurnPanelName, burn.hwnd, nullptr);
+    EXPECT_EQ(S_OK, m_object->SetTvSystem(1));
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    EXPECT_TRUE(burn.Got(5024));
+    g_pPanelManager->UnregisterPanel(kDiscBurnPanelName);
+}
+
 TEST_F(Startup, ReleaseLeavesNothingBehind) {
     ASSERT_EQ(S_OK, Create());
     EXPECT_EQ(S_OK, m_object->Destroy());
