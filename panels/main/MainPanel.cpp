@@ -42,6 +42,8 @@ enum : UINT {
     kMsgMainDestroyed = 6027,
     kMsgEnableControls = 6028,
     kMsgLayoutRect = 6035,
+    kMsgOpenProject = 6624,
+    kMsgOpenProjectEx = 6625,
     kMsgProgressShown = 6627,
     kMsgProgressHidden = 6628,
     kMsgHostEvent5 = 10524,
@@ -204,6 +206,7 @@ LRESULT CMainPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             PostMessage(kMsgAfterShow, 0, 0);
         } else {
             RouteSend(kMsgModuleHidden);
+            if (m_pCinebay) m_pCinebay->StoreSubtitleAsDVDType();
         }
         break;
     case kMsgAfterShow:
@@ -216,6 +219,14 @@ LRESULT CMainPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // Sent on to the authoring, display and burn panels, in that order, each that exists.
         for (CWnd* panel : PanelWindows())
             if (panel) panel->SendMessage(kMsgLayoutRect, wParam, 0);
+        break;
+    case kMsgOpenProject:
+        // The result goes to nobody: the open reports its own failures.
+        if (m_pDataManager) m_pDataManager->OpenProjectFile(reinterpret_cast<LPCWSTR>(wParam));
+        break;
+    case kMsgOpenProjectEx:
+        if (m_pDataManager)
+            m_pDataManager->OpenProjectFileEx(reinterpret_cast<LPCWSTR>(wParam), LOWORD(lParam), HIWORD(lParam));
         break;
     case kMsgProgressShown:
         EnableWindow(FALSE);
