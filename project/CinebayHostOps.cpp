@@ -3,6 +3,7 @@
 #include "module/EngineLists.h"
 #include "module/LangStringTable.h"
 #include "module/SafeFormat.h"
+#include "module/TitleLimits.h"
 #include "panels/main/PanelManager.h"
 #include "platform/base/Result.h"
 #include "project/CodeSets.h"
@@ -14,27 +15,6 @@ namespace {
 
 // Module message to the menu page: the engine's file list changed.
 constexpr UINT kMsgFileListChanged = 3624;
-
-// The most titles a disc of the type holds.
-int GetTitleLimit(int discType) {
-    switch (discType) {
-    case DISC_VCD:
-    case DISC_SVCD:
-        return 98;
-    case DISC_DVD_PLUS_VR:
-        return 48;
-    case DISC_DIVX:
-        return 70;
-    case DISC_BDAV:
-    case DISC_AVCREC:
-        return 200;
-    case DISC_BDMV:
-    case DISC_AVCHD:
-        return 999;
-    default:
-        return 99;
-    }
-}
 
 LPCWSTR LangText(LPCWSTR id) {
     return g_pLangStringTable ? g_pLangStringTable->GetString(id) : id;
@@ -105,7 +85,7 @@ int Cinebay::CheckBurnLimits(wchar_t* message, int length) {
     if (!m_pEngine)
         return 0;
     const bool wantsText = message && length > 0;
-    const int limit = GetTitleLimit(m_pEngine->GetDiscType());
+    const int limit = GetDiscItemLimit(m_pEngine.get());
     LONG count = 0;
     rf::ComPtr<IOXUTitleList> titles;
     if (SUCCEEDED(QueryEngine(&titles)) && titles)

@@ -1,5 +1,7 @@
 #include "project/Cinebay.h"
 
+#include "module/TitleLimits.h"
+
 #include "module/DebugTrace.h"
 #include "module/LangStringTable.h"
 #include "module/OptionValues.h"
@@ -84,22 +86,6 @@ std::wstring CopyToNewSubtitleFile(LPCWSTR source, int* counter) {
     return IsExistingFile(target.c_str()) ? target : std::wstring();
 }
 
-// TRUE when some item of the engine's media list has a subtitle file.
-BOOL ProjectHasSubtitleFile(IOXUEngine* engine) {
-    rf::ComPtr<IOXUMediaList> media;
-    if (!engine || FAILED(engine->QueryInterface(IID_IOXUMediaList, media.put_void())) || !media)
-        return FALSE;
-    const LONG count = media->GetItemCount();
-    for (LONG item = 0; item < count; ++item) {
-        LONG first = 0;
-        LONG dvdType = 0;
-        WCHAR path[MAX_PATH] = L"";
-        if (SUCCEEDED(media->GetSubtitleInfo(item, &first, &dvdType, path)) && path[0])
-            return TRUE;
-    }
-    return FALSE;
-}
-
 void ReadNaviEntry(IOXUMenuAuthoring* menus, LONG group, LONG index, DiscNaviSetting* entry) {
     rf::ZeroRecord(entry);
     menus->GetDiscNaviSetting(group, index, entry);
@@ -180,7 +166,7 @@ void Cinebay::CopySubtitleFile() {
 
     m_subtitle.title = -1;
     m_subtitle.file[0] = L'\0';
-    const BOOL hasSubtitle = ProjectHasSubtitleFile(m_pEngine.get());
+    const BOOL hasSubtitle = HasSubtitleFile(m_pEngine.get());
     g_regOptEnableDVDSubtitle.Set(&hasSubtitle);
     ApplySubtitleOption();
 }
@@ -266,7 +252,7 @@ void Cinebay::InitDiscNavigation() {
         menus->SetDiscNaviSetting(0, 1, &entry);
     }
 
-    const BOOL hasSubtitle = ProjectHasSubtitleFile(m_pEngine.get());
+    const BOOL hasSubtitle = HasSubtitleFile(m_pEngine.get());
     g_regOptEnableDVDSubtitle.Set(&hasSubtitle);
     const LONG type = m_pEngine->GetDiscType();
     const bool subtitleDisc = type == DISC_DVD || type == DISC_BDMV || type == DISC_HDDVD || type == DISC_AVCHD;
