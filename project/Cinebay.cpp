@@ -1,5 +1,7 @@
 #include "project/Cinebay.h"
 
+#include "module/SystemHelpers.h"
+
 #include <afxwin.h>
 
 #include "module/CallerInfo.h"
@@ -54,14 +56,6 @@ CString GetWorkDir() {
     return folder;
 }
 
-CString GetTempDir() {
-    WCHAR temp[MAX_PATH + 1] = L"";
-    const DWORD length = ::GetTempPathW(ARRAYSIZE(temp), temp);
-    CString folder = length > 0 && length < ARRAYSIZE(temp) ? temp : L"";
-    AppendBackslash(&folder);
-    return folder;
-}
-
 // Empties folder (with its trailing backslash) and removes it. Links are removed, never
 // followed, so nothing outside the folder is touched.
 void DeleteFolderContents(const CString& folder) {
@@ -88,7 +82,8 @@ void DeleteFolderContents(const CString& folder) {
 }
 
 CString GetSubtitleFolder() {
-    const CString temp = GetTempDir();
+    CString temp;
+    GetTempDir(&temp);
     return temp.IsEmpty() ? CString() : temp + kSubtitleFolderName;
 }
 
@@ -301,7 +296,9 @@ HRESULT Cinebay::SaveProjectSetting() {
 
 int Cinebay::PrepareTempFolders() {
     OpenTempFolder(GetWorkDir(), kMusicFolderName, &m_hMusicFolder);
-    OpenTempFolder(GetTempDir(), kSubtitleFolderName, &m_hSubtitleFolder);
+    CString temp;
+    GetTempDir(&temp);
+    OpenTempFolder(temp, kSubtitleFolderName, &m_hSubtitleFolder);
     return 0;
 }
 
