@@ -109,6 +109,8 @@ void Cinebay::MatchDiscTypeToAspect() {
     default:
         break;
     }
-    if (unsuited)
-        ds->discType = DISC_DVD;
+    if (!unsuited)
+        return;
+    ds->discType = DISC_DVD;
+    SwitchDiscType(DISC_DVD);
 }

@@ -599,8 +599,11 @@ TEST_F(AspectTest, OnlyUnsuitedPairsSwitchToDvd) {
         SCOPED_TRACE(testing::Message() << c.discType << "/" << c.aspect);
         Settings().discType = static_cast<DWORD>(c.discType);
         Settings().aspect = static_cast<DWORD>(c.aspect);
+        m_sim->Log().Clear();
         bay->MatchDiscTypeToAspect();
         EXPECT_EQ(static_cast<DWORD>(c.want), Settings().discType);
+        // A switch reaches the engine too.
+        EXPECT_EQ(c.want != c.discType ? 1u : 0u, m_sim->Log().Count(L"IOXUEngine::SetDiscType"));
     }
 }
 
