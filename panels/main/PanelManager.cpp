@@ -193,83 +193,71 @@ BOOL CMainPanel::CPanelManager::SetBusy(BOOL busy) {
     return previous;
 }
 
+namespace {
+
+// Which pages own a module message: the first matching row, in order. Numbers no row names are
+// broadcast.
+struct MessageRoute {
+    UINT first;
+    UINT last;
+    LPCWSTR targets[2];
+    bool sentOnly;    // posted, the number is broadcast
+    bool plainSend;   // sent without the caller's result slot
+};
+
+const MessageRoute kMessageRoutes[] = {
+    // Sent, the copy to the menu page is still posted.
+    {kMsgDisplayRefresh, kMsgDisplayRefresh2, {kDisplayPanelName, kMenuPanelName}, false, false},
+    {kMsgDisplay1, kMsgDisplay2, {kDisplayPanelName, nullptr}, false, false},
+    {kMsgMenuFirst, kMsgMenuLast, {kMenuPanelName, nullptr}, false, false},
+    {kMsgDisplaySent, kMsgDisplaySent, {kDisplayPanelName, nullptr}, true, false},
+    {kMsgImport1, kMsgImport2, {kImportPanelName, nullptr}, false, false},
+    {kMsgDiscSetting, kMsgDiscSetting, {kDiscSettingPanelName, nullptr}, false, false},
+    {kMsgDiscBurn, kMsgDiscBurn, {kDiscBurnPanelName, nullptr}, false, false},
+    {kMsgAuthor, kMsgAuthor, {kAuthorPanelName, nullptr}, false, false},
+    {kMsgAuthorDisplay, kMsgAuthorDisplay, {kAuthorPanelName, kDisplayPanelName}, false, false},
+    {kMsgImportAuthorSent, kMsgImportAuthorSent, {kImportPanelName, kAuthorPanelName}, true, true},
+    {kMsgAuthorSent, kMsgAuthorSent, {kAuthorPanelName, nullptr}, true, true},
+    {kMsgMainResize, kMsgMainResize, {kMainPanelName, nullptr}, false, false},
+    {kMsgMainOpen, kMsgMainOpenEx, {kMainPanelName, nullptr}, false, false},
+    {kMsgMainDisable, kMsgMainEnable, {kMainPanelName, nullptr}, false, false},
+    {kMsgMainHostEvent, kMsgMainHostEvent, {kMainPanelName, nullptr}, false, false},
+};
+
+const MessageRoute* FindRoute(UINT msg, bool send) {
+    for (const MessageRoute& route : kMessageRoutes) {
+        if (msg < route.first || msg > route.last) continue;
+        return (route.sentOnly && !send) ? nullptr : &route;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void CMainPanel::CPanelManager::RoutePostMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    switch (msg) {
-    case kMsgDisplayRefresh:
-    case kMsgDisplayRefresh2:
-        PostToPanel(kDisplayPanelName, msg, wParam, lParam);
-        PostToPanel(kMenuPanelName, msg, wParam, lParam);
-        return;
-    case kMsgDisplay1:
-    case kMsgDisplay2:
-        PostToPanel(kDisplayPanelName, msg, wParam, lParam);
-        return;
-    case kMsgImport1:
-    case kMsgImport2:
-        PostToPanel(kImportPanelName, msg, wParam, lParam);
-        return;
-    case kMsgImportFile:
+    if (msg == kMsgImportFile) {
         // Posts cannot answer, so the slot keeps the 1 it starts with.
         if (result)
             *result = 1;
         PostToPanel(kImportPanelName, msg, wParam, lParam);
         PostToPanel(kMenuPanelName, msg, wParam, lParam);
         return;
-    case kMsgDiscSetting:
-        PostToPanel(kDiscSettingPanelName, msg, wParam, lParam);
+    }
+    if (msg == kMsgBusyCheck && m_bBusy) {
+        if (result)
+            *result = static_cast<LRESULT>(E_FAIL);
         return;
-    case kMsgDiscBurn:
-        PostToPanel(kDiscBurnPanelName, msg, wParam, lParam);
+    }
+    if (const MessageRoute* route = FindRoute(msg, false)) {
+        for (LPCWSTR target : route->targets)
+            if (target) PostToPanel(target, msg, wParam, lParam);
         return;
-    case kMsgAuthor:
-        PostToPanel(kAuthorPanelName, msg, wParam, lParam);
-        return;
-    case kMsgAuthorDisplay:
-        PostToPanel(kAuthorPanelName, msg, wParam, lParam);
-        PostToPanel(kDisplayPanelName, msg, wParam, lParam);
-        return;
-    case kMsgMainResize:
-    case kMsgMainOpen:
-    case kMsgMainOpenEx:
-    case kMsgMainDisable:
-    case kMsgMainEnable:
-    case kMsgMainHostEvent:
-        PostToPanel(kMainPanelName, msg, wParam, lParam);
-        return;
-    case kMsgBusyCheck:
-        if (m_bBusy) {
-            if (result)
-                *result = static_cast<LRESULT>(E_FAIL);
-            return;
-        }
-        break;
-    default:
-        if (msg >= kMsgMenuFirst && msg <= kMsgMenuLast) {
-            PostToPanel(kMenuPanelName, msg, wParam, lParam);
-            return;
-        }
-        break;
     }
     Broadcast(FALSE, msg, wParam, lParam, result);
 }
 
 void CMainPanel::CPanelManager::RouteSendMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    switch (msg) {
-    case kMsgDisplayRefresh:
-    case kMsgDisplayRefresh2:
-        SendToPanel(kDisplayPanelName, msg, wParam, lParam, result);
-        PostToPanel(kMenuPanelName, msg, wParam, lParam);
-        return;
-    case kMsgDisplay1:
-    case kMsgDisplay2:
-    case kMsgDisplaySent:
-        SendToPanel(kDisplayPanelName, msg, wParam, lParam, result);
-        return;
-    case kMsgImport1:
-    case kMsgImport2:
-        SendToPanel(kImportPanelName, msg, wParam, lParam, result);
-        return;
-    case kMsgImportFile: {
+    if (msg == kMsgImportFile) {
         // The menu page sees the file only when the import page did not refuse it with 0 (an
         // absent import page leaves the slot at 1).
         LRESULT ownSlot = 0;
@@ -280,47 +268,22 @@ void CMainPanel::CPanelManager::RouteSendMessage(UINT msg, WPARAM wParam, LPARAM
             SendToPanel(kMenuPanelName, msg, wParam, lParam, slot);
         return;
     }
-    case kMsgDiscSetting:
-        SendToPanel(kDiscSettingPanelName, msg, wParam, lParam, result);
+    if (msg == kMsgBusyCheck && m_bBusy) {
+        if (result)
+            *result = static_cast<LRESULT>(E_FAIL);
         return;
-    case kMsgDiscBurn:
-        SendToPanel(kDiscBurnPanelName, msg, wParam, lParam, result);
-        return;
-    case kMsgAuthor:
-        SendToPanel(kAuthorPanelName, msg, wParam, lParam, result);
-        return;
-    case kMsgAuthorDisplay:
-        SendToPanel(kAuthorPanelName, msg, wParam, lParam, result);
-        SendToPanel(kDisplayPanelName, msg, wParam, lParam, result);
-        return;
-    case kMsgImportAuthorSent:
-        SendToPanel(kImportPanelName, msg, wParam, lParam, nullptr);
-        SendToPanel(kAuthorPanelName, msg, wParam, lParam, nullptr);
-        return;
-    case kMsgAuthorSent:
-        SendToPanel(kAuthorPanelName, msg, wParam, lParam, nullptr);
-        return;
-    case kMsgMainResize:
-    case kMsgMainOpen:
-    case kMsgMainOpenEx:
-    case kMsgMainDisable:
-    case kMsgMainEnable:
-    case kMsgMainHostEvent:
-        SendToPanel(kMainPanelName, msg, wParam, lParam, result);
-        return;
-    case kMsgBusyCheck:
-        if (m_bBusy) {
-            if (result)
-                *result = static_cast<LRESULT>(E_FAIL);
-            return;
+    }
+    if (const MessageRoute* route = FindRoute(msg, true)) {
+        const bool copyPosted = msg == kMsgDisplayRefresh || msg == kMsgDisplayRefresh2;
+        for (size_t i = 0; i < 2; ++i) {
+            LPCWSTR target = route->targets[i];
+            if (!target) continue;
+            if (copyPosted && i == 1)
+                PostToPanel(target, msg, wParam, lParam);
+            else
+                SendToPanel(target, msg, wParam, lParam, route->plainSend ? nullptr : result);
         }
-        break;
-    default:
-        if (msg >= kMsgMenuFirst && msg <= kMsgMenuLast) {
-            SendToPanel(kMenuPanelName, msg, wParam, lParam, result);
-            return;
-        }
-        break;
+        return;
     }
     Broadcast(TRUE, msg, wParam, lParam, result);
 }
