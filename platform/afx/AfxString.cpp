@@ -514,21 +514,9 @@ void CStringT<Ch>::AppendFormatRaw(PCXSTR format, ...) {
 
 template <class Ch>
 BOOL CStringT<Ch>::LoadString(UINT id) {
-    const wchar_t* text = nullptr;
-    int n = FindStringEntry(AfxGetResourceHandle(), id, &text);
-    if (n <= 0 && AfxGetInstanceHandle() != AfxGetResourceHandle())
-        n = FindStringEntry(AfxGetInstanceHandle(), id, &text);
-    if (n <= 0) {
-        Empty();
-        return FALSE;
-    }
-    if constexpr (std::is_same_v<Ch, wchar_t>) {
-        Assign(text, n);
-    } else {
-        const std::string a = Narrow(text, n);
-        Assign(a.data(), static_cast<int>(a.size()));
-    }
-    return TRUE;
+    if (LoadString(AfxGetResourceHandle(), id))
+        return TRUE;
+    return AfxGetInstanceHandle() != AfxGetResourceHandle() && LoadString(AfxGetInstanceHandle(), id);
 }
 
 template <class Ch>
