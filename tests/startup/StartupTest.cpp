@@ -53,7 +53,8 @@ protected:
                                    nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(m_host);
         ::ShowWindow(m_host, SW_SHOWNOACTIVATE);   // a hidden host hides the module too
-        ASSERT_EQ(S_OK, CreateSimulatedEngine(m_engine.put()));
+        m_sim = rf::sim::CSimEngine::Create();
+        m_engine = rf::ComPtr<IUnknown>(m_sim->Unknown());
         m_object = new CReelforgeImpl();
         m_object->SetProgressCallback(&Record, &m_reports);
     }
@@ -64,6 +65,7 @@ protected:
             m_object->Release();
         }
         m_engine.reset();
+        m_sim.reset();
         if (m_host) ::DestroyWindow(m_host);
         g_progressClock.Now = &std::clock;
         rf::test::RemoveProfileTree();
@@ -83,6 +85,7 @@ protected:
     rf::test::GdiplusSession m_gdiplus;
     ScratchFolder m_dir;
     HWND m_host = nullptr;
+    rf::ComPtr<rf::sim::CSimEngine> m_sim;
     rf::ComPtr<IUnknown> m_engine;
     CReelforgeImpl* m_object = nullptr;
     std::vector<Report> m_reports;
@@ -247,6 +250,28 @@ TEST_F(Startup, SetTvSystemTellsTheBurnPage) {
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     EXPECT_TRUE(burn.Got(5024));
     g_pPanelManager->UnregisterPanel(kDiscBurnPanelName);
+}
+
+TEST_F(Startup, TheMainPanelOpensProjectsOnRequest) {
+    ASSERT_EQ(S_OK, Create());
+    HWND main = g_pPanelManager->GetPanelWnd(kMainPanelName);
+    ASSERT_TRUE(main);
+    const std::wstring project = m_dir / L"disc.fws";
+    ASSERT_TRUE(rf::test::WriteBytes(project, "fws", 3));
+    // wParam the path; for 6625 lParam's low word the mode and its high word keep-menu.
+    struct Row { const char* what; UINT msg; const wchar_t* path; LPARAM lParam; const wchar_t* call; size_t count; };
+    const Row rows[] = {
+        {"6624 opens the project", 6624, project.c_str(), 0, L"IOXUProjectStore::OpenProject", 1},
+        {"6625 mode 1 imports its media", 6625, project.c_str(), MAKELPARAM(1, 0), L"IOXUMediaList::ImportFile", 1},
+        {"6625 mode 2 loads it as titles", 6625, project.c_str(), MAKELPARAM(2, 1), L"IOXUTitleList::LoadFileAsTitles", 1},
+        {"a settings file is refused", 6624, L"C:\\Settings.Ini", 0, L"IOXUProjectStore::OpenProject", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_sim->Log().Clear();
+        ::SendMessageW(main, row.msg, reinterpret_cast<WPARAM>(row.path), row.lParam);
+        EXPECT_EQ(row.count, m_sim->Log().Count(row.call)) << m_sim->Log().Dump();
+    }
 }
 
 TEST_F(Startup, ReleaseLeavesNothingBehind) {
