@@ -1,7 +1,7 @@
 // Throughput of CQVCRC32 and CQVAES beside zlib's crc32 over the same buffer. Prints figures
 // only; the ratio to zlib is what to compare between machines and builds.
-#include "module/QVAES.h"
-#include "module/QVCRC32.h"
+#include "core/QVAES.h"
+#include "core/QVCRC32.h"
 
 #include <windows.h>
 #include <zlib.h>

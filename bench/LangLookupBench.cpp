@@ -1,6 +1,6 @@
 // Cost of one language-table lookup with the parsed files kept, against a lookup that has to
 // parse them (a fresh table), for language files of 2,000 entries each.
-#include "module/LangStringTable.h"
+#include "core/LangStringTable.h"
 
 #include "platform/base/Unique.h"
 

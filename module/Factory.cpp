@@ -2,7 +2,7 @@
 
 #include "module/Factory.h"
 
-#include "module/IReelforge.h"
+#include "core/IReelforge.h"
 #include "module/ReelforgeImpl.h"
 
 #include <new>

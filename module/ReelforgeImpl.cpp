@@ -2,19 +2,19 @@
 
 #include <afxwin.h>
 
-#include "module/CallerInfo.h"
-#include "module/HelpLayout.h"
-#include "module/InterOpFile.h"
-#include "module/Langshift.h"
-#include "module/MessagePump.h"
-#include "module/OptionValues.h"
-#include "module/UIFont.h"
+#include "core/CallerInfo.h"
+#include "skin/HelpLayout.h"
+#include "core/InterOpFile.h"
+#include "core/Langshift.h"
+#include "core/MessagePump.h"
+#include "core/OptionValues.h"
+#include "core/UIFont.h"
 #include "audio/QVAuMixer.h"
 #include "panels/main/MainPanel.h"
 #include "platform/skinplan/Skinplan.h"
 #include "project/Cinebay.h"
 #include "module/Factory.h"
-#include "module/LangStringTable.h"
+#include "core/LangStringTable.h"
 #include "panels/main/PanelManager.h"
 #include "platform/base/Result.h"
 

@@ -4,7 +4,7 @@
 
 #include <afxwin.h>
 
-#include "module/IReelforge.h"
+#include "core/IReelforge.h"
 
 class CMainPanel;
 class CSkinplan;

@@ -1,24 +1,24 @@
 #include "project/Cinebay.h"
 
-#include "module/SystemHelpers.h"
+#include "core/SystemInfo.h"
+#include "core/Paths.h"
 
 #include <afxwin.h>
 
-#include "module/CallerInfo.h"
-#include "module/FileUtils.h"
-#include "module/InterOpFile.h"
-#include "module/LangStringTable.h"
-#include "module/OptionValues.h"
-#include "module/SettingsKey.h"
-#include "panels/main/MainPanel.h"
+#include "core/CallerInfo.h"
+#include "core/FolderTree.h"
+#include "core/TextUtils.h"
+#include "core/InterOpFile.h"
+#include "core/LangStringTable.h"
+#include "core/OptionValues.h"
+#include "core/SettingsKey.h"
+#include "project/ProjectEvents.h"
 #include "platform/base/Result.h"
 #include "project/CodeSets.h"
 #include "project/DataManager.h"
 
 #include <shlobj.h>
 #include <versionhelpers.h>
-
-CinebayMessageCalls g_cinebayMessageCalls = {::MessageBoxW};
 
 CWnd* GetAppMainWnd() {
     return AfxGetMainWnd();
@@ -122,20 +122,9 @@ CString BuildDefaultWorkFolder() {
     return folder.GetLength() < MAX_PATH ? folder : CString();
 }
 
-CString LangText(LPCWSTR id) {
-    return g_pLangStringTable ? CString(g_pLangStringTable->GetString(id)) : CString(id);
-}
-
-void ShowError(LPCWSTR textId, LPCWSTR captionId) {
-    const CString text = LangText(textId);
-    const CString caption = LangText(captionId);
-    CWnd* owner = GetAppMainWnd();
-    g_cinebayMessageCalls.messageBox(owner ? owner->GetSafeHwnd() : nullptr, text, caption, MB_OK);
-}
-
 }  // namespace
 
-Cinebay::Cinebay(DataManager* owner, IOXUEngine* engine)
+Cinebay::Cinebay(DataManager* owner, IOXUEngine* engine, ProjectEvents* events)
     : m_bAdoptFirstTitleAspect(FALSE),
       m_bBufferUnderRun(TRUE),
       m_fRecordingSpeed(-1.0f),
@@ -144,6 +133,7 @@ Cinebay::Cinebay(DataManager* owner, IOXUEngine* engine)
       m_pfnHostCallback(nullptr),
       m_pHostContext(nullptr),
       m_pOwner(nullptr),
+      m_pEvents(events ? events : &ProjectEvents::None()),
       m_hostValue(0) {
     WCHAR key[MAX_PATH];
     rf::CopyBounded(key, MAX_PATH, GetRegistryBasePath());
@@ -188,7 +178,7 @@ Cinebay::Cinebay(DataManager* owner, IOXUEngine* engine)
 
     if (m_pEngine)
         PrepareWorkFolder();
-    ReportStageProgress(kCinebayStage, 0.1);
+    m_pEvents->ReportStage(kCinebayStage, 0.1);
 
     CreateDiscSettings();
 
@@ -224,7 +214,7 @@ void Cinebay::PrepareWorkFolder() {
         m_pEngine->SetWorkFolder(folder);
         return;
     }
-    ShowError(L"IDS_INVALID_DVDFOLDER", L"IDS_MSG_CAPTION_ERROR");
+    m_pEvents->ShowMessage(LangText(L"IDS_INVALID_DVDFOLDER"), LangText(L"IDS_MSG_CAPTION_ERROR"), MB_OK);
 }
 
 void Cinebay::StopAspectSource() {

@@ -7,10 +7,10 @@
 #include <afx.h>
 #include <windows.h>
 
-#include "module/ArrayReg.h"
-#include "module/IReelforge.h"
-#include "module/RegValue.h"
-#include "module/StringReg.h"
+#include "core/ArrayReg.h"
+#include "core/IReelforge.h"
+#include "core/RegValue.h"
+#include "core/StringReg.h"
 #include "platform/base/Unique.h"
 #include "project/DiscSettings.h"
 #include "project/EngineInterfaces.h"
@@ -20,6 +20,7 @@
 
 class CWnd;
 class DataManager;
+class ProjectEvents;
 
 // Codes of the host callback (Cinebay::NotifyHost); a and b carry sign-extended integers.
 enum HostEventCode {
@@ -41,12 +42,6 @@ inline constexpr wchar_t kCinebayStage[] = L"RF_CREATECINEBAY";
 inline constexpr wchar_t kPrepareMenuStage[] = L"RF_PREPARE_OXUMENU";
 inline constexpr wchar_t kPrepareBurnStage[] = L"RF_PREPARE_BURNSETTING";
 
-// Where Cinebay's message boxes go; tests replace the call to answer without a window.
-struct CinebayMessageCalls {
-    int (WINAPI* messageBox)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-};
-extern CinebayMessageCalls g_cinebayMessageCalls;
-
 // The main window of the calling thread's MFC thread object; NULL without one. The owner of the
 // module's message boxes.
 CWnd* GetAppMainWnd();
@@ -60,8 +55,9 @@ void ApplySdCardBitrateCap(int quality, int discType, int capacity, int audioTyp
 class Cinebay {
 public:
     // Runs inside the start-up stage "RF_CREATECINEBAY". engine may be null: construction then
-    // completes without a work folder and QueryEngine answers E_POINTER to every request.
-    Cinebay(DataManager* owner, IOXUEngine* engine);
+    // completes without a work folder and QueryEngine answers E_POINTER to every request. events
+    // receives the object's reports (null: they go nowhere) and must outlive it.
+    Cinebay(DataManager* owner, IOXUEngine* engine, ProjectEvents* events = nullptr);
     // Writes the disc settings back to their registry values, flushes the project store, stops
     // the engine's aspect source and removes the subtitle folder.
     ~Cinebay();
@@ -285,6 +281,7 @@ private:
     BoolReg m_regLastVirtualSpeaker;  // the switch last given to the engine, in memory
 
     DataManager* m_pOwner;
+    ProjectEvents* m_pEvents;   // never null
     rf::ComPtr<IOXUEngine> m_pEngine;
     rf::ComPtr<IOXUBurningEngine> m_pBurningEngine;
 

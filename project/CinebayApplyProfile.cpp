@@ -3,7 +3,7 @@
 // title's own format, with reports to the module's profile progress callback.
 #include "project/Cinebay.h"
 
-#include "module/OptionValues.h"
+#include "core/OptionValues.h"
 #include "project/CodeSets.h"
 #include "project/QualityProfiles.h"
 

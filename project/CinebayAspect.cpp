@@ -2,19 +2,15 @@
 // leaving a disc type that cannot carry it.
 #include "project/Cinebay.h"
 
-#include "panels/main/PanelManager.h"
 #include "project/CodeSets.h"
 #include "project/DataManager.h"
+#include "project/ProjectEvents.h"
 
 namespace {
 
 // Module message to the menu page: the project aspect changed.
 constexpr UINT kMsgAspectChanged = 3626;
 
-void PostAspectChanged() {
-    if (g_pPanelManager)
-        g_pPanelManager->RoutePostMessage(kMsgAspectChanged, 0, 0, nullptr);
-}
 
 }  // namespace
 
@@ -54,7 +50,7 @@ int Cinebay::SetAspectRatio(int aspect, bool skipProfile) {
     SaveProjectSetting();
     if (SUCCEEDED(hr) && !skipProfile)
         ApplyProfile(true);
-    PostAspectChanged();
+    m_pEvents->PostModuleMessage(kMsgAspectChanged, 0, 0);
     return 1;
 }
 
@@ -84,7 +80,7 @@ HRESULT Cinebay::SetProjectAspectRatio(int aspect, bool applyToTitles) {
         for (LONG i = media->GetItemCount() - 1; i >= 0; --i)
             media->SetItemWide(i, wide);
     }
-    PostAspectChanged();
+    m_pEvents->PostModuleMessage(kMsgAspectChanged, 0, 0);
     return hr;
 }
 

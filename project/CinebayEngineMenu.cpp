@@ -2,11 +2,11 @@
 // menu flags, stored settings, titles, burn settings) and the menu-option helpers the pages use.
 #include "project/Cinebay.h"
 
-#include "module/OptionValues.h"
-#include "panels/main/PanelManager.h"
+#include "core/OptionValues.h"
 #include "platform/base/Result.h"
 #include "project/CodeSets.h"
 #include "project/DataManager.h"
+#include "project/ProjectEvents.h"
 
 #include <shlobj.h>
 
@@ -28,18 +28,6 @@ constexpr ULONGLONG kOutputMenuDisc = 0x8100;
 constexpr UINT kMsgImportMenuMode = 4025;
 
 constexpr wchar_t kFavoriteMenuFile[] = L"Veltrane\\Framewright\\9.0\\MyMenu\\Default.fl";
-
-// The start-up stages run only inside Create, where the panel manager exists; the manager
-// ignores a stage it does not know.
-void BeginStage(LPCWSTR stage) {
-    if (g_pPanelManager)
-        g_pPanelManager->BeginInitStage(stage);
-}
-
-void EndStage(LPCWSTR stage) {
-    if (g_pPanelManager)
-        g_pPanelManager->EndInitStage(stage);
-}
 
 void SetOption(BoolReg& option, BOOL value) {
     option.Set(&value);
@@ -69,7 +57,7 @@ void Cinebay::PrepareEngineMenu() {
         FAILED(QueryEngine(&discs)) || !menus || !templates || !burnJob || !discs)
         return;
 
-    BeginStage(kPrepareMenuStage);
+    m_pEvents->BeginStage(kPrepareMenuStage);
 
     const ULONGLONG engineFlags = menus->GetMenuFlags();
     SetOption(g_regIncludeMenu, TRUE);
@@ -90,23 +78,23 @@ void Cinebay::PrepareEngineMenu() {
     if (SUCCEEDED(QueryEngine(&store)) && store) {
         void* record = nullptr;
         LONG size = static_cast<LONG>(sizeof(ProjectDiscSetting));
-        if (SUCCEEDED(store->ReadDiscSetting(-1, &record, &size)) && record && size > 0 && g_pPanelManager)
-            g_pPanelManager->RouteSendMessage(kMsgImportMenuMode, 1, 0, nullptr);
+        if (SUCCEEDED(store->ReadDiscSetting(-1, &record, &size)) && record && size > 0)
+            m_pEvents->SendModuleMessage(kMsgImportMenuMode, 1, 0, nullptr);
     }
 
     ReloadProjectSetting();
 
-    ReportStageProgress(kPrepareMenuStage, 0.3);
+    m_pEvents->ReportStage(kPrepareMenuStage, 0.3);
     PrepareTitles();
-    EndStage(kPrepareMenuStage);
+    m_pEvents->EndStage(kPrepareMenuStage);
 
-    BeginStage(kPrepareBurnStage);
+    m_pEvents->BeginStage(kPrepareBurnStage);
     rf::ComPtr<IOXUBurningEngine> burner;
     if (SUCCEEDED(discs->GetBurningEngine(burner.put())) && burner)
         m_pBurningEngine = burner;
     const BurnSettings defaults = BurnSettings::StartupDefaults();
     burnJob->SetBurnSettings(&defaults);
-    EndStage(kPrepareBurnStage);
+    m_pEvents->EndStage(kPrepareBurnStage);
 }
 
 void Cinebay::PrepareTitles() {
@@ -128,9 +116,9 @@ void Cinebay::PrepareTitles() {
                 media->ResetItem(item, 0, 0);
         }
         if (i % 3 == 0)
-            ReportStageProgress(kPrepareMenuStage, 0.31 + i * step);
+            m_pEvents->ReportStage(kPrepareMenuStage, 0.31 + i * step);
     }
-    ReportStageProgress(kPrepareMenuStage, 0.95);
+    m_pEvents->ReportStage(kPrepareMenuStage, 0.95);
 }
 
 HRESULT Cinebay::ApplyDefaultMenuTemplate() {

@@ -1,13 +1,13 @@
 #include "project/Cinebay.h"
 
-#include "module/EngineLists.h"
-#include "module/LangStringTable.h"
-#include "module/SafeFormat.h"
-#include "module/TitleLimits.h"
-#include "panels/main/PanelManager.h"
+#include "project/EngineLists.h"
+#include "core/LangStringTable.h"
+#include "core/SafeFormat.h"
+#include "project/TitleLimits.h"
 #include "platform/base/Result.h"
 #include "project/CodeSets.h"
 #include "project/DataManager.h"
+#include "project/ProjectEvents.h"
 
 #include <string>
 
@@ -15,10 +15,6 @@ namespace {
 
 // Module message to the menu page: the engine's file list changed.
 constexpr UINT kMsgFileListChanged = 3624;
-
-LPCWSTR LangText(LPCWSTR id) {
-    return g_pLangStringTable ? g_pLangStringTable->GetString(id) : id;
-}
 
 }  // namespace
 
@@ -58,8 +54,7 @@ HRESULT Cinebay::AddHostFile(LPCWSTR path) {
         return E_FAIL;
     const BOOL appended = AppendEngineFileList(m_pEngine.get(), path);
     m_pEngine->FileListChanged();
-    if (g_pPanelManager)
-        g_pPanelManager->RouteSendMessage(kMsgFileListChanged, 0, 0, nullptr);
+    m_pEvents->SendModuleMessage(kMsgFileListChanged, 0, 0, nullptr);
     return appended ? S_OK : E_FAIL;
 }
 

@@ -1,12 +1,13 @@
 #include "project/Cinebay.h"
 
-#include "module/TitleLimits.h"
+#include "project/TitleLimits.h"
 
-#include "module/DebugTrace.h"
-#include "module/LangStringTable.h"
-#include "module/OptionValues.h"
-#include "module/SettingsKey.h"
-#include "module/SystemHelpers.h"
+#include "core/DebugTrace.h"
+#include "core/LangStringTable.h"
+#include "core/OptionValues.h"
+#include "core/SettingsKey.h"
+#include "core/SystemInfo.h"
+#include "core/Paths.h"
 #include "platform/base/Result.h"
 #include "project/CodeSets.h"
 

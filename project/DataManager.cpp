@@ -1,6 +1,6 @@
 #include "project/DataManager.h"
 
-#include "module/OptionValues.h"
+#include "core/OptionValues.h"
 #include "platform/base/Result.h"
 #include "project/Cinebay.h"
 #include "project/CodeSets.h"
@@ -29,24 +29,21 @@ constexpr ULONGLONG kNoMenuFlag = 1;
 
 }  // namespace
 
-DataManager::DataManager(IOXUEngine* engine) : m_pCinebay(nullptr), m_bSettingPending(FALSE) {
-    m_pCinebay = new (std::nothrow) Cinebay(this, engine);
+DataManager::DataManager(IOXUEngine* engine, ProjectEvents* events) : m_bSettingPending(FALSE) {
     rf::ZeroRecord(&m_currentSetting);
     rf::ZeroRecord(&m_pendingSetting);
-    m_bSettingPending = FALSE;
+    m_pCinebay.reset(new (std::nothrow) Cinebay(this, engine, events));
 }
 
 DataManager::~DataManager() {
     rf::ZeroRecord(&m_currentSetting);
     rf::ZeroRecord(&m_pendingSetting);
-    // Cinebay's teardown flushes the store through this object, so it goes while all of this
-    // object still stands and m_pCinebay still names it.
-    delete m_pCinebay;
-    m_pCinebay = nullptr;
+    // Cinebay goes with the members, first of them (see the header), while its pointer still
+    // names it: its teardown flushes the store through this object.
 }
 
 BOOL DataManager::QueryStore(rf::ComPtr<IOXUEngine>* engine, rf::ComPtr<IOXUProjectStore>* store) const {
-    return Query(m_pCinebay, engine) && Query(m_pCinebay, store);
+    return Query(m_pCinebay.get(), engine) && Query(m_pCinebay.get(), store);
 }
 
 BOOL DataManager::OpenProjectFile(LPCWSTR path) {
@@ -88,7 +85,7 @@ HRESULT DataManager::OpenProjectFileEx(LPCWSTR path, int mode, int keepMenu) {
     rf::ComPtr<IOXUProjectStore> store;
     rf::ComPtr<IOXUTitleList> titles;
     rf::ComPtr<IOXUMediaList> media;
-    if (!QueryStore(&engine, &store) || !Query(m_pCinebay, &titles) || !Query(m_pCinebay, &media))
+    if (!QueryStore(&engine, &store) || !Query(m_pCinebay.get(), &titles) || !Query(m_pCinebay.get(), &media))
         return 0;
     if (mode == 2) {
         LONG option = 1;
@@ -126,7 +123,7 @@ BOOL DataManager::CommitProjectSetting() {
 
 BOOL DataManager::WriteProjectSetting() {
     rf::ComPtr<IOXUProjectStore> store;
-    if (!Query(m_pCinebay, &store))
+    if (!Query(m_pCinebay.get(), &store))
         return FALSE;
     rf::ZeroRecord(&m_currentSetting);
     if (FAILED(m_pCinebay->FillProjectSetting(&m_currentSetting)))
@@ -190,7 +187,7 @@ HRESULT DataManager::BuildDefaultProjectSetting(ProjectDiscSetting* record) {
 HRESULT DataManager::SyncMenuStateFromEngine() {
     rf::ComPtr<IOXUEngine> engine;
     rf::ComPtr<IOXUMenuAuthoring> menus;
-    if (!Query(m_pCinebay, &engine) || !Query(m_pCinebay, &menus))
+    if (!Query(m_pCinebay.get(), &engine) || !Query(m_pCinebay.get(), &menus))
         return S_OK;
     const LONG discType = engine->GetDiscType();
     const ULONGLONG flags = menus->GetMenuFlags();

@@ -9,17 +9,21 @@
 #include "platform/base/Unique.h"
 #include "project/EngineInterfaces.h"
 
+#include <memory>
+
 class Cinebay;
+class ProjectEvents;
 
 class DataManager {
 public:
-    // engine may be null (Cinebay then answers every engine request with E_POINTER).
-    explicit DataManager(IOXUEngine* engine);
+    // engine may be null (Cinebay then answers every engine request with E_POINTER). events
+    // receives the model's reports (null: they go nowhere) and must outlive this object.
+    explicit DataManager(IOXUEngine* engine, ProjectEvents* events = nullptr);
     virtual ~DataManager();
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
 
-    Cinebay* GetCinebay() const { return m_pCinebay; }
+    Cinebay* GetCinebay() const { return m_pCinebay.get(); }
 
     // Each operation below asks Cinebay for the engine and the store; without Cinebay or either
     // interface it ends at once with 0 (FALSE, or the HRESULT 0 of OpenProjectFileEx). A failing
@@ -62,9 +66,11 @@ private:
     // Cinebay's engine and store, or FALSE without either.
     BOOL QueryStore(rf::ComPtr<IOXUEngine>* engine, rf::ComPtr<IOXUProjectStore>* store) const;
 
-    Cinebay* m_pCinebay;                       // owned
     ProjectDiscSetting m_currentSetting;       // the record last built, merged or read
     ProjectDiscSettingV1 m_pendingSetting;     // an old-layout record waiting for the next commit
     BOOL m_bSettingPending;
     CString m_strContentKind;                  // the project's last normalised content kind
+    // Last, so it goes first: Cinebay's teardown flushes the store through this object, whose
+    // other members must still stand then.
+    std::unique_ptr<Cinebay> m_pCinebay;
 };

@@ -1,9 +1,9 @@
 #include "project/DiscSettings.h"
 
-#include "module/OptionValues.h"
-#include "panels/main/MainPanel.h"
+#include "core/OptionValues.h"
 #include "project/Cinebay.h"
 #include "project/CodeSets.h"
+#include "project/ProjectEvents.h"
 
 #include <new>
 
@@ -37,7 +37,7 @@ void Cinebay::CreateDiscSettings() {
     m_capacityCode = ReadStoredCode(m_regDiscCapacity, kCapacityList, CAP_4_7GB);
     if (m_pDiscSettings)
         LoadDiscSettingDefaults();
-    ReportStageProgress(kCinebayStage, 0.15);
+    m_pEvents->ReportStage(kCinebayStage, 0.15);
     FillProfiles();
 }
 

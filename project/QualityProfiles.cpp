@@ -1,10 +1,10 @@
 #include "project/QualityProfiles.h"
 
-#include "module/ArrayReg.h"
-#include "module/InterOpFile.h"
-#include "panels/main/MainPanel.h"
+#include "core/ArrayReg.h"
+#include "core/InterOpFile.h"
 #include "project/Cinebay.h"
 #include "project/CodeSets.h"
+#include "project/ProjectEvents.h"
 
 #include <cstring>
 
@@ -304,7 +304,7 @@ void Cinebay::FillProfiles() {
                         FillProfileTable(m_profileSlots[key], k.discType, variant, k.audio, layer);
             }
         }
-        ReportStageProgress(kCinebayStage, group.fraction);
+        m_pEvents->ReportStage(kCinebayStage, group.fraction);
     }
 }
 

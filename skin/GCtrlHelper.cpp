@@ -1,6 +1,6 @@
 #include "skin/GCtrlHelper.h"
 
-#include "module/UIFont.h"
+#include "core/UIFont.h"
 #include "platform/gadgetry/Gadgetry.h"
 #include "platform/skinplan/Skinplan.h"
 

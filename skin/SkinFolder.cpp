@@ -1,6 +1,6 @@
 #include "skin/SkinFolder.h"
 
-#include "module/InterOpFile.h"
+#include "core/InterOpFile.h"
 #include "platform/base/Result.h"
 
 #include <shlwapi.h>

@@ -4,7 +4,7 @@
 //   ReelforgeDemo.exe [--screenshot FILE.png]
 #include <windows.h>
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
-#include "module/IReelforge.h"
+#include "core/IReelforge.h"
 #include "host/engine/SimEngine.h"
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"

@@ -6,7 +6,7 @@
 //   MUIStartMenu.xml  <MUIStartMenu><Shortcut name="Framewright" target="Framewright.exe"/>...
 // Relative resource and path values are taken below the folder of their description file;
 // "%LANG%" in a path stands for the current language code.
-#include "module/LangshiftLibrary.h"
+#include "core/LangshiftLibrary.h"
 
 #include "platform/base/Com.h"
 #include "platform/base/Result.h"

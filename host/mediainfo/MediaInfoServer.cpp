@@ -4,7 +4,7 @@
 // and protected. A key that is missing makes that question fail, as a real probe fails on a file
 // it cannot fully read. Playback renders a plain moving bar into the caller's window for the
 // file's duration and then posts WM_MEDIAPREVIEW_EVENT.
-#include "module/MediaInfo.h"
+#include "core/MediaInfo.h"
 
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"

@@ -22,3 +22,6 @@ public:
 private:
     rf::ComPtr<IMediaObjProperties> m_media;
 };
+
+// TRUE when the wrapped media object reports 7 for its property 3 (its media kind).
+BOOL IsMediaObjKind7(const MediaObjWrapper* media);

@@ -2,9 +2,9 @@
 
 #include "panels/main/PanelManager.h"
 
-#include "module/InterOpFile.h"
-#include "module/Processor.h"
-#include "module/RegValue.h"
+#include "core/InterOpFile.h"
+#include "core/Processor.h"
+#include "core/RegValue.h"
 #include "platform/skinplan/Skinplan.h"
 #include "project/Cinebay.h"
 #include "project/DataManager.h"
@@ -88,17 +88,14 @@ CMainPanel::CMainPanel(CSkinplan* pParentLayout, LPCWSTR lpszLayoutPath, LPCWSTR
       m_pDisplayPanel(nullptr),
       m_pDiscBurnPanel(nullptr),
       m_pPanelManager(g_pPanelManager),
-      m_pCinebay(nullptr),
-      m_pDataManager(nullptr) {
-    if (m_pPanelManager) m_pPanelManager->BeginInitStage(L"RF_CREATECINEBAY");
+      m_pCinebay(nullptr) {
+    BeginStage(kCinebayStage);
     rf::ComPtr<IOXUEngine> oxuEngine;
     if (engine) engine->QueryInterface(IID_IOXUEngine, oxuEngine.put_void());
-    m_pDataManager = new (std::nothrow) DataManager(oxuEngine.get());
+    m_pDataManager.reset(new (std::nothrow) DataManager(oxuEngine.get(), this));
     if (m_pDataManager) m_pCinebay = m_pDataManager->GetCinebay();
-    if (m_pPanelManager) {
-        m_pPanelManager->EndInitStage(L"RF_CREATECINEBAY");
-        m_pPanelManager->RegisterPanel(kMainPanelName, GetSafeHwnd(), pViewRect);
-    }
+    EndStage(kCinebayStage);
+    if (m_pPanelManager) m_pPanelManager->RegisterPanel(kMainPanelName, GetSafeHwnd(), pViewRect);
 }
 
 CMainPanel::~CMainPanel() {
@@ -107,11 +104,33 @@ CMainPanel::~CMainPanel() {
         if (!m_pPanelManager->IsPanelListEmpty()) m_pPanelManager->RemoveAllPanels();
         m_pPanelManager = nullptr;
     }
-    if (m_pDataManager) {
-        m_pCinebay = nullptr;
-        delete m_pDataManager;
-        m_pDataManager = nullptr;
-    }
+    m_pCinebay = nullptr;
+    m_pDataManager.reset();
+}
+
+void CMainPanel::BeginStage(LPCWSTR stage) {
+    if (m_pPanelManager) m_pPanelManager->BeginInitStage(stage);
+}
+
+void CMainPanel::ReportStage(LPCWSTR stage, double fraction) {
+    if (m_pPanelManager && m_pPanelManager->GetInitStagePhase() == 2) m_pPanelManager->SetInitStageProgress(stage, fraction);
+}
+
+void CMainPanel::EndStage(LPCWSTR stage) {
+    if (m_pPanelManager) m_pPanelManager->EndInitStage(stage);
+}
+
+void CMainPanel::SendModuleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (m_pPanelManager) m_pPanelManager->RouteSendMessage(message, wParam, lParam, result);
+}
+
+void CMainPanel::PostModuleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_pPanelManager) m_pPanelManager->RoutePostMessage(message, wParam, lParam, nullptr);
+}
+
+int CMainPanel::ShowMessage(LPCWSTR text, LPCWSTR caption, UINT type) {
+    CWnd* owner = GetAppMainWnd();
+    return ::MessageBoxW(owner ? owner->GetSafeHwnd() : nullptr, text, caption, type);
 }
 
 void CMainPanel::LoadPanels() {

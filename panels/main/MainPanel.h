@@ -2,9 +2,11 @@
 // fill it. The pages meet only in its nested panel manager (PanelManager.h).
 #pragma once
 
+#include "project/ProjectEvents.h"
 #include "skin/FormWnd.h"
 
 #include <array>
+#include <memory>
 
 class CAuthorPanel;
 class CDisplayPanel;
@@ -21,7 +23,9 @@ enum : UINT {
     kDiscBurnPanelId = 16735,
 };
 
-class CMainPanel : public CFormWnd {
+// The main panel is the model's receiver of events: it hands them to the panel manager and shows
+// the model's message boxes.
+class CMainPanel : public CFormWnd, public ProjectEvents {
     DECLARE_DYNAMIC(CMainPanel)
 public:
     class CPanelManager;
@@ -39,8 +43,16 @@ public:
     void DetachDisplayHost();
 
     Cinebay* GetCinebay() const { return m_pCinebay; }
-    DataManager* GetDataManager() const { return m_pDataManager; }
+    DataManager* GetDataManager() const { return m_pDataManager.get(); }
     BOOL ArePanelsLoaded() const { return m_nPanelsLoaded != 0; }
+
+    // ProjectEvents
+    void BeginStage(LPCWSTR stage) override;
+    void ReportStage(LPCWSTR stage, double fraction) override;
+    void EndStage(LPCWSTR stage) override;
+    void SendModuleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void PostModuleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int ShowMessage(LPCWSTR text, LPCWSTR caption, UINT type) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -58,9 +70,9 @@ private:
     CAuthorPanel* m_pAuthorPanel;
     CDisplayPanel* m_pDisplayPanel;
     CDiscBurnPanel* m_pDiscBurnPanel;
-    CPanelManager* m_pPanelManager;
-    Cinebay* m_pCinebay;
-    DataManager* m_pDataManager;
+    CPanelManager* m_pPanelManager;   // the process-wide manager, not owned
+    std::unique_ptr<DataManager> m_pDataManager;
+    Cinebay* m_pCinebay;              // DataManager's
 };
 
 // The process-wide panel manager lives with the COM object: its constructor calls

@@ -1,6 +1,6 @@
 #include "panels/main/PanelManager.h"
 
-#include "module/LangStringTable.h"
+#include "core/LangStringTable.h"
 #include "platform/base/Result.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <afx.h>
 #include <afxcoll.h>
 
-#include "module/IReelforge.h"
+#include "core/IReelforge.h"
 #include "panels/main/MainPanel.h"
 
 #include <ctime>

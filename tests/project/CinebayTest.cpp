@@ -1,10 +1,9 @@
 // The project objects against the simulated engine: engine access, host events, construction
 // and teardown calls, the work folder, the temporary folders and the start-up stage.
-#include "tests/project/ProjectFixture.h"
+#include "tests/support/ProjectFixture.h"
 
-#include "module/CallerInfo.h"
-#include "module/InterOpFile.h"
-#include "panels/main/PanelManager.h"
+#include "core/CallerInfo.h"
+#include "core/InterOpFile.h"
 
 #include <shlobj.h>
 
@@ -200,7 +199,7 @@ TEST_F(CinebayTest, AMissingEngineFolderGivesWayToTheProfileFolder) {
     EXPECT_EQ(want, m_sim->Project().workFolder);
     ::RemoveDirectoryW(want.c_str());
     ::RemoveDirectoryW((ProfileFolder() + L"Veltrane").c_str());   // only when nothing else is in it
-    EXPECT_TRUE(g_shownMessages.empty());
+    EXPECT_TRUE(m_events.boxes.empty());
 }
 
 TEST_F(CinebayTest, AWorkFolderThatCannotBeMadeIsReported) {
@@ -213,9 +212,10 @@ TEST_F(CinebayTest, AWorkFolderThatCannotBeMadeIsReported) {
     Open();
     ::DeleteFileW(blocker.c_str());
     ::RemoveDirectoryW(parent.c_str());
-    ASSERT_EQ(1u, g_shownMessages.size());
-    EXPECT_EQ(L"IDS_INVALID_DVDFOLDER", g_shownMessages[0].text);
-    EXPECT_EQ(L"IDS_MSG_CAPTION_ERROR", g_shownMessages[0].caption);
+    ASSERT_EQ(1u, m_events.boxes.size());
+    EXPECT_EQ(L"IDS_INVALID_DVDFOLDER", m_events.boxes[0].text);
+    EXPECT_EQ(L"IDS_MSG_CAPTION_ERROR", m_events.boxes[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_OK), m_events.boxes[0].type);
     EXPECT_EQ(0u, m_sim->Log().Count(L"IOXUEngine::SetWorkFolder"));
     EXPECT_EQ(std::wstring(L"before"), g_regWorkDir.GetString());
     EXPECT_TRUE(m_sim->Project().active) << "construction went on";
@@ -271,32 +271,13 @@ TEST_F(HostileCallerTest, CountsAsNoCallerForTheWorkFolderAndTheKey) {
     if (!existed) ::RemoveDirectoryW(want.c_str());
 }
 
-ProgressClock g_savedClock;
-clock_t g_clockNow = 0;
-clock_t SteppingClock() { return g_clockNow += 2000; }   // every report a repeat two seconds on
-
-void CALLBACK RecordPercent(void* context, UINT percent, LPCWSTR) {
-    static_cast<std::vector<UINT>*>(context)->push_back(percent);
-}
-
 TEST_F(CinebayTest, ConstructionReportsItsStartUpStage) {
-    ASSERT_EQ(nullptr, g_pPanelManager);
-    CreatePanelManager();
-    g_savedClock = g_progressClock;
-    g_progressClock.Now = SteppingClock;
-    std::vector<UINT> percents;
-    g_pPanelManager->SetProgressCallback(RecordPercent, &percents);
-    g_pPanelManager->ResetInitStages();
-    g_pPanelManager->AddInitStage(kCinebayStage, 5, L"Preparing the disc data");
-    g_pPanelManager->NormalizeInitStages();
-    g_pPanelManager->BeginInitStage(kCinebayStage);
     Open();
-    g_pPanelManager->EndInitStage(kCinebayStage);
-    DestroyPanelManager();
-    g_progressClock = g_savedClock;
     // 0.1 after the work folder, 0.15 after the disc settings, then one report per group of
-    // profile keys.
-    EXPECT_EQ((std::vector<UINT>{0, 10, 15, 20, 24, 30, 38, 44, 53, 60, 67, 75, 90, 100}), percents);
+    // profile keys; the stage itself is the main panel's to begin and end.
+    EXPECT_EQ((std::vector<double>{0.1, 0.15, 0.2, 0.24, 0.3, 0.38, 0.44, 0.53, 0.6, 0.67, 0.75, 0.9}),
+              m_events.Fractions(kCinebayStage));
+    EXPECT_EQ(12u, m_events.stages.size()) << "reports only";
 }
 
 }  // namespace

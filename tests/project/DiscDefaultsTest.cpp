@@ -1,6 +1,6 @@
 // The disc settings at start-up and at teardown: the registry defaults read into DiscSettings and
 // reconciled with the engine, the values written back, and settings surviving a close and reopen.
-#include "tests/project/ProjectFixture.h"
+#include "tests/support/ProjectFixture.h"
 
 #include <set>
 

@@ -1,0 +1,67 @@
+// Paths and the folders the module works in: trailing backslashes, splitting and quoting, checks of
+// a path to read or to write, shortcuts, drive facts, and the work, temporary, application-data
+// and plug-in folders of the host. Fixed buffers hold MAX_PATH characters, terminator included.
+// None of these keeps any state.
+#pragma once
+
+#include <afx.h>
+
+// path without one trailing backslash (a root such as "C:\" keeps it).
+CString RemoveBackslash(LPCWSTR path);
+// path with a trailing backslash (an empty path stays empty).
+CString AddBackslash(LPCWSTR path);
+// path without its last element, as PathRemoveFileSpec leaves it.
+CString GetParentFolder(LPCWSTR path);
+
+// The text before the first '|' of an engine media entry ("D:\clip.mpg|0003"), else the entry.
+CString SplitIndexedPath(LPCWSTR entry);
+
+// The file-system name (such as "NTFS") of the volume holding path, in out[length], cut to fit
+// and terminated. The result of GetVolumeInformation; FALSE as well for a length of 0.
+BOOL GetFileSystemName(LPCWSTR path, LPWSTR out, size_t length);
+
+// File name and extension of path (out of MAX_PATH characters).
+void GetFileNameWithExt(LPCWSTR path, LPWSTR out);
+// Drive and folder of path with the trailing backslash (out of MAX_PATH characters).
+void GetDriveAndDir(LPCWSTR path, LPWSTR out);
+// path in double quotation marks; FALSE when outLength is below the path's length + 3.
+BOOL QuotePath(LPCWSTR path, LPWSTR out, size_t outLength);
+// Canonical form of path (MAX_PATH buffer, in and out) when it names a file that can be opened
+// for reading; FALSE (path untouched) otherwise.
+BOOL CanonicalizeReadablePath(LPWSTR path);
+// Checks path (MAX_PATH buffer, in and out) as the name of a file to write: its folder exists,
+// its name is valid, extension (when given) is appended unless present, and an existing entry of
+// that name is neither a folder nor read-only. TRUE with the canonical path written back.
+BOOL ValidateOutputPath(LPWSTR path, LPCWSTR extension);
+
+// The target of a ".lnk" shortcut; any other path, or a shortcut that cannot be resolved, comes
+// back unchanged.
+CString ResolveShortcut(LPCWSTR path);
+
+// Space on the drive of path (its drive part, as _wsplitpath gives it, with a backslash): bytes
+// available to the caller, total and free bytes. TRUE when GetDiskFreeSpaceEx succeeds; the out
+// values (each may be null) are written only then.
+BOOL GetDriveFreeSpace(LPCWSTR path, ULONGLONG* available, ULONGLONG* total, ULONGLONG* free);
+
+// The stored "WorkDir" of the host (the user's, else the machine's) when it names an existing
+// folder, else the user's documents folder, else the temporary folder; with a trailing backslash.
+void GetWorkDir(CString* out);
+// The system's temporary folder with a trailing backslash; empty when it cannot be had.
+void GetTempDir(CString* out);
+
+// The per-user application-data folder of the host: CSIDL_APPDATA + "\Veltrane\Framewright\" +
+// the HKLM host-key value "Version" + "\" (the last two only for a version that is a plain folder
+// name), made to exist. FALSE only when the system has no such folder (or the path cannot fit).
+BOOL GetUserAppDataFolder(LPWSTR out);
+
+// GetTempFileName in the system's temporary folder; with unique 0 the system creates the file.
+BOOL CreateTempFileName(LPCWSTR prefix, UINT unique, LPWSTR out);
+
+// Folder searches for the host's shared plug-ins and runtimes (empty texts when not found).
+CString GetSharedPlugInFolder();
+CString GetAudioEffectPlugInFolder();
+CString GetDSPInfoFile(CString language);
+CString GetPlugInHostPath();
+CString GetMusicRuntimeFolder();
+// A new folder in the user's documents, named after a unique temporary file made there.
+CString GetUploadTimelineFolder();

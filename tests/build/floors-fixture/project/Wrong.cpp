@@ -1,0 +1,2 @@
+// The model reaching up into the pages: the floor check must refuse this.
+#include "panels/main/MainPanel.h"

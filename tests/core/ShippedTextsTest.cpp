@@ -1,0 +1,41 @@
+// The English language files the module ships parse and hold the texts the module asks for.
+#include "core/LangStringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Wine shows the build machine's root as drive Z:.
+std::wstring LanguageFolder() {
+    std::wstring path = L"Z:";
+    for (const char* p = RF_LANGUAGE_DIR; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    return path;
+}
+
+TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
+    CLangStringTable table(LanguageFolder().c_str(), 0);
+    const wchar_t* const ids[] = {
+        L"IDS_YES", L"IDS_NO", L"IDS_UNIT_BYTE", L"IDS_UNIT_KB", L"IDS_UNIT_MB", L"IDS_UNIT_GB",
+        L"IDS_IMAGEFILES", L"IDS_VIDEOFILES",
+        L"IDS_TOLVEN_E_GENERAL", L"IDS_QUARLEN_E_GENERAL", L"IDS_PELLICK_E_GENERAL", L"IDS_DROVAN_E_GENERAL",
+        L"IDS_MIRKEL_E_GENERAL", L"IDS_SOLVIK_E_GENERAL", L"IDS_ZOBBIN_E_GENERAL", L"IDS_HESTLE_E_GENERAL",
+        L"IDS_WINTOCK_E_GENERAL", L"IDS_CALLOM_E_GENERAL", L"IDS_FENDRIL_E_GENERAL", L"IDS_GOSTREL_E_GENERAL",
+        L"IDS_NARBECK_E_GENERAL", L"IDS_YARROK_E_GENERAL",
+        L"IDS_INITKvn_WAIT_WNDREADY", L"IDS_INITKvn_WAIT_DATAREADY", L"IDS_BURN_FAIL",
+        L"IDS_IMPORT_FILEFORMAT_ERROR", L"IDS_STATIC_NAME", L"IDS_STATIC_LENGTH", L"IDS_STATIC_TYPE",
+        L"IDS_TYPE_VIDEO", L"IDS_TYPE_DISC", L"IDS_TYPE_SLIDESHOW",
+    };
+    for (const wchar_t* id : ids) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));
+        EXPECT_NE(std::wstring(id), table.GetString(id)) << "no text";
+    }
+    const wchar_t* const keys[] = {L"e8000FFFF", L"eC0030011", L"eC0040007", L"eEB020081", L"eEB020882", L"eEB020A06"};
+    for (const wchar_t* key : keys) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(key)));
+        EXPECT_NE(std::wstring(key), table.GetErrorString(key)) << "no error text";
+    }
+}
+
+}  // namespace

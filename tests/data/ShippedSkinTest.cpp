@@ -1,0 +1,114 @@
+// The default Skinpack as the module reads it: through the layout library, from the copy beside
+// this program.
+#include "platform/skinplan/Skinplan.h"
+
+#include "tests/support/Skinpack.h"
+#include "tests/support/GdiplusFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <shlwapi.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rf::test::SizeOf;
+
+std::wstring SkinFolder() {
+    wchar_t path[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    ::PathRemoveFileSpecW(path);
+    return std::wstring(path) + L"\\Skinpack\\";
+}
+
+class ShippedSkinTest : public rf::test::GdiplusFixture {
+protected:
+    void SetUp() override {
+        GdiplusFixture::SetUp();
+        m_style = Open(L"DefaultStyle.xml", nullptr);
+        ASSERT_NE(nullptr, m_style->GetViewTag()) << "DefaultStyle.xml does not load";
+    }
+    std::unique_ptr<CSkinplan> Open(const wchar_t* file, ViewTag* parent, const RECT* rect = nullptr) {
+        const std::wstring folder = SkinFolder();
+        return std::make_unique<CSkinplan>(folder.c_str(), (folder + file).c_str(), parent, rect);
+    }
+    std::unique_ptr<CSkinplan> m_style;
+};
+
+// Strips are N frames side by side: the widths must divide, and the frames keep the sizes the
+// controls that draw them expect.
+struct ImageCase {
+    const char* what;
+    const wchar_t* tag;
+    int frames;
+    SIZE frame;
+};
+const ImageCase kStyleImages[] = {
+    {"vertical track, three 40-pixel slices", L"DEFAULT_SLIDER_BK_V", 1, {16, 120}},
+    {"vertical thumb", L"DEFAULT_SLIDER_THUMB_V", 4, {16, 40}},
+    {"up arrow", L"DEFAULT_SLIDER_USPIN", 4, {16, 14}},
+    {"down arrow", L"DEFAULT_SLIDER_DSPIN", 4, {16, 14}},
+    {"horizontal track", L"DEFAULT_SLIDER_BK_H", 1, {120, 16}},
+    {"horizontal thumb", L"DEFAULT_SLIDER_THUMB_H", 4, {40, 16}},
+    {"left arrow", L"DEFAULT_SLIDER_LSPIN", 4, {14, 16}},
+    {"right arrow", L"DEFAULT_SLIDER_RSPIN", 4, {14, 16}},
+    {"text button", L"DEFAULT_BTN_TEXT", 4, {122, 26}},
+    {"close button", L"@DEFAULT_BTN_CLOSE", 4, {16, 16}},
+    {"check box", L"DEFAULT_CHECKBOX", 8, {16, 16}},
+};
+
+TEST_F(ShippedSkinTest, StyleImagesLoadAsStripsOfTheirFrameSize) {
+    for (const ImageCase& c : kStyleImages) {
+        SCOPED_TRACE(c.what);
+        HBITMAP bitmap = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(m_style->LoadImageTag(c.tag, bitmap));
+        const SIZE size = SizeOf(bitmap);
+        EXPECT_EQ(c.frame.cx * c.frames, size.cx);
+        EXPECT_EQ(c.frame.cy, size.cy);
+    }
+}
+
+TEST_F(ShippedSkinTest, MainPanelListsItsPanelsInOrderAndPaintsItsBackground) {
+    const RECT host = {0, 0, 640, 400};
+    auto main = Open(L"Main_Panel.xml", m_style->GetViewTag(), &host);
+    ViewTag* view = main->GetViewTag();
+    ASSERT_NE(nullptr, view);
+
+    std::vector<std::wstring> markers;
+    for (const BaseTag* tag : view->children) {
+        if (tag->type == kSkinTagMarker) markers.push_back(tag->name);
+    }
+    const std::vector<std::wstring> want = {L"DISPLAY_PANEL", L"AUTHOR_PANEL", L"DISCBURN_PANEL"};
+    EXPECT_EQ(want, markers);
+
+    RECT rect = {};
+    ASSERT_HRESULT_SUCCEEDED(main->GetViewRect(rect));
+    EXPECT_EQ(640, rect.right - rect.left);
+    EXPECT_EQ(400, rect.bottom - rect.top);
+
+    // IMAGE_1 comes from the style; it goes into RECT_1, the whole view.
+    HBITMAP background = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(main->SDPaint(L"RECT_1", L"IMAGE_1", background));
+    const SIZE size = SizeOf(background);
+    EXPECT_EQ(640, size.cx);
+    EXPECT_EQ(400, size.cy);
+}
+
+TEST_F(ShippedSkinTest, HelpLayoutServesTheShadowAndTheListBackground) {
+    auto help = Open(L"misc_help.xml", nullptr);
+    ASSERT_NE(nullptr, help->GetViewTag());
+    HBITMAP shadow = nullptr, list = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(help->LoadImageTag(L"IDC_STATIC_SHADOW", shadow));
+    ASSERT_HRESULT_SUCCEEDED(help->LoadImageTag(L"IDC_CHAPTER_LC_BK", list));
+    // The drop shadow takes 6-pixel corners and repeats the edges between them.
+    const SIZE s = SizeOf(shadow);
+    EXPECT_GT(s.cx, 12);
+    EXPECT_GT(s.cy, 12);
+    // The list tiles rows of its height less 10.
+    EXPECT_GT(SizeOf(list).cy, 10);
+}
+
+}  // namespace
