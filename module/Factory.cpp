@@ -3,6 +3,7 @@
 #include "module/Factory.h"
 
 #include "core/IReelforge.h"
+#include "module/ComGuard.h"
 #include "module/ReelforgeImpl.h"
 
 #include <new>
@@ -33,42 +34,50 @@ STDMETHODIMP_(ULONG) CFactory::Release() {
 }
 
 STDMETHODIMP CFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv) {
-    if (outer) return CLASS_E_NOAGGREGATION;
-    CReelforgeImpl* object = new (std::nothrow) CReelforgeImpl();
-    if (!object) return E_OUTOFMEMORY;
-    // A failed QueryInterface leaves the count at 0 after this Release, deleting the object.
-    const HRESULT hr = object->QueryInterface(riid, ppv);
-    object->Release();
-    return hr;
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        if (outer) return CLASS_E_NOAGGREGATION;
+        CReelforgeImpl* object = new (std::nothrow) CReelforgeImpl();
+        if (!object) return E_OUTOFMEMORY;
+        // A failed QueryInterface leaves the count at 0 after this Release, deleting the object.
+        const HRESULT hr = object->QueryInterface(riid, ppv);
+        object->Release();
+        return hr;
+    });
 }
 
 STDMETHODIMP CFactory::LockServer(BOOL lock) {
-    if (lock) ::InterlockedIncrement(&g_cServerLocks);
-    else ::InterlockedDecrement(&g_cServerLocks);
-    return S_OK;
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        if (lock) ::InterlockedIncrement(&g_cServerLocks);
+        else ::InterlockedDecrement(&g_cServerLocks);
+        return S_OK;
+    });
 }
 
 STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
-    if (!IsEqualCLSID(rclsid, CLSID_Reelforge)) return CLASS_E_CLASSNOTAVAILABLE;
-    CFactory* factory = new (std::nothrow) CFactory();
-    if (!factory) return E_OUTOFMEMORY;
-    const HRESULT hr = factory->QueryInterface(riid, ppv);
-    factory->Release();
-    return hr;
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        if (!IsEqualCLSID(rclsid, CLSID_Reelforge)) return CLASS_E_CLASSNOTAVAILABLE;
+        CFactory* factory = new (std::nothrow) CFactory();
+        if (!factory) return E_OUTOFMEMORY;
+        const HRESULT hr = factory->QueryInterface(riid, ppv);
+        factory->Release();
+        return hr;
+    });
 }
 
 STDAPI DllCanUnloadNow() {
-    return (::InterlockedCompareExchange(&g_cObjects, 0, 0) != 0 ||
-            ::InterlockedCompareExchange(&g_cServerLocks, 0, 0) != 0)
-               ? S_FALSE
-               : S_OK;
+    return ComGuard(ComState::kCallerState, []() -> HRESULT {
+        return (::InterlockedCompareExchange(&g_cObjects, 0, 0) != 0 ||
+                ::InterlockedCompareExchange(&g_cServerLocks, 0, 0) != 0)
+                   ? S_FALSE
+                   : S_OK;
+    });
 }
 
 // The host's installer registers the class; the module writes nothing itself.
 STDAPI DllRegisterServer() {
-    return S_OK;
+    return ComGuard(ComState::kCallerState, []() -> HRESULT { return S_OK; });
 }
 
 STDAPI DllUnregisterServer() {
-    return S_OK;
+    return ComGuard(ComState::kCallerState, []() -> HRESULT { return S_OK; });
 }

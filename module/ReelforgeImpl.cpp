@@ -2,21 +2,23 @@
 
 #include <afxwin.h>
 
+#include "audio/QVAuMixer.h"
 #include "core/CallerInfo.h"
-#include "skin/HelpLayout.h"
 #include "core/InterOpFile.h"
+#include "core/LangStringTable.h"
 #include "core/Langshift.h"
 #include "core/MessagePump.h"
+#include "core/ModuleMessages.h"
 #include "core/OptionValues.h"
 #include "core/UIFont.h"
-#include "audio/QVAuMixer.h"
-#include "panels/main/MainPanel.h"
-#include "platform/skinplan/Skinplan.h"
-#include "project/Cinebay.h"
+#include "module/ComGuard.h"
 #include "module/Factory.h"
-#include "core/LangStringTable.h"
+#include "panels/main/MainPanel.h"
 #include "panels/main/PanelManager.h"
 #include "platform/base/Result.h"
+#include "platform/skinplan/Skinplan.h"
+#include "project/Cinebay.h"
+#include "skin/HelpLayout.h"
 
 #include <shlwapi.h>
 
@@ -25,15 +27,6 @@
 namespace {
 
 const wchar_t kWaitText[] = L"IDS_INITKvn_WAIT_WNDREADY";
-
-// Module commands the host sends through SendCommand.
-enum : UINT {
-    kCmdQueryBusy = 7025,
-    kCmdMenuRefresh = 7026,
-    kCmdIsCurrentTitle = 7027,
-    kCmdAuthorNotify = 7028,
-    kCmdImportNotify = 7029,
-};
 
 // A 64-bit result slot handed back across the boundary as a 32-bit HRESULT.
 HRESULT NarrowResult(LRESULT r) {
@@ -45,9 +38,7 @@ HRESULT NarrowResult(LRESULT r) {
 CReelforgeImpl::CReelforgeImpl()
     : m_pParent(nullptr),
       m_cRef(1),
-      m_pMainPanel(nullptr),
       m_rect{},
-      m_pLayout(nullptr),
       m_szSkinFolder{},
       m_szStyleFile{},
       m_szResourceHeader{},
@@ -68,6 +59,11 @@ CReelforgeImpl::~CReelforgeImpl() {
     ::InterlockedDecrement(&g_cObjects);
 }
 
+Cinebay* CReelforgeImpl::GetCinebay() const {
+    return m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
+}
+
+// The three IUnknown slots only compare, count and delete: nothing in them throws.
 STDMETHODIMP CReelforgeImpl::QueryInterface(REFIID riid, void** ppv) {
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IReelforge)) {
         *ppv = static_cast<IReelforge*>(this);
@@ -115,8 +111,7 @@ void CReelforgeImpl::ResolveSkinPaths() {
 }
 
 int CReelforgeImpl::CreateLayoutManager(LPCWSTR skinFolder, LPCWSTR styleFile) {
-    delete m_pLayout;
-    m_pLayout = new (std::nothrow) CSkinplan(skinFolder, styleFile, nullptr, nullptr);
+    m_pLayout.reset(new (std::nothrow) CSkinplan(skinFolder, styleFile, nullptr, nullptr));
     return 0;
 }
 
@@ -149,15 +144,23 @@ void CReelforgeImpl::ResolveLanguageFolder() {
 }
 
 STDMETHODIMP CReelforgeImpl::Create(HWND parent, const RECT* rect, IUnknown* engine, LPCWSTR interOpPath) {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    try {
-        return CreateInState(parent, rect, engine, interOpPath);
-    } catch (CException* e) {
-        e->Delete();
-        return E_FAIL;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return ComGuard(ComState::kModuleState, [&] { return CreateInState(parent, rect, engine, interOpPath); });
+}
+
+void CReelforgeImpl::RegisterStartupStages() {
+    CMainPanel::CPanelManager* manager = g_pPanelManager;
+    if (!manager) return;
+    // The texts are looked up once, here; the stage table keeps the texts themselves.
+    const CString wndReady = LangText(L"IDS_INITKvn_WAIT_WNDREADY");
+    const CString dataReady = LangText(L"IDS_INITKvn_WAIT_DATAREADY");
+    manager->ResetInitStages();
+    manager->AddInitStage(kPrerequisiteStage, 5, wndReady);
+    manager->AddInitStage(kCinebayStage, 5, wndReady);
+    manager->AddInitStage(kLoginStage, 4, wndReady);
+    manager->AddInitStage(kPrepareMenuStage, 15, dataReady);
+    manager->AddInitStage(kPrepareBurnStage, 5, dataReady);
+    manager->AddInitStage(kPanelReadyStage, 20, dataReady);
+    manager->NormalizeInitStages();
 }
 
 HRESULT CReelforgeImpl::CreateInState(HWND parent, const RECT* rect, IUnknown* engine, LPCWSTR interOpPath) {
@@ -165,7 +168,10 @@ HRESULT CReelforgeImpl::CreateInState(HWND parent, const RECT* rect, IUnknown* e
         m_pMainPanel->LoadPanels();
         return S_OK;
     }
-    if (!g_pInterOpFile) g_pInterOpFile = new CInterOpFile(interOpPath);
+    if (!g_pInterOpFile) {
+        m_pInterOpFile = std::make_unique<CInterOpFile>(interOpPath);
+        g_pInterOpFile = m_pInterOpFile.get();
+    }
     SetCallerProductInfo(L"Framewright", L"9.0");
 
     m_pParent = parent ? CWnd::FromHandle(parent) : nullptr;
@@ -178,47 +184,34 @@ HRESULT CReelforgeImpl::CreateInState(HWND parent, const RECT* rect, IUnknown* e
         g_pInterOpFile->GetValue(L"LanguageFolder", folder);
         g_pInterOpFile->GetValue(L"Language", language);
         SetLanguageFolder(folder);
-        g_pLangStringTable = new CLangStringTable(folder, 0);
+        m_pLangStringTable = std::make_unique<CLangStringTable>(folder, 0);
+        g_pLangStringTable = m_pLangStringTable.get();
     }
 
     CMainPanel::CPanelManager* manager = g_pPanelManager;
-    if (manager) {
-        // The texts are looked up once, here; the stage table keeps the texts themselves.
-        const CString wndReady = g_pLangStringTable ? g_pLangStringTable->GetString(L"IDS_INITKvn_WAIT_WNDREADY")
-                                                    : L"IDS_INITKvn_WAIT_WNDREADY";
-        const CString dataReady = g_pLangStringTable ? g_pLangStringTable->GetString(L"IDS_INITKvn_WAIT_DATAREADY")
-                                                     : L"IDS_INITKvn_WAIT_DATAREADY";
-        manager->ResetInitStages();
-        manager->AddInitStage(L"RF_PREREQUISITE", 5, wndReady);
-        manager->AddInitStage(L"RF_CREATECINEBAY", 5, wndReady);
-        manager->AddInitStage(L"RF_LOGININQSM", 4, wndReady);
-        manager->AddInitStage(L"RF_PREPARE_OXUMENU", 15, dataReady);
-        manager->AddInitStage(L"RF_PREPARE_BURNSETTING", 5, dataReady);
-        manager->AddInitStage(L"RF_PANELREADY", 20, dataReady);
-        manager->NormalizeInitStages();
-        manager->BeginInitStage(L"RF_PREREQUISITE");
-    }
-    ReportStageProgress(L"RF_PREREQUISITE", 0.1);
+    RegisterStartupStages();
+    if (manager) manager->BeginInitStage(kPrerequisiteStage);
+    ReportStageProgress(kPrerequisiteStage, 0.1);
     CreateHelpLayout();
-    ReportStageProgress(L"RF_PREREQUISITE", 0.2);
+    ReportStageProgress(kPrerequisiteStage, 0.2);
     ResolveSkinPaths();
-    ReportStageProgress(L"RF_PREREQUISITE", 0.3);
+    ReportStageProgress(kPrerequisiteStage, 0.3);
     CreateLayoutManager(m_szSkinFolder, m_szStyleFile);
     if (!m_pLayout) return E_FAIL;   // "RF_PREREQUISITE" stays running
     LoadOptions();
-    ReportStageProgress(L"RF_PREREQUISITE", 0.5);
+    ReportStageProgress(kPrerequisiteStage, 0.5);
     const CString mainLayout = MainLayoutPath();
     ResolveLanguageFolder();
-    ReportStageProgress(L"RF_PREREQUISITE", 0.6);
+    ReportStageProgress(kPrerequisiteStage, 0.6);
     LoadLangshift();
-    ReportStageProgress(L"RF_PREREQUISITE", 0.8);
+    ReportStageProgress(kPrerequisiteStage, 0.8);
     DeleteSharedUIFont();
     GetSharedUIFont();
-    ReportStageProgress(L"RF_PREREQUISITE", 1.0);
-    if (manager) manager->EndInitStage(L"RF_PREREQUISITE");
+    ReportStageProgress(kPrerequisiteStage, 1.0);
+    if (manager) manager->EndInitStage(kPrerequisiteStage);
 
-    m_pMainPanel = new (std::nothrow) CMainPanel(m_pLayout, mainLayout, m_szSkinFolder, m_szResourceHeader, m_pParent,
-                                                 kMainPanelId, &m_rect, GetCallerProductName(), engine);
+    m_pMainPanel.reset(new (std::nothrow) CMainPanel(m_pLayout.get(), mainLayout, m_szSkinFolder, m_szResourceHeader,
+                                                     m_pParent, kMainPanelId, &m_rect, GetCallerProductName(), engine));
     if (!m_pMainPanel) return E_FAIL;
     Cinebay* cinebay = m_pMainPanel->GetCinebay();
     if (cinebay) cinebay->SetHostCallback(m_pfnHostCallback, m_pHostContext);
@@ -226,9 +219,10 @@ HRESULT CReelforgeImpl::CreateInState(HWND parent, const RECT* rect, IUnknown* e
     if (cinebay) cinebay->PrepareEngineMenu();
     m_pMainPanel->LoadPanels();
     if (g_pPanelManager) {
-        g_pPanelManager->RouteSendMessage(6024, 0, 0, nullptr);
-        g_pPanelManager->RouteSendMessage(3026, reinterpret_cast<WPARAM>(m_pMainPanel->GetSafeHwnd()), 0, nullptr);
-        g_pPanelManager->RouteSendMessage(5024, 0, 0, nullptr);
+        g_pPanelManager->RouteSendMessage(kMsgPanelsCreated, 0, 0, nullptr);
+        g_pPanelManager->RouteSendMessage(kMsgUpdateDisplay, reinterpret_cast<WPARAM>(m_pMainPanel->GetSafeHwnd()), 0,
+                                          nullptr);
+        g_pPanelManager->RouteSendMessage(kMsgRefreshBurnPanel, 0, 0, nullptr);
     }
     m_pMainPanel->MoveWindow(&m_rect, TRUE);
     if (cinebay && !cinebay->LoadStartupProfile()) {
@@ -243,57 +237,54 @@ void CReelforgeImpl::DeleteMainPanel() {
     if (!m_pMainPanel) return;
     m_pMainPanel->UnloadPanels();
     m_pMainPanel->DestroyWindow();
-    delete m_pMainPanel;
-    m_pMainPanel = nullptr;
+    m_pMainPanel.reset();
 }
 
 void CReelforgeImpl::DeleteModuleObjects() {
-    delete m_pLayout;
-    m_pLayout = nullptr;
-    delete g_pInterOpFile;
-    g_pInterOpFile = nullptr;
-    delete g_pLangStringTable;
-    g_pLangStringTable = nullptr;
+    m_pLayout.reset();
+    if (m_pInterOpFile && g_pInterOpFile == m_pInterOpFile.get()) g_pInterOpFile = nullptr;
+    m_pInterOpFile.reset();
+    if (m_pLangStringTable && g_pLangStringTable == m_pLangStringTable.get()) g_pLangStringTable = nullptr;
+    m_pLangStringTable.reset();
 }
 
 STDMETHODIMP CReelforgeImpl::Show(int show) {
-    if (!m_pMainPanel) return E_UNEXPECTED;
-    if (show == 0) {
-        m_pMainPanel->ShowWindow(SW_HIDE);
-        m_pMainPanel->DetachDisplayHost();
-    } else if (show == 1) {
-        m_pMainPanel->ShowWindow(SW_SHOW);
-        m_pMainPanel->AttachDisplayHost();
-        if (g_pPanelManager) g_pPanelManager->RouteSendMessage(6034, 0, 0, nullptr);
-    }
-    return S_OK;
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        if (!m_pMainPanel) return E_UNEXPECTED;
+        if (show == 0) {
+            m_pMainPanel->ShowWindow(SW_HIDE);
+            m_pMainPanel->DetachDisplayHost();
+        } else if (show == 1) {
+            m_pMainPanel->ShowWindow(SW_SHOW);
+            m_pMainPanel->AttachDisplayHost();
+            if (g_pPanelManager) g_pPanelManager->RouteSendMessage(kMsgSyncMixerControls, 0, 0, nullptr);
+        }
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::Resize(int cx, int cy) {
-    if (!m_pMainPanel) return S_OK;
-    // Every resize measures from Create's top-left corner.
-    RECT r = {m_rect.left, m_rect.top, m_rect.left + cx, m_rect.top + cy};
-    m_pMainPanel->SetViewRect(r);
-    m_pMainPanel->RefreshLayout();
-    if (g_pPanelManager) g_pPanelManager->RouteSendMessage(6035, reinterpret_cast<WPARAM>(&r), 0, nullptr);
-    m_pMainPanel->MoveWindow(&r, TRUE);
-    return S_OK;
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        if (!m_pMainPanel) return S_OK;
+        // Every resize measures from Create's top-left corner.
+        RECT r = {m_rect.left, m_rect.top, m_rect.left + cx, m_rect.top + cy};
+        m_pMainPanel->SetViewRect(r);
+        m_pMainPanel->RefreshLayout();
+        if (g_pPanelManager) g_pPanelManager->RouteSendMessage(kMsgRelayout, reinterpret_cast<WPARAM>(&r), 0, nullptr);
+        m_pMainPanel->MoveWindow(&r, TRUE);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::Destroy() {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return ComGuard(ComState::kModuleState, [&] { return DestroyInState(); });
+}
+
+HRESULT CReelforgeImpl::DestroyInState() {
     DeleteSharedUIFont();
     ReleaseHelpLayout();
     // Queued module messages reach the pages while they still exist.
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    PumpMessages();
     DeleteMainPanel();
     DeleteModuleObjects();
     UnloadLangshift();
@@ -301,139 +292,156 @@ STDMETHODIMP CReelforgeImpl::Destroy() {
 }
 
 STDMETHODIMP CReelforgeImpl::Unload() {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (m_pMainPanel) m_pMainPanel->UnloadPanels();
-    return S_OK;
+    return ComGuard(ComState::kModuleState, [&]() -> HRESULT {
+        if (m_pMainPanel) m_pMainPanel->UnloadPanels();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::SetHostCallback(ReelforgeHostCallback fn, void* context) {
-    // Kept for a later Create even when there is no project object to take it yet.
-    m_pfnHostCallback = fn;
-    m_pHostContext = context;
-    Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
-    if (!cinebay) return E_UNEXPECTED;
-    return cinebay->SetHostCallback(fn, context);
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        // Kept for a later Create even when there is no project object to take it yet.
+        m_pfnHostCallback = fn;
+        m_pHostContext = context;
+        Cinebay* cinebay = GetCinebay();
+        if (!cinebay) return E_UNEXPECTED;
+        return cinebay->SetHostCallback(fn, context);
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::Reserved1(int) {
-    return E_NOTIMPL;
+    return ComGuard(ComState::kCallerState, []() -> HRESULT { return E_NOTIMPL; });
 }
 
 STDMETHODIMP CReelforgeImpl::SetTvSystem(int system) {
-    Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
-    if (!cinebay) return E_UNEXPECTED;
-    const HRESULT hr = cinebay->SetTvSystem(system == 0 ? 0 : system == 1 ? 1 : 2);
-    const WPARAM mainWnd = reinterpret_cast<WPARAM>(m_pMainPanel->GetSafeHwnd());
-    if (g_pPanelManager) {
-        const HWND settings = g_pPanelManager->GetPanelWnd(kDiscSettingPanelName);
-        if (SUCCEEDED(hr) && settings && ::IsWindowVisible(settings))
-            g_pPanelManager->RoutePostMessage(4624, mainWnd, 0, nullptr);
-        g_pPanelManager->RoutePostMessage(5024, mainWnd, 0, nullptr);
-    }
-    return hr;
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        Cinebay* cinebay = GetCinebay();
+        if (!cinebay) return E_UNEXPECTED;
+        const HRESULT hr = cinebay->SetTvSystem(system == 0 ? 0 : system == 1 ? 1 : 2);
+        const WPARAM mainWnd = reinterpret_cast<WPARAM>(m_pMainPanel->GetSafeHwnd());
+        if (g_pPanelManager) {
+            const HWND settings = g_pPanelManager->GetPanelWnd(kDiscSettingPanelName);
+            if (SUCCEEDED(hr) && settings && ::IsWindowVisible(settings))
+                g_pPanelManager->RoutePostMessage(kMsgRefreshDiscSettings, mainWnd, 0, nullptr);
+            g_pPanelManager->RoutePostMessage(kMsgRefreshBurnPanel, mainWnd, 0, nullptr);
+        }
+        return hr;
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::ImportFile(LPCWSTR path) {
-    Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
-    if (!cinebay) return E_UNEXPECTED;
-    const BOOL exists = path && ::PathFileExistsW(path);
-    if (exists) cinebay->AddHostFile(path);
-    LRESULT r = 1;
-    if (g_pPanelManager) g_pPanelManager->RouteSendMessage(4026, reinterpret_cast<WPARAM>(path), 0, &r);
-    if (exists && static_cast<LONG>(r) >= 0 && g_pPanelManager) {
-        HCURSOR old = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-        g_pPanelManager->RouteSendMessage(3625, reinterpret_cast<WPARAM>(path), 0, nullptr);
-        g_pPanelManager->RouteSendMessage(3624, 1, reinterpret_cast<LPARAM>(path), nullptr);
-        PumpMessage(WM_PAINT);
-        ::SetCursor(old);
-    }
-    return NarrowResult(r);
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        Cinebay* cinebay = GetCinebay();
+        if (!cinebay) return E_UNEXPECTED;
+        const BOOL exists = path && ::PathFileExistsW(path);
+        if (exists) cinebay->AddHostFile(path);
+        LRESULT r = 1;
+        if (g_pPanelManager) g_pPanelManager->RouteSendMessage(kMsgFileImported, reinterpret_cast<WPARAM>(path), 0, &r);
+        if (exists && static_cast<LONG>(r) >= 0 && g_pPanelManager) {
+            HCURSOR old = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+            g_pPanelManager->RouteSendMessage(kMsgTemplateFileImported, reinterpret_cast<WPARAM>(path), 0, nullptr);
+            g_pPanelManager->RouteSendMessage(kMsgReloadTemplateLibrary, 1, reinterpret_cast<LPARAM>(path), nullptr);
+            PumpMessage(WM_PAINT);
+            ::SetCursor(old);
+        }
+        return NarrowResult(r);
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::Reserved2(int) {
-    return E_NOTIMPL;
+    return ComGuard(ComState::kCallerState, []() -> HRESULT { return E_NOTIMPL; });
 }
 
 STDMETHODIMP CReelforgeImpl::SetSubtitleExport(int enable, int index, LPCWSTR name) {
-    Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
-    if (!cinebay) return E_UNEXPECTED;
-    cinebay->SetSubtitleExport(enable, index, name);
-    return S_OK;
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        Cinebay* cinebay = GetCinebay();
+        if (!cinebay) return E_UNEXPECTED;
+        cinebay->SetSubtitleExport(enable, index, name);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::SendCommand(UINT command, WPARAM wParam, LPARAM lParam) {
-    CMainPanel::CPanelManager* manager = g_pPanelManager;
-    switch (command) {
-    case kCmdQueryBusy: {
-        LRESULT slot = 1;
-        if (manager) manager->RouteSendMessage(kCmdQueryBusy, wParam, lParam, &slot);
-        return NarrowResult(slot);
-    }
-    case kCmdMenuRefresh:
-        if (manager) manager->RoutePostMessage(3626, 0, 0, nullptr);
-        return S_OK;
-    case kCmdIsCurrentTitle: {
-        Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
-        if (!cinebay) return E_UNEXPECTED;
-        return cinebay->IsCurrentTitle(static_cast<int>(wParam & 0xFFFFFFFF));
-    }
-    case kCmdAuthorNotify:
-        if (manager) manager->RouteSendMessage(5625, wParam, lParam, nullptr);
-        return S_OK;
-    case kCmdImportNotify:
-        if (manager) manager->RouteSendMessage(4025, wParam, lParam, nullptr);
-        return S_OK;
-    default:
-        if (manager) manager->RoutePostMessage(command, wParam, lParam, nullptr);
-        return S_OK;
-    }
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        CMainPanel::CPanelManager* manager = g_pPanelManager;
+        switch (command) {
+        case kCmdEditSelectedTitle: {
+            LRESULT slot = 1;
+            if (manager) manager->RouteSendMessage(kMsgEditSelectedTitle, wParam, lParam, &slot);
+            return NarrowResult(slot);
+        }
+        case kCmdRefreshCommunity:
+            if (manager) manager->RoutePostMessage(kMsgRefreshCommunity, 0, 0, nullptr);
+            return S_OK;
+        case kCmdIsCurrentTitle: {
+            Cinebay* cinebay = GetCinebay();
+            if (!cinebay) return E_UNEXPECTED;
+            return cinebay->IsCurrentTitle(static_cast<int>(wParam & 0xFFFFFFFF));
+        }
+        case kCmdDropFiles:
+            if (manager) manager->RouteSendMessage(kMsgHostFilesDropped, wParam, lParam, nullptr);
+            return S_OK;
+        case kCmdSetPostImportMenuMode:
+            if (manager) manager->RouteSendMessage(kMsgSetPostImportMenuMode, wParam, lParam, nullptr);
+            return S_OK;
+        default:
+            if (manager) manager->RoutePostMessage(command, wParam, lParam, nullptr);
+            return S_OK;
+        }
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::PreTranslateMessage(MSG* msg) {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    try {
+    return ComGuard(ComState::kModuleState, [&]() -> HRESULT {
         CWinThread* thread = AfxGetThread();
         return (thread && thread->PreTranslateMessage(msg) == TRUE) ? S_OK : E_FAIL;
-    } catch (CException* e) {
-        e->Delete();
-        return E_FAIL;
-    }
+    });
 }
 
 STDMETHODIMP_(BOOL) CReelforgeImpl::IsVisible() {
-    return m_pMainPanel ? ::IsWindowVisible(m_pMainPanel->GetSafeHwnd()) : FALSE;
+    return ComGuard(ComState::kCallerState, [&]() -> BOOL {
+        return m_pMainPanel ? ::IsWindowVisible(m_pMainPanel->GetSafeHwnd()) : FALSE;
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::SetProgressCallback(ReelforgeProgressCallback fn, void* context) {
-    m_pfnProgress = fn;
-    m_pProgressContext = context;
-    if (!g_pPanelManager) return S_FALSE;
-    return g_pPanelManager->SetProgressCallback(fn, context);
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        m_pfnProgress = fn;
+        m_pProgressContext = context;
+        if (!g_pPanelManager) return S_FALSE;
+        return g_pPanelManager->SetProgressCallback(fn, context);
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::GetStartupProgress(UINT* percent, LPWSTR text) {
-    const LPCWSTR waitText = g_pLangStringTable ? g_pLangStringTable->GetString(kWaitText) : kWaitText;
-    if (!percent || !text) return E_INVALIDARG;
-    if (m_pMainPanel) {
-        // Once the main panel exists, progress goes only through the progress callback.
-        *percent = 0;
-        rf::CopyBounded(text, MAX_PATH, waitText);
-        return E_UNEXPECTED;
-    }
-    if (g_pPanelManager) return g_pPanelManager->GetInitProgress(percent, text);
-    return S_OK;
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        const CString waitText = LangText(kWaitText);
+        if (!percent || !text) return E_INVALIDARG;
+        if (m_pMainPanel) {
+            // Once the main panel exists, progress goes only through the progress callback.
+            *percent = 0;
+            rf::CopyBounded(text, MAX_PATH, waitText);
+            return E_UNEXPECTED;
+        }
+        if (g_pPanelManager) return g_pPanelManager->GetInitProgress(percent, text);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::SetHostValue(ULONG_PTR value) {
-    Cinebay* cinebay = m_pMainPanel ? m_pMainPanel->GetCinebay() : nullptr;
-    if (!cinebay) return E_FAIL;
-    return cinebay->SetHostValue(value);
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        Cinebay* cinebay = GetCinebay();
+        if (!cinebay) return E_FAIL;
+        return cinebay->SetHostValue(value);
+    });
 }
 
 STDMETHODIMP CReelforgeImpl::SetHostGlobals(HostAccountService* account, HostAddressService* address) {
-    g_pHostAccountService = account;
-    g_pHostAddressService = address;
-    return S_OK;
+    return ComGuard(ComState::kCallerState, [&]() -> HRESULT {
+        g_pHostAccountService = account;
+        g_pHostAddressService = address;
+        return S_OK;
+    });
 }
 
 void CReelforgeImpl::GetProgressCallback(ReelforgeProgressCallback* fn, void** context) const {

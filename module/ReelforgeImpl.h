@@ -6,6 +6,11 @@
 
 #include "core/IReelforge.h"
 
+#include <memory>
+
+class CInterOpFile;
+class CLangStringTable;
+class Cinebay;
 class CMainPanel;
 class CSkinplan;
 
@@ -45,19 +50,27 @@ public:
 
 private:
     HRESULT CreateInState(HWND parent, const RECT* rect, IUnknown* engine, LPCWSTR interOpPath);
+    HRESULT DestroyInState();
+    void RegisterStartupStages();
     void ResolveSkinPaths();
     int CreateLayoutManager(LPCWSTR skinFolder, LPCWSTR styleFile);
     CString MainLayoutPath() const;
     void ResolveLanguageFolder();
     void DeleteMainPanel();
     void DeleteModuleObjects();
+    // The main panel's project object; null without a main panel.
+    Cinebay* GetCinebay() const;
     static CString HostParentFolder();
 
     CWnd* m_pParent;
     LONG m_cRef;
-    CMainPanel* m_pMainPanel;
+    std::unique_ptr<CMainPanel> m_pMainPanel;
     RECT m_rect;
-    CSkinplan* m_pLayout;
+    std::unique_ptr<CSkinplan> m_pLayout;
+    // The module-wide InterOp reader and language table that Create made; g_pInterOpFile and
+    // g_pLangStringTable observe them (a reader someone else installed is left to its owner).
+    std::unique_ptr<CInterOpFile> m_pInterOpFile;
+    std::unique_ptr<CLangStringTable> m_pLangStringTable;
     WCHAR m_szSkinFolder[MAX_PATH];
     WCHAR m_szStyleFile[MAX_PATH];
     WCHAR m_szResourceHeader[MAX_PATH];

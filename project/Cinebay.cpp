@@ -264,7 +264,7 @@ void Cinebay::NotifyHost(UINT code, INT_PTR a, INT_PTR b) {
 }
 
 void Cinebay::NotifyModified() {
-    NotifyHost(HOST_EVENT_MODIFIED, 0, 0);
+    NotifyHost(kHostEventProjectModified, 0, 0);
 }
 
 HRESULT Cinebay::SetHostValue(ULONG_PTR value) {

@@ -9,6 +9,7 @@
 
 #include "core/ArrayReg.h"
 #include "core/IReelforge.h"
+#include "core/ModuleMessages.h"
 #include "core/RegValue.h"
 #include "core/StringReg.h"
 #include "platform/base/Unique.h"
@@ -21,26 +22,6 @@
 class CWnd;
 class DataManager;
 class ProjectEvents;
-
-// Codes of the host callback (Cinebay::NotifyHost); a and b carry sign-extended integers.
-enum HostEventCode {
-    HOST_EVENT_TITLE_SELECTED = 1,   // a title index, b 1 when not the page's current title
-    HOST_EVENT_EDIT_TITLE = 2,       // a title index, b as for 1
-    HOST_EVENT_EDIT_CHAPTERS = 3,    // a title index
-    HOST_EVENT_TITLE_COUNT = 4,      // a the new number of titles
-    HOST_EVENT_PANEL_MESSAGE = 5,    // a the wParam of module message 10524
-    HOST_EVENT_TITLES_CHANGED = 6,   // a 1 after a move, 0 after a removal
-    HOST_EVENT_MODIFIED = 7,
-    HOST_EVENT_PLAYBACK = 8,         // a 1 started, 0 ended or stopped
-    HOST_EVENT_DISPLAY_FRAME = 10,   // a the display frame mode: 1 NTSC, 0 PAL
-    HOST_EVENT_EXTERNAL_RUN = 11,    // a 0 before, 1 after a modal external run
-};
-
-// The start-up stage that the construction of DataManager and Cinebay runs in.
-inline constexpr wchar_t kCinebayStage[] = L"RF_CREATECINEBAY";
-// The start-up stages of Cinebay::PrepareEngineMenu.
-inline constexpr wchar_t kPrepareMenuStage[] = L"RF_PREPARE_OXUMENU";
-inline constexpr wchar_t kPrepareBurnStage[] = L"RF_PREPARE_BURNSETTING";
 
 // The main window of the calling thread's MFC thread object; NULL without one. The owner of the
 // module's message boxes.

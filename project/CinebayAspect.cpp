@@ -6,14 +6,6 @@
 #include "project/DataManager.h"
 #include "project/ProjectEvents.h"
 
-namespace {
-
-// Module message to the menu page: the project aspect changed.
-constexpr UINT kMsgAspectChanged = 3626;
-
-
-}  // namespace
-
 int Cinebay::GetAspectRatio() const {
     const DiscSettings* ds = m_pDiscSettings.get();
     return ds ? static_cast<int>(ds->aspect) : ASPECT_4_3;
@@ -50,7 +42,7 @@ int Cinebay::SetAspectRatio(int aspect, bool skipProfile) {
     SaveProjectSetting();
     if (SUCCEEDED(hr) && !skipProfile)
         ApplyProfile(true);
-    m_pEvents->PostModuleMessage(kMsgAspectChanged, 0, 0);
+    m_pEvents->PostModuleMessage(kMsgRefreshCommunity, 0, 0);
     return 1;
 }
 
@@ -80,7 +72,7 @@ HRESULT Cinebay::SetProjectAspectRatio(int aspect, bool applyToTitles) {
         for (LONG i = media->GetItemCount() - 1; i >= 0; --i)
             media->SetItemWide(i, wide);
     }
-    m_pEvents->PostModuleMessage(kMsgAspectChanged, 0, 0);
+    m_pEvents->PostModuleMessage(kMsgRefreshCommunity, 0, 0);
     return hr;
 }
 

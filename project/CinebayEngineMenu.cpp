@@ -24,8 +24,6 @@ constexpr ULONGLONG kMenuAlways = 0x40;
 constexpr ULONGLONG kOutputPlusVR = 0x100;
 constexpr ULONGLONG kOutputMenuDisc = 0x8100;
 
-// The import page takes wParam as the menu mode of its next post-import update.
-constexpr UINT kMsgImportMenuMode = 4025;
 
 constexpr wchar_t kFavoriteMenuFile[] = L"Veltrane\\Framewright\\9.0\\MyMenu\\Default.fl";
 
@@ -79,7 +77,7 @@ void Cinebay::PrepareEngineMenu() {
         void* record = nullptr;
         LONG size = static_cast<LONG>(sizeof(ProjectDiscSetting));
         if (SUCCEEDED(store->ReadDiscSetting(-1, &record, &size)) && record && size > 0)
-            m_pEvents->SendModuleMessage(kMsgImportMenuMode, 1, 0, nullptr);
+            m_pEvents->SendModuleMessage(kMsgSetPostImportMenuMode, 1, 0, nullptr);
     }
 
     ReloadProjectSetting();

@@ -13,8 +13,6 @@
 
 namespace {
 
-// Module message to the menu page: the engine's file list changed.
-constexpr UINT kMsgFileListChanged = 3624;
 
 }  // namespace
 
@@ -54,7 +52,7 @@ HRESULT Cinebay::AddHostFile(LPCWSTR path) {
         return E_FAIL;
     const BOOL appended = AppendEngineFileList(m_pEngine.get(), path);
     m_pEngine->FileListChanged();
-    m_pEvents->SendModuleMessage(kMsgFileListChanged, 0, 0, nullptr);
+    m_pEvents->SendModuleMessage(kMsgReloadTemplateLibrary, 0, 0, nullptr);
     return appended ? S_OK : E_FAIL;
 }
 

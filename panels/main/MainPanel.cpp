@@ -13,41 +13,36 @@
 #include <array>
 #include <new>
 
+namespace {
+
+// The owner of the process-wide manager; g_pPanelManager observes it.
+std::unique_ptr<CMainPanel::CPanelManager>& PanelManagerOwner() {
+    static std::unique_ptr<CMainPanel::CPanelManager> owner;
+    return owner;
+}
+
+}  // namespace
+
 void CreatePanelManager() {
-    if (!g_pPanelManager)
-        g_pPanelManager = new (std::nothrow) CMainPanel::CPanelManager;
+    if (g_pPanelManager) return;
+    PanelManagerOwner().reset(new (std::nothrow) CMainPanel::CPanelManager);
+    g_pPanelManager = PanelManagerOwner().get();
 }
 
 void DestroyPanelManager() {
-    if (!g_pPanelManager)
-        return;
-    delete g_pPanelManager;
     g_pPanelManager = nullptr;
+    PanelManagerOwner().reset();
 }
 
 void ReportStageProgress(LPCWSTR stage, double fraction) {
-    if (g_pPanelManager && g_pPanelManager->GetInitStagePhase() == 2)
+    if (g_pPanelManager && g_pPanelManager->GetInitStagePhase() == kStagePhaseRunning)
         g_pPanelManager->SetInitStageProgress(stage, fraction);
 }
 
 namespace {
 
 // The main panel's own message: the module was shown, tell the pages once the show is handled.
-const UINT kMsgAfterShow = 1669;
-
-// Module messages the main panel owns or sends.
-enum : UINT {
-    kMsgModuleShown = 6025,
-    kMsgModuleHidden = 6026,
-    kMsgMainDestroyed = 6027,
-    kMsgEnableControls = 6028,
-    kMsgLayoutRect = 6035,
-    kMsgOpenProject = 6624,
-    kMsgOpenProjectEx = 6625,
-    kMsgProgressShown = 6627,
-    kMsgProgressHidden = 6628,
-    kMsgHostEvent5 = 10524,
-};
+const UINT kMsgDeferredShow = 1669;
 
 // The show protocol spans main panels: one exists at a time.
 BOOL g_bShowArmed = FALSE;
@@ -113,7 +108,7 @@ void CMainPanel::BeginStage(LPCWSTR stage) {
 }
 
 void CMainPanel::ReportStage(LPCWSTR stage, double fraction) {
-    if (m_pPanelManager && m_pPanelManager->GetInitStagePhase() == 2) m_pPanelManager->SetInitStageProgress(stage, fraction);
+    ReportStageProgress(stage, fraction);
 }
 
 void CMainPanel::EndStage(LPCWSTR stage) {
@@ -135,11 +130,11 @@ int CMainPanel::ShowMessage(LPCWSTR text, LPCWSTR caption, UINT type) {
 
 void CMainPanel::LoadPanels() {
     if (m_nPanelsLoaded) return;
-    if (m_pPanelManager) m_pPanelManager->BeginInitStage(L"RF_PANELREADY");
+    if (m_pPanelManager) m_pPanelManager->BeginInitStage(kPanelReadyStage);
     CreatePanels();
     m_nPanelsLoaded = 1;
     Invalidate(TRUE);
-    if (m_pPanelManager) m_pPanelManager->EndInitStage(L"RF_PANELREADY");
+    if (m_pPanelManager) m_pPanelManager->EndInitStage(kPanelReadyStage);
 }
 
 void CMainPanel::UnloadPanels() {
@@ -215,54 +210,54 @@ LRESULT CMainPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         g_bShowArmed = FALSE;
         g_nLastShowState = 0;
-        if (g_pPanelManager) g_pPanelManager->RoutePostMessage(kMsgMainDestroyed, 0, 0, nullptr);
+        if (g_pPanelManager) g_pPanelManager->RoutePostMessage(kMsgModuleDestroying, 0, 0, nullptr);
         break;
     case WM_SHOWWINDOW:
         g_nLastShowState = wParam;
         if (!g_bShowArmed) {
             g_bShowArmed = TRUE;   // the hide of start-up: nothing to tell
         } else if (wParam == 1) {
-            PostMessage(kMsgAfterShow, 0, 0);
+            PostMessage(kMsgDeferredShow, 0, 0);
         } else {
             RouteSend(kMsgModuleHidden);
             if (m_pCinebay) m_pCinebay->StoreSubtitleAsDVDType();
         }
         break;
-    case kMsgAfterShow:
+    case kMsgDeferredShow:
         if (g_nLastShowState == 1) {
             RouteSend(kMsgModuleShown);
-            RouteSend(kMsgEnableControls);
+            RouteSend(kMsgEnablePage);
         }
         break;
-    case kMsgLayoutRect:
+    case kMsgRelayout:
         // Sent on to the authoring, display and burn panels, in that order, each that exists.
         for (CWnd* panel : PanelWindows())
-            if (panel) panel->SendMessage(kMsgLayoutRect, wParam, 0);
+            if (panel) panel->SendMessage(kMsgRelayout, wParam, 0);
         break;
-    case kMsgOpenProject:
+    case kMsgOpenProjectFile:
         // The result goes to nobody: the open reports its own failures.
         if (m_pDataManager) m_pDataManager->OpenProjectFile(reinterpret_cast<LPCWSTR>(wParam));
         break;
-    case kMsgOpenProjectEx:
+    case kMsgLoadProjectFile:
         if (m_pDataManager)
             m_pDataManager->OpenProjectFileEx(reinterpret_cast<LPCWSTR>(wParam), LOWORD(lParam), HIWORD(lParam));
         break;
-    case kMsgProgressShown:
+    case kMsgModalBegin:
         EnableWindow(FALSE);
         if (CWnd* parent = GetParent()) {
             if (wParam) parent->EnableWindow(FALSE);
             parent->ShowWindow(SW_SHOW);
         }
         break;
-    case kMsgProgressHidden:
+    case kMsgModalEnd:
         EnableWindow(TRUE);
         if (CWnd* parent = GetParent()) {
             parent->EnableWindow(TRUE);
             parent->ShowWindow(SW_SHOW);
         }
         break;
-    case kMsgHostEvent5:
-        if (m_pCinebay) m_pCinebay->NotifyHost(5, static_cast<INT_PTR>(wParam), 0);
+    case kMsgRelayHostEvent:
+        if (m_pCinebay) m_pCinebay->NotifyHost(kHostEventRelayed, static_cast<INT_PTR>(wParam), 0);
         break;
     default:
         break;

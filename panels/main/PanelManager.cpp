@@ -1,6 +1,7 @@
 #include "panels/main/PanelManager.h"
 
 #include "core/LangStringTable.h"
+#include "core/ModuleMessages.h"
 #include "platform/base/Result.h"
 
 #include <cstdint>
@@ -8,36 +9,9 @@
 
 ProgressClock g_progressClock = {&std::clock};
 CMainPanel::CPanelManager* g_pPanelManager = nullptr;
-CMapStringToPtr g_mapPanels(10);
+PanelRegistry g_panelRegistry;
 
 namespace {
-
-// Module message numbers the router gives a fixed destination.
-enum : UINT {
-    kMsgDisplayRefresh = 3024,     // 3024 and 3025: display page, copy to the menu page
-    kMsgDisplayRefresh2 = 3025,
-    kMsgDisplay1 = 3026,
-    kMsgDisplay2 = 3027,
-    kMsgMenuFirst = 3624,
-    kMsgMenuLast = 3627,
-    kMsgDisplaySent = 3628,        // display page when sent, broadcast when posted
-    kMsgImport1 = 4024,
-    kMsgImport2 = 4025,
-    kMsgImportFile = 4026,         // import page, then the menu page unless the import page said 0
-    kMsgDiscSetting = 4624,
-    kMsgDiscBurn = 5024,
-    kMsgAuthor = 5624,
-    kMsgAuthorDisplay = 5625,
-    kMsgImportAuthorSent = 6032,   // plain sends to the import and authoring pages
-    kMsgAuthorSent = 6033,         // plain send to the authoring page
-    kMsgMainResize = 6035,
-    kMsgMainOpen = 6624,
-    kMsgMainOpenEx = 6625,
-    kMsgMainDisable = 6627,
-    kMsgMainEnable = 6628,
-    kMsgBusyCheck = 7025,          // refused while the manager is busy
-    kMsgMainHostEvent = 10524,
-};
 
 // Broadcast orders: posts and sends reach the pages in different orders.
 const LPCWSTR kPostOrder[] = {kMainPanelName, kAuthorPanelName, kImportPanelName, kDisplayPanelName,
@@ -53,7 +27,7 @@ CString g_strLastPassedText;
 int32_t g_nClockMark = 0;
 
 void EmptyStage(InitStage& stage) {
-    stage.nState = 0;
+    stage.nState = kStageEmpty;
     stage.szName[0] = L'\0';
     stage.szText[0] = L'\0';
     stage.nIndex = -1;
@@ -77,7 +51,7 @@ int ScaleToPercent(int value, int total) {
 CMainPanel::CPanelManager::CPanelManager()
     : m_nStageCount(0),
       m_nTotalWeight(0),
-      m_nStagePhase(0),
+      m_nStagePhase(kStagePhaseReset),
       m_mapStages(10),
       m_pActivePanel(nullptr),
       m_pLockedPanel(nullptr),
@@ -98,11 +72,7 @@ CMainPanel::CPanelManager::~CPanelManager() {
 void CMainPanel::CPanelManager::RegisterPanel(LPCWSTR name, HWND wnd, const RECT* rect) {
     if (!name || LookupPanel(name))
         return;
-    auto record = std::make_unique<PanelRecord>(PanelRecord{wnd, 0, {0, 0, 0, 0}});
-    if (rect)
-        record->rect = *rect;
-    g_mapPanels.SetAt(name, record.get());
-    record.release();   // the registry owns it now
+    g_panelRegistry.Add(name, PanelRecord{wnd, kPanelRegistered, rect ? *rect : RECT{0, 0, 0, 0}});
 }
 
 void CMainPanel::CPanelManager::UnregisterPanel(LPCWSTR name) {
@@ -113,23 +83,15 @@ void CMainPanel::CPanelManager::UnregisterPanel(LPCWSTR name) {
         m_pActivePanel = nullptr;
     if (m_pLockedPanel == record)
         m_pLockedPanel = nullptr;
-    g_mapPanels.RemoveKey(name);
-    delete record;
+    g_panelRegistry.Remove(name);
 }
 
 BOOL CMainPanel::CPanelManager::IsPanelListEmpty() const {
-    return g_mapPanels.IsEmpty();
+    return g_panelRegistry.IsEmpty();
 }
 
 void CMainPanel::CPanelManager::RemoveAllPanels() {
-    POSITION pos = g_mapPanels.GetStartPosition();
-    while (pos) {
-        CString name;
-        void* value = nullptr;
-        g_mapPanels.GetNextAssoc(pos, name, value);
-        delete static_cast<PanelRecord*>(value);
-    }
-    g_mapPanels.RemoveAll();
+    g_panelRegistry.RemoveAll();
     m_pActivePanel = nullptr;
     m_pLockedPanel = nullptr;
 }
@@ -145,7 +107,7 @@ int CMainPanel::CPanelManager::LockPanel(LPCWSTR name) {
     PanelRecord* record = LookupPanel(name);
     if (!record)
         return kLockNotRegistered;
-    record->nState = 2;
+    record->nState = kPanelLocked;
     m_pLockedPanel = record;
     m_pActivePanel = record;
     return kLockDone;
@@ -159,7 +121,7 @@ int CMainPanel::CPanelManager::UnlockPanel(LPCWSTR name) {
         return kLockNotRegistered;
     if (record != m_pLockedPanel)
         return kLockRefused;
-    record->nState = 1;
+    record->nState = kPanelReleased;
     m_pLockedPanel = nullptr;
     return kLockDone;
 }
@@ -207,21 +169,21 @@ struct MessageRoute {
 
 const MessageRoute kMessageRoutes[] = {
     // Sent, the copy to the menu page is still posted.
-    {kMsgDisplayRefresh, kMsgDisplayRefresh2, {kDisplayPanelName, kMenuPanelName}, false, false},
-    {kMsgDisplay1, kMsgDisplay2, {kDisplayPanelName, nullptr}, false, false},
-    {kMsgMenuFirst, kMsgMenuLast, {kMenuPanelName, nullptr}, false, false},
-    {kMsgDisplaySent, kMsgDisplaySent, {kDisplayPanelName, nullptr}, true, false},
-    {kMsgImport1, kMsgImport2, {kImportPanelName, nullptr}, false, false},
-    {kMsgDiscSetting, kMsgDiscSetting, {kDiscSettingPanelName, nullptr}, false, false},
-    {kMsgDiscBurn, kMsgDiscBurn, {kDiscBurnPanelName, nullptr}, false, false},
-    {kMsgAuthor, kMsgAuthor, {kAuthorPanelName, nullptr}, false, false},
-    {kMsgAuthorDisplay, kMsgAuthorDisplay, {kAuthorPanelName, kDisplayPanelName}, false, false},
-    {kMsgImportAuthorSent, kMsgImportAuthorSent, {kImportPanelName, kAuthorPanelName}, true, true},
-    {kMsgAuthorSent, kMsgAuthorSent, {kAuthorPanelName, nullptr}, true, true},
-    {kMsgMainResize, kMsgMainResize, {kMainPanelName, nullptr}, false, false},
-    {kMsgMainOpen, kMsgMainOpenEx, {kMainPanelName, nullptr}, false, false},
-    {kMsgMainDisable, kMsgMainEnable, {kMainPanelName, nullptr}, false, false},
-    {kMsgMainHostEvent, kMsgMainHostEvent, {kMainPanelName, nullptr}, false, false},
+    {kMsgRefreshPreview, kMsgRecreatePreviewView, {kDisplayPanelName, kMenuPanelName}, false, false},
+    {kMsgUpdateDisplay, kMsgRunEngineJob, {kDisplayPanelName, nullptr}, false, false},
+    {kMsgReloadTemplateLibrary, kMsgRefillButtonsPerPage, {kMenuPanelName, nullptr}, false, false},
+    {kMsgPlaybackUsePageDuration, kMsgPlaybackUsePageDuration, {kDisplayPanelName, nullptr}, true, false},
+    {kMsgRebuildTitleList, kMsgSetPostImportMenuMode, {kImportPanelName, nullptr}, false, false},
+    {kMsgRefreshDiscSettings, kMsgRefreshDiscSettings, {kDiscSettingPanelName, nullptr}, false, false},
+    {kMsgRefreshBurnPanel, kMsgRefreshBurnPanel, {kDiscBurnPanelName, nullptr}, false, false},
+    {kMsgMenuOptionsLoaded, kMsgMenuOptionsLoaded, {kAuthorPanelName, nullptr}, false, false},
+    {kMsgHostFilesDropped, kMsgHostFilesDropped, {kAuthorPanelName, kDisplayPanelName}, false, false},
+    {kMsgTitleTextChanged, kMsgTitleTextChanged, {kImportPanelName, kAuthorPanelName}, true, true},
+    {kMsgTitleStructureChanged, kMsgTitleStructureChanged, {kAuthorPanelName, nullptr}, true, true},
+    {kMsgRelayout, kMsgRelayout, {kMainPanelName, nullptr}, false, false},
+    {kMsgOpenProjectFile, kMsgLoadProjectFile, {kMainPanelName, nullptr}, false, false},
+    {kMsgModalBegin, kMsgModalEnd, {kMainPanelName, nullptr}, false, false},
+    {kMsgRelayHostEvent, kMsgRelayHostEvent, {kMainPanelName, nullptr}, false, false},
 };
 
 const MessageRoute* FindRoute(UINT msg, bool send) {
@@ -235,7 +197,7 @@ const MessageRoute* FindRoute(UINT msg, bool send) {
 }  // namespace
 
 void CMainPanel::CPanelManager::RoutePostMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (msg == kMsgImportFile) {
+    if (msg == kMsgFileImported) {
         // Posts cannot answer, so the slot keeps the 1 it starts with.
         if (result)
             *result = 1;
@@ -243,7 +205,7 @@ void CMainPanel::CPanelManager::RoutePostMessage(UINT msg, WPARAM wParam, LPARAM
         PostToPanel(kMenuPanelName, msg, wParam, lParam);
         return;
     }
-    if (msg == kMsgBusyCheck && m_bBusy) {
+    if (msg == kMsgEditSelectedTitle && m_bBusy) {
         if (result)
             *result = static_cast<LRESULT>(E_FAIL);
         return;
@@ -257,7 +219,7 @@ void CMainPanel::CPanelManager::RoutePostMessage(UINT msg, WPARAM wParam, LPARAM
 }
 
 void CMainPanel::CPanelManager::RouteSendMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (msg == kMsgImportFile) {
+    if (msg == kMsgFileImported) {
         // The menu page sees the file only when the import page did not refuse it with 0 (an
         // absent import page leaves the slot at 1).
         LRESULT ownSlot = 0;
@@ -268,13 +230,13 @@ void CMainPanel::CPanelManager::RouteSendMessage(UINT msg, WPARAM wParam, LPARAM
             SendToPanel(kMenuPanelName, msg, wParam, lParam, slot);
         return;
     }
-    if (msg == kMsgBusyCheck && m_bBusy) {
+    if (msg == kMsgEditSelectedTitle && m_bBusy) {
         if (result)
             *result = static_cast<LRESULT>(E_FAIL);
         return;
     }
     if (const MessageRoute* route = FindRoute(msg, true)) {
-        const bool copyPosted = msg == kMsgDisplayRefresh || msg == kMsgDisplayRefresh2;
+        const bool copyPosted = msg == kMsgRefreshPreview || msg == kMsgRecreatePreviewView;
         for (size_t i = 0; i < 2; ++i) {
             LPCWSTR target = route->targets[i];
             if (!target) continue;
@@ -294,7 +256,7 @@ void CMainPanel::CPanelManager::ResetInitStages() {
     m_nStageCount = 0;
     m_nTotalWeight = 0;
     m_mapStages.RemoveAll();
-    m_nStagePhase = 0;
+    m_nStagePhase = kStagePhaseReset;
 }
 
 void CMainPanel::CPanelManager::AddInitStage(LPCWSTR name, int weight, LPCWSTR text) {
@@ -308,7 +270,7 @@ void CMainPanel::CPanelManager::AddInitStage(LPCWSTR name, int weight, LPCWSTR t
     stage.nStartPercent = m_nTotalWeight;
     stage.nCurrentPercent = m_nTotalWeight;
     stage.nEndPercent = m_nTotalWeight + weight;
-    stage.nState = 1;
+    stage.nState = kStageAdded;
     if (text)
         rf::CopyBounded(stage.szText, _countof(stage.szText), text);
     // Keyed by the caller's full name, so a stage whose stored name was cut still runs.
@@ -327,7 +289,7 @@ void CMainPanel::CPanelManager::NormalizeInitStages() {
         stage.nCurrentPercent = stage.nStartPercent;
         stage.nEndPercent = ScaleToPercent(stage.nEndPercent, m_nTotalWeight);
     }
-    m_nStagePhase = 1;
+    m_nStagePhase = kStagePhaseNormalised;
 }
 
 void CMainPanel::CPanelManager::BeginInitStage(LPCWSTR name) {
@@ -337,10 +299,10 @@ void CMainPanel::CPanelManager::BeginInitStage(LPCWSTR name) {
     if (!stage)
         return;
     m_strCurrentStage = name;
-    stage->nState = 2;
+    stage->nState = kStageRunning;
     stage->nCurrentPercent = stage->nStartPercent;
     ReportInitProgress(stage->nStartPercent, stage->szText);
-    m_nStagePhase = 2;
+    m_nStagePhase = kStagePhaseRunning;
 }
 
 void CMainPanel::CPanelManager::SetInitStageProgress(LPCWSTR name, double fraction) {
@@ -349,7 +311,7 @@ void CMainPanel::CPanelManager::SetInitStageProgress(LPCWSTR name, double fracti
     InitStage* stage = LookupStage(name);
     if (!stage)
         return;
-    stage->nState = 2;
+    stage->nState = kStageRunning;
     stage->nCurrentPercent =
         stage->nStartPercent + static_cast<int>(static_cast<double>(stage->nEndPercent - stage->nStartPercent) * fraction);
     ReportInitProgress(stage->nCurrentPercent, stage->szText);
@@ -362,10 +324,10 @@ void CMainPanel::CPanelManager::EndInitStage(LPCWSTR name) {
     if (!stage)
         return;
     m_strCurrentStage.Empty();
-    stage->nState = 3;
+    stage->nState = kStageDone;
     stage->nCurrentPercent = stage->nEndPercent;
     ReportInitProgress(stage->nEndPercent, stage->szText);
-    m_nStagePhase = 3;
+    m_nStagePhase = kStagePhaseEnded;
 }
 
 HRESULT CMainPanel::CPanelManager::SetProgressCallback(ReelforgeProgressCallback fn, void* context) {
@@ -386,10 +348,22 @@ HRESULT CMainPanel::CPanelManager::GetInitProgress(UINT* percent, LPWSTR text) c
 }
 
 PanelRecord* CMainPanel::CPanelManager::LookupPanel(LPCWSTR name) const {
-    void* value = nullptr;
-    if (!name || !g_mapPanels.Lookup(name, value))
-        return nullptr;
-    return static_cast<PanelRecord*>(value);
+    return g_panelRegistry.Lookup(name);
+}
+
+PanelRecord* PanelRegistry::Lookup(LPCWSTR name) const {
+    if (!name) return nullptr;
+    const auto found = m_records.find(name);
+    return found == m_records.end() ? nullptr : found->second.get();
+}
+
+PanelRecord* PanelRegistry::Add(LPCWSTR name, const PanelRecord& record) {
+    if (!name || Lookup(name)) return nullptr;
+    return (m_records[name] = std::make_unique<PanelRecord>(record)).get();
+}
+
+void PanelRegistry::Remove(LPCWSTR name) {
+    if (name) m_records.erase(name);
 }
 
 InitStage* CMainPanel::CPanelManager::LookupStage(LPCWSTR name) const {

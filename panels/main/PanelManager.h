@@ -7,9 +7,13 @@
 #include <afxcoll.h>
 
 #include "core/IReelforge.h"
+#include "core/ModuleMessages.h"
 #include "panels/main/MainPanel.h"
 
 #include <ctime>
+#include <map>
+#include <memory>
+#include <string>
 
 // Registry names of the seven pages.
 inline constexpr wchar_t kMainPanelName[]        = L"MAIN_PANEL";
@@ -23,13 +27,28 @@ inline constexpr wchar_t kDiscBurnPanelName[]    = L"DISCBURN_PANEL";
 // One registered page, owned by the panel registry.
 struct PanelRecord {
     HWND hWnd;
-    int nState;   // 0 registered, 2 holds the lock, 1 has released it (and stays 1)
+    int nState;   // PanelState
     RECT rect;
+};
+
+// The panel registry: page name to its record. A name is registered once; the first window stays.
+class PanelRegistry {
+public:
+    PanelRecord* Lookup(LPCWSTR name) const;
+    // The new record; null for a null name or one already registered.
+    PanelRecord* Add(LPCWSTR name, const PanelRecord& record);
+    void Remove(LPCWSTR name);
+    void RemoveAll() { m_records.clear(); }
+    BOOL IsEmpty() const { return m_records.empty(); }
+    size_t GetCount() const { return m_records.size(); }
+
+private:
+    std::map<std::wstring, std::unique_ptr<PanelRecord>> m_records;
 };
 
 // One start-up stage of the manager's fixed stage table.
 struct InitStage {
-    int nState;   // 0 empty, 1 added, 2 running, 3 done
+    int nState;   // InitStageState
     WCHAR szName[256];
     WCHAR szText[256];
     int nIndex;   // -1 in an empty record
@@ -93,7 +112,7 @@ public:
     void BeginInitStage(LPCWSTR name);
     void SetInitStageProgress(LPCWSTR name, double fraction);
     void EndInitStage(LPCWSTR name);
-    int GetInitStagePhase() const { return m_nStagePhase; }   // 0 reset, 1 normalised, 2 running, 3 ended
+    int GetInitStagePhase() const { return m_nStagePhase; }   // InitStagePhase
 
     HRESULT SetProgressCallback(ReelforgeProgressCallback fn, void* context);
     // text receives at most MAX_PATH characters with its terminator.
@@ -126,6 +145,6 @@ private:
 // The process-wide manager; null while none exists.
 extern CMainPanel::CPanelManager* g_pPanelManager;
 
-// The panel registry: name to owned PanelRecord. It lives from load to unload, outside any
-// manager; a manager's destructor empties it.
-extern CMapStringToPtr g_mapPanels;
+// The panel registry lives from load to unload, outside any manager; a manager's destructor
+// empties it.
+extern PanelRegistry g_panelRegistry;

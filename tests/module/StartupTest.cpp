@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,47 @@ TEST_F(Startup, NullParentFailsWithOnlyTheInterOpReader) {
     const RECT full = {0, 0, 1024, 768};
     EXPECT_EQ(S_OK, m_object->Create(m_host, &full, m_engine.get(), L"C:\\nowhere.ini"));
     EXPECT_STREQ((m_dir / L"InterOp.ini").c_str(), g_pInterOpFile->GetPath());
+}
+
+// A host callback that throws on its first call: the C++ exception runs back through Create.
+struct ThrowingReport {
+    int kind;   // 0 an MFC exception, 1 out of memory, 2 anything else
+    bool thrown = false;
+};
+
+void CALLBACK ThrowOnce(void* context, UINT, LPCWSTR) {
+    auto* report = static_cast<ThrowingReport*>(context);
+    if (report->thrown) return;
+    report->thrown = true;
+    if (report->kind == 0) throw new CInvalidArgException();
+    if (report->kind == 1) throw std::bad_alloc();
+    throw std::runtime_error("the host's callback failed");
+}
+
+TEST_F(Startup, AThrowingSlotReturnsItsFailureAndTheHostGoesOn) {
+    const struct {
+        const char* what;
+        int kind;
+        HRESULT hr;
+    } cases[] = {
+        {"an MFC exception", 0, E_FAIL},
+        {"out of memory", 1, E_OUTOFMEMORY},
+        {"anything else", 2, E_UNEXPECTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThrowingReport report{c.kind};
+        ASSERT_EQ(S_OK, m_object->SetProgressCallback(&ThrowOnce, &report));
+        EXPECT_EQ(c.hr, Create());
+        EXPECT_TRUE(report.thrown);
+        // The object still answers, tears down and builds again.
+        EXPECT_EQ(E_UNEXPECTED, m_object->Show(1)) << "no main panel was made";
+        EXPECT_EQ(S_OK, m_object->Destroy());
+        EXPECT_EQ(S_OK, Create());
+        EXPECT_EQ(S_OK, m_object->Show(1));
+        EXPECT_EQ(S_OK, m_object->Destroy());
+        m_object->SetProgressCallback(&Record, &m_reports);
+    }
 }
 
 TEST_F(Startup, CreateReportsTheWeightedStages) {

@@ -499,7 +499,7 @@ protected:
     int AspectPosts() {
         int n = 0;
         for (const RecordingProjectEvents::Message& m : m_events.messages)
-            if (!m.sent && m.number == 3626 && m.wParam == 0 && m.lParam == 0) ++n;
+            if (!m.sent && m.number == kMsgRefreshCommunity && m.wParam == 0 && m.lParam == 0) ++n;
         m_events.messages.clear();
         return n;
     }

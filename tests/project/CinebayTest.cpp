@@ -79,8 +79,8 @@ TEST_F(CinebayTest, HostEventsGoToTheCallbackWithItsContext) {
     std::vector<HostEvent> events;
     bay->NotifyModified();   // no callback yet: dropped
     EXPECT_EQ(S_OK, bay->SetHostCallback(RecordHostEvent, &events));
-    bay->NotifyHost(HOST_EVENT_TITLE_COUNT, 3, 0);
-    bay->NotifyHost(HOST_EVENT_TITLE_SELECTED, -1, 1);
+    bay->NotifyHost(kHostEventTitleCount, 3, 0);
+    bay->NotifyHost(kHostEventCurrentTitleChanged, -1, 1);
     bay->NotifyModified();
     ASSERT_EQ(3u, events.size());
     EXPECT_EQ(&events, events[0].context);

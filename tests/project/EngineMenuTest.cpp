@@ -244,7 +244,7 @@ TEST_F(EngineMenuTest, AStoredSettingTellsTheImportPage) {
         m_events.Clear();
         bay->PrepareEngineMenu();
         Close();
-        ASSERT_EQ(stored ? std::vector<UINT>{4025} : std::vector<UINT>{}, m_events.Numbers(true));
+        ASSERT_EQ(stored ? std::vector<UINT>{kMsgSetPostImportMenuMode} : std::vector<UINT>{}, m_events.Numbers(true));
         if (stored) {
             EXPECT_EQ(1u, m_events.messages[0].wParam);
             EXPECT_EQ(0, m_events.messages[0].lParam);

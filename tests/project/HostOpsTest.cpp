@@ -132,7 +132,7 @@ TEST_F(HostOpsTest, WithoutAnEngineTheTvSystemStays) {
 // The file-list notices sent to the menu page so far.
 int FileListNotices(const RecordingProjectEvents& events) {
     int n = 0;
-    for (const RecordingProjectEvents::Message& m : events.messages) n += m.sent && m.number == 3624 && m.wParam == 0 && m.lParam == 0;
+    for (const RecordingProjectEvents::Message& m : events.messages) n += m.sent && m.number == kMsgReloadTemplateLibrary && m.wParam == 0 && m.lParam == 0;
     return n;
 }
 

@@ -171,7 +171,7 @@ TEST_F(ReloadAspectTest, SettingTheAspectWritesItAndTellsTheMenuPage) {
     EXPECT_EQ(static_cast<DWORD>(ASPECT_16_9), StoredRecord().dwAspect);
     EXPECT_EQ(0, bay->SetAspectRatio(ASPECT_16_9, true)) << "the aspect it has";
     EXPECT_EQ(0, bay->SetAspectRatio(2, true));
-    EXPECT_EQ(std::vector<UINT>{3626}, m_events.Numbers(false)) << "posted once";
+    EXPECT_EQ(std::vector<UINT>{kMsgRefreshCommunity}, m_events.Numbers(false)) << "posted once";
     EXPECT_TRUE(m_events.Numbers(true).empty());
 
     // A format the engine cannot give is not overwritten with a default one.

@@ -70,7 +70,7 @@ protected:
         wc.hInstance = ::GetModuleHandleW(nullptr);
         wc.lpszClassName = kPageClass;
         ::RegisterClassW(&wc);   // fails harmlessly when an earlier test registered it
-        ASSERT_TRUE(g_mapPanels.IsEmpty()) << "an earlier test left pages registered";
+        ASSERT_TRUE(g_panelRegistry.IsEmpty()) << "an earlier test left pages registered";
         for (const wchar_t* name : kAllPanels) {
             PageProbe& probe = m_probes[name];
             probe = {name, DefaultAnswer(name), &m_sent};
@@ -162,10 +162,10 @@ TEST(PanelRegistry, OutlivesTheManagerWhichEmptiesItOnDestruction) {
 
     g_pPanelManager->RegisterPanel(MENU, reinterpret_cast<HWND>(0x1234), nullptr);
     ASSERT_EQ(6, g_pPanelManager->LockPanel(MENU));
-    EXPECT_EQ(1, g_mapPanels.GetCount());
+    EXPECT_EQ(1u, g_panelRegistry.GetCount());
     DestroyPanelManager();
     EXPECT_EQ(nullptr, g_pPanelManager);
-    EXPECT_TRUE(g_mapPanels.IsEmpty());
+    EXPECT_TRUE(g_panelRegistry.IsEmpty());
     DestroyPanelManager();   // nothing left to delete
 
     CreatePanelManager();
