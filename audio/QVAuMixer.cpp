@@ -1,9 +1,11 @@
 #include "audio/QVAuMixer.h"
 
+#include <memory>
+
 CQVAuMixer* g_pMixerSingleton = nullptr;
 
 void DestroyMixerSingleton() {
-    if (!g_pMixerSingleton) return;
-    delete g_pMixerSingleton;
+    // Made on first use with new; deleted through its virtual destructor.
+    std::unique_ptr<CQVAuMixer> mixer(g_pMixerSingleton);
     g_pMixerSingleton = nullptr;
 }

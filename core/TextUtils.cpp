@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -23,14 +24,11 @@ BOOL WideToCodePage(UINT codePage, const wchar_t* text, char** out, int spare) {
     if (!text) return FALSE;
     const int length = ::WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (length <= 0) return FALSE;
-    char* converted = new (std::nothrow) char[length + spare];
+    std::unique_ptr<char[]> converted(new (std::nothrow) char[length + spare]);
     if (!converted) return FALSE;
-    if (::WideCharToMultiByte(codePage, 0, text, -1, converted, length, nullptr, nullptr) <= 0) {
-        delete[] converted;
-        return FALSE;
-    }
+    if (::WideCharToMultiByte(codePage, 0, text, -1, converted.get(), length, nullptr, nullptr) <= 0) return FALSE;
     for (int i = 0; i < spare; ++i) converted[length + i] = '\0';
-    *out = converted;
+    *out = converted.release();   // the caller's, to delete[]
     return TRUE;
 }
 
@@ -60,13 +58,10 @@ BOOL AnsiToWide(const char* text, wchar_t** out) {
     if (!text) return FALSE;
     const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     if (length <= 0) return FALSE;
-    wchar_t* converted = new (std::nothrow) wchar_t[length];
+    std::unique_ptr<wchar_t[]> converted(new (std::nothrow) wchar_t[length]);
     if (!converted) return FALSE;
-    if (::MultiByteToWideChar(CP_ACP, 0, text, -1, converted, length) <= 0) {
-        delete[] converted;
-        return FALSE;
-    }
-    *out = converted;
+    if (::MultiByteToWideChar(CP_ACP, 0, text, -1, converted.get(), length) <= 0) return FALSE;
+    *out = converted.release();   // the caller's, to delete[]
     return TRUE;
 }
 

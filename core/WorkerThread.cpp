@@ -1,5 +1,7 @@
 #include "core/WorkerThread.h"
 
+#include <memory>
+
 namespace {
 
 constexpr DWORD kCheckIntervalMs = 10;
@@ -24,6 +26,8 @@ CWinThread* BeginWorkerThread(AFX_THREADPROC proc, LPVOID param, DWORD createFla
 
 HRESULT WaitForThreadEnd(CWinThread* thread, HANDLE event, BOOL pump, BOOL paintOnly) {
     if (!thread) return E_FAIL;
+    // The caller handed the thread object over: it goes when the wait is done.
+    std::unique_ptr<CWinThread> owned(thread);
     if (event) ::SetEvent(event);
 
     bool quit = false;
@@ -45,7 +49,7 @@ HRESULT WaitForThreadEnd(CWinThread* thread, HANDLE event, BOOL pump, BOOL paint
         }
         ::Sleep(kCheckIntervalMs);
     }
-    delete thread;
+    owned.reset();
     if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
     return S_OK;
 }

@@ -1,5 +1,7 @@
 #include "core/XmlHelpers.h"
 
+#include "core/TextUtils.h"
+
 #include "platform/base/Com.h"
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
@@ -105,15 +107,8 @@ HRESULT SetXmlAttribute(IXMLDOMDocument* doc, IXMLDOMNode* element, LPCWSTR name
 }
 
 char* WideToAnsiString(LPCWSTR text) {
-    if (!text) return nullptr;
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return nullptr;
-    char* out = new char[size];
-    if (::WideCharToMultiByte(CP_ACP, 0, text, -1, out, size, nullptr, nullptr) != size) {
-        delete[] out;
-        return nullptr;
-    }
-    return out;
+    char* out = nullptr;
+    return WideToAnsi(text, &out) ? out : nullptr;
 }
 
 BSTR AllocBstr(LPCWSTR text) {

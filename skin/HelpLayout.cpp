@@ -8,9 +8,20 @@
 #include "platform/skinplan/Skinplan.h"
 #include "skin/SkinFolder.h"
 
+#include <memory>
 #include <new>
 
 CSkinplan* g_pHelpLayout = nullptr;
+
+namespace {
+
+// The help layout's owner; g_pHelpLayout observes it.
+std::unique_ptr<CSkinplan>& HelpLayoutOwner() {
+    static std::unique_ptr<CSkinplan> owner;
+    return owner;
+}
+
+}  // namespace
 
 int CreateHelpLayout() {
     ReleaseHelpLayout();
@@ -19,15 +30,16 @@ int CreateHelpLayout() {
     if (FAILED(GetSkinFolder(skin)) || FAILED(GetLayoutFolder(layout))) return 0;
     // A path that does not fit is not built cut: it would name another file.
     if (!::PathAddBackslashW(layout) || FAILED(::StringCchCatW(layout, MAX_PATH, L"misc_help.xml"))) return 0;
-    g_pHelpLayout = new (std::nothrow) CSkinplan(skin, layout, nullptr, nullptr);
+    HelpLayoutOwner().reset(new (std::nothrow) CSkinplan(skin, layout, nullptr, nullptr));
+    g_pHelpLayout = HelpLayoutOwner().get();
     WCHAR language[MAX_PATH] = L"";
     if (g_pHelpLayout && SUCCEEDED(GetCurrentLanguage(language))) g_pHelpLayout->SetLangRef(language);
     return 0;
 }
 
 int ReleaseHelpLayout() {
-    delete g_pHelpLayout;
     g_pHelpLayout = nullptr;
+    HelpLayoutOwner().reset();
     return 0;
 }
 
