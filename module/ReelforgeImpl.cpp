@@ -19,6 +19,7 @@
 #include "platform/skinplan/Skinplan.h"
 #include "project/Cinebay.h"
 #include "skin/HelpLayout.h"
+#include "skin/SkinFolder.h"
 
 #include <shlwapi.h>
 
@@ -95,14 +96,7 @@ CString CReelforgeImpl::HostParentFolder() {
 }
 
 void CReelforgeImpl::ResolveSkinPaths() {
-    WCHAR value[MAX_PATH] = L"";
-    const BOOL read = g_pInterOpFile && g_pInterOpFile->GetValue(L"SkinFolder", value);
-    if (read && value[0] && ::PathFileExistsW(value)) {
-        rf::CopyBounded(m_szSkinFolder, MAX_PATH, value);
-    } else {
-        rf::CopyBounded(m_szSkinFolder, MAX_PATH, HostParentFolder());
-        ::PathAppendW(m_szSkinFolder, L"Skinpack\\");
-    }
+    rf::CopyBounded(m_szSkinFolder, MAX_PATH, GetPanelSkinFolder());
     rf::CopyBounded(m_szStyleFile, MAX_PATH, m_szSkinFolder);
     ::PathAppendW(m_szStyleFile, L"DefaultStyle.xml");
     rf::CopyBounded(m_szResourceHeader, MAX_PATH, m_szStyleFile);
@@ -116,13 +110,7 @@ int CReelforgeImpl::CreateLayoutManager(LPCWSTR skinFolder, LPCWSTR styleFile) {
 }
 
 CString CReelforgeImpl::MainLayoutPath() const {
-    WCHAR value[MAX_PATH] = L"";
-    CString path;
-    if (g_pInterOpFile && g_pInterOpFile->GetValue(L"SkinFolder", value) && value[0] && ::PathFileExistsW(value))
-        path.Format(L"%s\\%s", value, L"Main_Panel.xml");
-    else
-        path.Format(L"%sSkinpack\\%s", static_cast<LPCWSTR>(HostParentFolder()), L"Main_Panel.xml");
-    return path;
+    return GetPanelLayoutPath(L"Main_Panel.xml");
 }
 
 // The InterOp "LanguageFolder" when it exists; else the "Language" folder under the host's parent

@@ -50,6 +50,20 @@ HRESULT ResolveFolder(WCHAR (&cache)[MAX_PATH], LPWSTR out) {
 
 HRESULT GetLayoutFolder(LPWSTR out) { return ResolveFolder(g_layoutFolder, out); }
 
+CString GetPanelSkinFolder() {
+    WCHAR folder[MAX_PATH] = L"";
+    if (InterOpSkinFolder(folder) && ::PathFileExistsW(folder)) {
+        CString path(folder);
+        if (path.Right(1) != L"\\") path += L'\\';
+        return path;
+    }
+    return BesideProgram(1, L"Skinpack\\", folder) ? CString(folder) : CString();
+}
+
+CString GetPanelLayoutPath(LPCWSTR layoutFile) {
+    return GetPanelSkinFolder() + layoutFile;
+}
+
 HRESULT GetSkinFolder(LPWSTR out) { return ResolveFolder(g_skinFolder, out); }
 
 HRESULT GetResourceHeaderPath(LPWSTR out) {

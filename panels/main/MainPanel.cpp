@@ -6,6 +6,7 @@
 #include "core/Processor.h"
 #include "core/RegValue.h"
 #include "platform/skinplan/Skinplan.h"
+#include "skin/SkinFolder.h"
 #include "project/Cinebay.h"
 #include "project/DataManager.h"
 #include "project/EngineInterfaces.h"
@@ -48,14 +49,7 @@ const UINT kMsgDeferredShow = 1669;
 BOOL g_bShowArmed = FALSE;
 WPARAM g_nLastShowState = 0;
 
-// What the walk over the main layout's tags creates, in the layout's order.
-struct PanelKind {
-    LPCWSTR name;
-    LPCWSTR layoutFile;
-    UINT id;
-    double share;   // of stage "RF_PANELREADY"
-};
-const PanelKind kPanelKinds[] = {
+const CMainPanel::PanelKind kPanelKinds[] = {
     {kDisplayPanelName, L"display_panel.xml", kDisplayPanelId, 0.3},
     {kAuthorPanelName, L"author_panel.xml", kAuthorPanelId, 0.5},
     {kDiscBurnPanelName, L"discburn_panel.xml", kDiscBurnPanelId, 0.15},
@@ -149,19 +143,38 @@ void CMainPanel::CreatePanels() {
     double fraction = 0.0;
     const ViewTag* view = m_pSkinplan ? m_pSkinplan->GetViewTag() : nullptr;
     if (view) {
+        // The layout decides which panels exist and in which order; a repeated tag makes nothing.
         for (const BaseTag* tag : view->children) {
-            for (const PanelKind& kind : kPanelKinds) {
-                if (_wcsicmp(tag->name, kind.name) != 0) continue;
-                // The layout decides which panels exist and in which order; the panel classes
-                // come with their pages, and a page whose class is not there is not made.
-                CRect rect;
-                if (FAILED(m_pSkinplan->GetViewRect(rect))) break;
-                (void)fraction;
-                break;
-            }
+            const PanelKind* kind = FindPanelKind(tag->name);
+            if (!kind) continue;
+            CRect rect;
+            if (FAILED(m_pSkinplan->GetViewRect(rect))) continue;
+            CWnd* panel = CreatePanel(*kind, GetPanelLayoutPath(kind->layoutFile), rect);
+            if (!panel) continue;
+            if (m_pPanelManager) m_pPanelManager->RegisterPanel(kind->name, panel->GetSafeHwnd(), rect);
+            fraction += kind->share;
+            ReportStage(kPanelReadyStage, fraction);
         }
     }
     ApplyMenuPreviewQuality();
+}
+
+const CMainPanel::PanelKind* CMainPanel::FindPanelKind(LPCWSTR tagName) {
+    for (const PanelKind& kind : kPanelKinds)
+        if (tagName && _wcsicmp(tagName, kind.name) == 0) return &kind;
+    return nullptr;
+}
+
+CWnd* CMainPanel::CreatePanel(const PanelKind& kind, const CString& layoutPath, const CRect& rect) {
+    // Each panel is made here, under the module's MFC state, from the main panel's parent layout,
+    // the layout path, the skin folder and resource header, this window as parent, kind.id, the
+    // rectangle and Cinebay, once its page's class exists: the display panel, the authoring panel
+    // (which then shows its import page within its share of the stage) and the burn page. A
+    // panel already made, or one whose class is not there yet, gives null and is passed over.
+    (void)kind;
+    (void)layoutPath;
+    (void)rect;
+    return nullptr;
 }
 
 void CMainPanel::ApplyMenuPreviewQuality() {

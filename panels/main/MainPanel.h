@@ -54,6 +54,15 @@ public:
     void PostModuleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     int ShowMessage(LPCWSTR text, LPCWSTR caption, UINT type) override;
 
+    // One panel the main layout may name: its registry name, layout file, window id and share of
+    // the stage "RF_PANELREADY".
+    struct PanelKind {
+        LPCWSTR name;
+        LPCWSTR layoutFile;
+        UINT id;
+        double share;
+    };
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
@@ -61,6 +70,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    static const PanelKind* FindPanelKind(LPCWSTR tagName);
+    CWnd* CreatePanel(const PanelKind& kind, const CString& layoutPath, const CRect& rect);
     void CreatePanels();
     void DestroyPanel(LPCWSTR name);
     void ApplyMenuPreviewQuality();
