@@ -1,6 +1,9 @@
 #include "core/OptionValues.h"
 
 #include "core/InterOpFile.h"
+#include "platform/base/Result.h"
+
+#include <cwchar>
 
 namespace {
 
@@ -221,4 +224,114 @@ BOOL SaveOptions() {
     g_regMotionThumb.Save();
     g_regMotionThumbSec.Save();
     return g_regAutoMenuTimeout.Save();
+}
+
+namespace {
+
+// The archived record, in its order; each row names exactly one option.
+struct ArchiveField {
+    BoolReg* flag;
+    IntReg* number;
+    StringReg* text;
+};
+
+const ArchiveField kArchiveFields[] = {
+    {&g_regResetSetting, nullptr, nullptr},
+    {&g_regOptFileNameAsTitle, nullptr, nullptr},
+    {&g_regOptEjectAfterBurn, nullptr, nullptr},
+    {&g_regEjectAfterEraseMachine, nullptr, nullptr},
+    {&g_regEjectAfterErase, nullptr, nullptr},
+    {&g_regTVSafeZoneMachine, nullptr, nullptr},
+    {&g_regTVSafeZone, nullptr, nullptr},
+    {&g_regBlockReduceChecked, nullptr, nullptr},
+    {&g_regThumbIndexMachine, nullptr, nullptr},
+    {&g_regThumbIndex, nullptr, nullptr},
+    {&g_regOptCaptureAutoCut, nullptr, nullptr},
+    {&g_regOptPromptNoDrive, nullptr, nullptr},
+    {&g_regOptEnableDVDSubtitle, nullptr, nullptr},
+    {nullptr, nullptr, &g_regCaptureFileName},
+    {nullptr, &g_regOptPlaybackBehavior, nullptr},
+    {nullptr, nullptr, &g_regWorkDir},
+    {nullptr, nullptr, &g_regTempDir},
+    {nullptr, nullptr, &g_regMenuFavoriteFile},
+    {&g_regIncludeSlideImage, nullptr, nullptr},
+    {nullptr, &g_regAutoChapMin, nullptr},
+    {nullptr, &g_regAutoChapSec, nullptr},
+    {&g_regAutoChapter, nullptr, nullptr},
+    {&g_regMpegAtBestMachine, nullptr, nullptr},
+    {&g_regMpegAtBest, nullptr, nullptr},
+    {nullptr, &g_regSkinResolution, nullptr},
+    {&g_regIncludeMenu, nullptr, nullptr},
+    {&g_regMotionThumb, nullptr, nullptr},
+    {nullptr, &g_regMotionThumbSec, nullptr},
+    {&g_regAutoMenuTimeout, nullptr, nullptr},
+};
+constexpr size_t kArchiveFieldCount = sizeof(kArchiveFields) / sizeof(kArchiveFields[0]);
+constexpr UINT kArchiveTextUnits = 260;
+
+struct ArchivedValue {
+    int number;
+    WCHAR text[kArchiveTextUnits];
+};
+
+[[noreturn]] void ThrowDamaged(CArchive& ar) {
+    AfxThrowArchiveException(CArchiveException::badSchema, ar.GetFile() ? ar.GetFile()->GetFilePath().GetString() : NULL);
+}
+
+}  // namespace
+
+BOOL WriteOptions(CArchive& ar) {
+    try {
+        for (const ArchiveField& field : kArchiveFields) {
+            if (field.flag) {
+                ar << (field.flag->Get() ? TRUE : FALSE);
+            } else if (field.number) {
+                ar << field.number->Get();
+            } else {
+                WCHAR text[kArchiveTextUnits] = {};
+                rf::CopyBounded(text, kArchiveTextUnits, field.text->GetString());
+                ar.Write(text, sizeof(text));
+            }
+        }
+        ar.Flush();
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+}
+
+BOOL ReadOptions(CArchive& ar) {
+    // The whole record is read and checked before anything is applied: a short or damaged file
+    // must not leave the options half replaced.
+    ArchivedValue values[kArchiveFieldCount] = {};
+    try {
+        for (size_t i = 0; i < kArchiveFieldCount; ++i) {
+            const ArchiveField& field = kArchiveFields[i];
+            ArchivedValue& value = values[i];
+            if (!field.text) {
+                ar >> value.number;
+                if (field.flag && value.number != FALSE && value.number != TRUE) ThrowDamaged(ar);
+                continue;
+            }
+            if (ar.Read(value.text, sizeof(value.text)) != sizeof(value.text))
+                AfxThrowArchiveException(CArchiveException::endOfFile, ar.GetFile()->GetFilePath());
+            if (wmemchr(value.text, L'\0', kArchiveTextUnits) == nullptr) ThrowDamaged(ar);
+        }
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    for (size_t i = 0; i < kArchiveFieldCount; ++i) {
+        const ArchiveField& field = kArchiveFields[i];
+        if (field.flag) {
+            const BOOL flag = values[i].number;
+            field.flag->Set(&flag);
+        } else if (field.number) {
+            field.number->Set(&values[i].number);
+        } else {
+            field.text->Set(values[i].text);
+        }
+    }
+    return TRUE;
 }

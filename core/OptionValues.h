@@ -5,6 +5,8 @@
 // HKEY_LOCAL_MACHINE and shadow the user option of the same value name.
 #pragma once
 
+#include <afx.h>
+
 #include "core/RegValue.h"
 #include "core/StringReg.h"
 
@@ -59,6 +61,15 @@ void LoadOptions();
 void ResetOptions(BOOL onlyWhenRequested);
 // Saves the options that have a stored form; the result is that of the last Save.
 BOOL SaveOptions();
+
+// One record of 29 options through an archive: each number 4 bytes little-endian, each text 520
+// bytes (260 UTF-16 units: the text cut to 259, its terminator, zeros behind). WriteOptions takes
+// every value with Get and flushes; ReadOptions reads and checks the whole record first (a yes/no
+// option holds 0 or 1, a text ends within its field) and only then stores each value with Set.
+// FALSE after an archive or file failure, or for a short or damaged record, which then changes
+// no option.
+BOOL WriteOptions(CArchive& ar);
+BOOL ReadOptions(CArchive& ar);
 
 // Loads the options when constructed.
 class COptionBlock {

@@ -3,15 +3,15 @@
 // belong to the thread that called Create.
 #pragma once
 
-#include <windows.h>
+#include <afxwin.h>
 
 // Called as callback(context, timer id) on each tick; the result is not used.
 typedef int (*QVTimerCallback)(void* context, UINT timerId);
 
-class QVTimer {
+class QVTimer : public CWnd {
 public:
     QVTimer();
-    virtual ~QVTimer();
+    ~QVTimer() override;
     QVTimer(const QVTimer&) = delete;
     QVTimer& operator=(const QVTimer&) = delete;
 
@@ -24,15 +24,14 @@ public:
     BOOL Start(UINT milliseconds);
     void Stop();
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
+protected:
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnTimer(UINT_PTR eventId);
-    void OnDestroy();
     void ClearCallback();
 
-    HWND m_hWnd;
     BOOL m_bActive;
     void* m_pContext;
     UINT m_nTimerId;

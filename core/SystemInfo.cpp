@@ -13,9 +13,11 @@
 #include "res/resource.h"
 
 #include <strsafe.h>
+#include <tlhelp32.h>
 
 #include <cstdlib>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 namespace {
@@ -340,3 +342,105 @@ BOOL CanCreateWin7AltDecoder() {
     return CanCreateInProcess(kWin7AltDecoderClass, kWin7DecoderInterface);
 }
 
+
+namespace {
+
+// How long an ended process is given to be gone before the caller hears of it.
+constexpr DWORD kTerminateWaitMs = 5000;
+constexpr DWORD kLongPath = 32768;
+
+// The token user of a process, as bytes holding a TOKEN_USER; empty when it cannot be read.
+std::vector<BYTE> ProcessUser(HANDLE process) {
+    rf::UniqueHandle token;
+    if (!::OpenProcessToken(process, TOKEN_QUERY, token.put()))
+        return {};
+    DWORD size = 0;
+    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    if (size == 0 || ::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return {};
+    std::vector<BYTE> user(size);
+    if (!::GetTokenInformation(token.get(), TokenUser, user.data(), size, &size))
+        return {};
+    return user;
+}
+
+bool SameUser(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+    if (a.empty() || b.empty())
+        return false;
+    return ::EqualSid(reinterpret_cast<const TOKEN_USER*>(a.data())->User.Sid,
+                      reinterpret_cast<const TOKEN_USER*>(b.data())->User.Sid) != FALSE;
+}
+
+bool IsBareFileName(const wchar_t* name) {
+    if (!name || !*name || std::wcslen(name) >= MAX_PATH)
+        return false;
+    if (std::wcspbrk(name, L"\\/:"))
+        return false;
+    return std::wcscmp(name, L".") != 0 && std::wcscmp(name, L"..") != 0;
+}
+
+}  // namespace
+
+HRESULT TerminateProcessByName(const wchar_t* exeName) {
+    if (!IsBareFileName(exeName))
+        return E_INVALIDARG;
+
+    // The one program file that may be ended: exeName beside the running program.
+    std::vector<wchar_t> buffer(kLongPath);
+    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), kLongPath);
+    if (length == 0 || length >= kLongPath)
+        return rf::HrFromLastError();
+    std::wstring target(buffer.data(), length);
+    const size_t slash = target.find_last_of(L'\\');
+    if (slash == std::wstring::npos)
+        return E_FAIL;
+    target.resize(slash + 1);
+    target += exeName;
+
+    const DWORD self = ::GetCurrentProcessId();
+    DWORD session = 0;
+    if (!::ProcessIdToSessionId(self, &session))
+        return rf::HrFromLastError();
+    const std::vector<BYTE> user = ProcessUser(::GetCurrentProcess());
+    if (user.empty())
+        return rf::HrFromLastError();
+
+    rf::UniqueFile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
+        return E_FAIL;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    bool found = false;
+    HRESULT result = S_OK;
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+        const DWORD pid = entry.th32ProcessID;
+        if (pid == 0 || pid == self)
+            continue;
+        // Everything is decided on the open handle: its id cannot be handed to another process
+        // while we hold it.
+        rf::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE,
+                                               FALSE, pid));
+        if (!process)
+            continue;
+        DWORD processSession = 0;
+        if (!::ProcessIdToSessionId(pid, &processSession) || processSession != session)
+            continue;
+        if (!SameUser(ProcessUser(process.get()), user))
+            continue;
+        DWORD size = kLongPath;
+        if (!::QueryFullProcessImageNameW(process.get(), 0, buffer.data(), &size))
+            continue;
+        if (::CompareStringOrdinal(buffer.data(), static_cast<int>(size), target.c_str(),
+                                   static_cast<int>(target.size()), TRUE) != CSTR_EQUAL)
+            continue;
+        found = true;
+        HRESULT ended = S_OK;
+        if (!::TerminateProcess(process.get(), 0xFFFFFFFFu))
+            ended = rf::HrFromLastError();
+        else if (::WaitForSingleObject(process.get(), kTerminateWaitMs) != WAIT_OBJECT_0)
+            ended = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+        if (FAILED(ended) && SUCCEEDED(result))
+            result = ended;
+    }
+    return found ? result : E_FAIL;
+}

@@ -66,3 +66,11 @@ BOOL CheckDefaultBrowser(BOOL showMessage);
 BOOL GetProductVersion(CString* out, LPCWSTR file);
 // 1 "ENU", 2 "DEU", 3 "FRA", 4 "JPN", 5 "CHT" (without regard to case); 1 for any other code.
 int LanguageCodeToIndex(const wchar_t* code);
+
+// Ends (exit code 0xFFFFFFFF) every process of this user in this session whose program file is
+// exeName in the host program's own folder, never this process and never a program of the same
+// name elsewhere; waits a moment for each to be gone. exeName is a bare file name: E_INVALIDARG
+// for anything with a folder, a drive or a stream in it. S_OK when at least one was found and all
+// found ended, the error of the first that could not be ended, E_FAIL when the process list
+// cannot be read or nothing matches.
+HRESULT TerminateProcessByName(const wchar_t* exeName);

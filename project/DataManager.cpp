@@ -79,14 +79,15 @@ BOOL DataManager::OpenProjectFile(LPCWSTR path) {
 }
 
 HRESULT DataManager::OpenProjectFileEx(LPCWSTR path, int mode, int keepMenu) {
+    // A refusal is a failure to the caller, never the S_OK that 0 would read as.
     if (IsRefusedProjectPath(path))
-        return 0;
+        return E_INVALIDARG;
     rf::ComPtr<IOXUEngine> engine;
     rf::ComPtr<IOXUProjectStore> store;
     rf::ComPtr<IOXUTitleList> titles;
     rf::ComPtr<IOXUMediaList> media;
     if (!QueryStore(&engine, &store) || !Query(m_pCinebay.get(), &titles) || !Query(m_pCinebay.get(), &media))
-        return 0;
+        return E_NOINTERFACE;
     if (mode == 2) {
         LONG option = 1;
         return titles->LoadFileAsTitles(path, &option, 0, keepMenu);

@@ -26,8 +26,8 @@ public:
     Cinebay* GetCinebay() const { return m_pCinebay.get(); }
 
     // Each operation below asks Cinebay for the engine and the store; without Cinebay or either
-    // interface it ends at once with 0 (FALSE, or the HRESULT 0 of OpenProjectFileEx). A failing
-    // engine call ends it with 0 too, leaving the steps already done in place.
+    // interface it ends at once with FALSE (E_NOINTERFACE for OpenProjectFileEx). A failing
+    // engine call ends it with FALSE too, leaving the steps already done in place.
 
     // Opens a host project file as the engine's project (main panel message 6624). A project in
     // the old layout is only noted (0): its record is merged by the next CommitProjectSetting and
@@ -35,7 +35,9 @@ public:
     // without one gets a default record) and the profile re-applied.
     BOOL OpenProjectFile(LPCWSTR path);
     // Loads a file into the open project (message 6625): mode 2 loads it as titles, keeping its
-    // menu when keepMenu is non-zero; any other mode imports it as media. The engine's HRESULT.
+    // menu when keepMenu is non-zero; any other mode imports it as media. The engine's HRESULT;
+    // E_INVALIDARG for a refused path (none, or a settings file), E_NOINTERFACE without the
+    // engine's title list, media list or store.
     HRESULT OpenProjectFileEx(LPCWSTR path, int mode, int keepMenu);
     // Takes the project's record into the module: a pending old record is merged and written, else
     // the stored record is read (a default one is written, and the first title's aspect adopted

@@ -252,9 +252,10 @@ LRESULT CMainPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (m_pDataManager) m_pDataManager->OpenProjectFile(reinterpret_cast<LPCWSTR>(wParam));
         break;
     case kMsgLoadProjectFile:
-        if (m_pDataManager)
-            m_pDataManager->OpenProjectFileEx(reinterpret_cast<LPCWSTR>(wParam), LOWORD(lParam), HIWORD(lParam));
-        break;
+        // The load's HRESULT is the message's result, so the sender sees a refusal or a failure.
+        return m_pDataManager
+                   ? m_pDataManager->OpenProjectFileEx(reinterpret_cast<LPCWSTR>(wParam), LOWORD(lParam), HIWORD(lParam))
+                   : E_NOINTERFACE;
     case kMsgModalBegin:
         EnableWindow(FALSE);
         if (CWnd* parent = GetParent()) {

@@ -12,6 +12,8 @@
 #include "File.h"
 #include "StdioFile.h"
 #include "FileFind.h"
+#include "ArchiveException.h"
+#include "Archive.h"
 #include "ModuleState.h"
 #include "WinThread.h"
 #include "WinApp.h"

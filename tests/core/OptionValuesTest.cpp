@@ -248,4 +248,210 @@ TEST_F(OptionValuesTest, SaveOptionsWritesTheStoredRowsOnly) {
     }
 }
 
+// Option records through an archive.
+
+using rf::test::ScratchFolder;
+using rf::test::WriteBytes;
+
+// The archived options in record order.
+struct Row {
+    const char* name;
+    BoolReg* flag;
+    IntReg* number;
+    StringReg* text;
+};
+const Row kRows[] = {
+    {"ResetSetting", &g_regResetSetting},
+    {"OptFileNameAsTitle", &g_regOptFileNameAsTitle},
+    {"OptEjectAfterBurn", &g_regOptEjectAfterBurn},
+    {"EjectAfterErase (machine)", &g_regEjectAfterEraseMachine},
+    {"EjectAfterErase", &g_regEjectAfterErase},
+    {"TVSafeZone (machine)", &g_regTVSafeZoneMachine},
+    {"TVSafeZone", &g_regTVSafeZone},
+    {"BlockReduceChecked", &g_regBlockReduceChecked},
+    {"ThumbIndex (machine)", &g_regThumbIndexMachine},
+    {"ThumbIndex", &g_regThumbIndex},
+    {"OptCaptureAutoCut", &g_regOptCaptureAutoCut},
+    {"OptPromptNoDrive", &g_regOptPromptNoDrive},
+    {"OptEnableDVDSubtitle", &g_regOptEnableDVDSubtitle},
+    {"CaptureFileName", nullptr, nullptr, &g_regCaptureFileName},
+    {"OptPlaybackBehavior", nullptr, &g_regOptPlaybackBehavior},
+    {"WorkDir", nullptr, nullptr, &g_regWorkDir},
+    {"TempDir", nullptr, nullptr, &g_regTempDir},
+    {"MenuFavoriteFile", nullptr, nullptr, &g_regMenuFavoriteFile},
+    {"IncludeSlideImage", &g_regIncludeSlideImage},
+    {"AutoChapMin", nullptr, &g_regAutoChapMin},
+    {"AutoChapSec", nullptr, &g_regAutoChapSec},
+    {"AutoChapter", &g_regAutoChapter},
+    {"MpegAtBest (machine)", &g_regMpegAtBestMachine},
+    {"MpegAtBest", &g_regMpegAtBest},
+    {"SkinResolution", nullptr, &g_regSkinResolution},
+    {"IncludeMenu", &g_regIncludeMenu},
+    {"MotionThumb", &g_regMotionThumb},
+    {"MotionThumbSec", nullptr, &g_regMotionThumbSec},
+    {"AutoMenuTimeout", &g_regAutoMenuTimeout},
+};
+constexpr size_t kRecordSize = 25 * 4 + 4 * 520;
+constexpr size_t kCaptureFileNameAt = 13 * 4;   // the first text
+
+// Every option of the record a value of its own, told apart by seed.
+void SetDistinct(int seed) {
+    int n = 0;
+    for (const Row& row : kRows) {
+        ++n;
+        if (row.flag) {
+            const BOOL flag = (n + seed) % 2;
+            row.flag->Set(&flag);
+        } else if (row.number) {
+            const int number = seed * 1000 + n;
+            row.number->Set(&number);
+        } else {
+            row.text->Set((L"C:\\seed" + std::to_wstring(seed) + L"\\field" + std::to_wstring(n)).c_str());
+        }
+    }
+}
+
+std::vector<std::string> Snapshot() {
+    std::vector<std::string> values;
+    for (const Row& row : kRows) {
+        std::string value = row.name;
+        if (row.flag) value += "=" + std::to_string(row.flag->Get());
+        else if (row.number) value += "=" + std::to_string(row.number->Get());
+        else value += "=" + testing::PrintToString(std::wstring(row.text->GetString()));
+        values.push_back(value);
+    }
+    return values;
+}
+
+std::vector<BYTE> ReadFileBytes(const std::wstring& path) {
+    CFile file(path.c_str(), CFile::modeRead | CFile::shareDenyNone);
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+class OptionArchiveTest : public OptionValuesTest {
+protected:
+    void SetUp() override {
+        OptionValuesTest::SetUp();
+        LoadOptions();
+    }
+
+    BOOL Write(const std::wstring& path) {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        const BOOL written = WriteOptions(ar);
+        ar.Close();
+        return written;
+    }
+    BOOL Read(const std::wstring& path) {
+        CFile file(path.c_str(), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        return ReadOptions(ar);
+    }
+    ScratchFolder m_dir;
+};
+
+TEST_F(OptionArchiveTest, WriteThenReadRoundTripsTheRecord) {
+    SetDistinct(1);
+    const std::wstring longText(300, L'x');
+    g_regMenuFavoriteFile.Set(longText.c_str());
+    // The live yes/no options are read anew: another program's change goes into the record.
+    const int yes = 1;
+    WriteRaw(HKEY_CURRENT_USER, Key(), L"OptEjectAfterBurn", REG_BINARY, &yes, sizeof(yes));
+    const std::vector<std::string> written = Snapshot();
+    const std::wstring path = m_dir / L"options.bin";
+    ASSERT_TRUE(Write(path));
+
+    const std::vector<BYTE> bytes = ReadFileBytes(path);
+    ASSERT_EQ(kRecordSize, bytes.size());
+    EXPECT_EQ(1, bytes[2 * 4]) << "OptEjectAfterBurn as the registry holds it";
+    const std::wstring capture = L"C:\\seed1\\field14";
+    const std::vector<BYTE> field(bytes.begin() + kCaptureFileNameAt, bytes.begin() + kCaptureFileNameAt + 520);
+    std::vector<BYTE> want = rf::test::Utf16Bytes(capture);
+    want.resize(520, 0);
+    EXPECT_EQ(want, field) << "the text, its terminator, zeros behind";
+
+    SetDistinct(2);
+    ASSERT_TRUE(Read(path));
+    std::vector<std::string> got = Snapshot();
+    EXPECT_EQ(std::wstring(259, L'x'), g_regMenuFavoriteFile.GetString()) << "texts are cut to 259";
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (kRows[i].text == &g_regMenuFavoriteFile) continue;
+        EXPECT_EQ(written[i], got[i]);
+    }
+    // Set writes at once where the option has auto-save, and only there.
+    const int autoChapSec = 1000 + 21;
+    EXPECT_EQ(rf::test::Bytes({autoChapSec & 0xFF, autoChapSec >> 8, 0, 0}),
+              ReadRaw(HKEY_CURRENT_USER, Key(), L"AutoChapSec").bytes);
+    EXPECT_FALSE(ReadRaw(HKEY_CURRENT_USER, Key(), L"SkinResolution").present);
+}
+
+TEST_F(OptionArchiveTest, AShortOrDamagedRecordIsRefusedAndChangesNothing) {
+    SetDistinct(1);
+    const std::wstring good = m_dir / L"good.bin";
+    ASSERT_TRUE(Write(good));
+    const std::vector<BYTE> record = ReadFileBytes(good);
+    ASSERT_EQ(kRecordSize, record.size());
+
+    struct Case {
+        const char* what;
+        size_t length;          // the record cut to this many bytes
+        size_t at;              // with 4 bytes there replaced by `value` (at < length)
+        int value;
+        bool wipeFirstText;     // CaptureFileName filled to the end without a terminator
+    };
+    const Case cases[] = {
+        {"empty file", 0, SIZE_MAX, 0, false},
+        {"cut inside the first number", 3, SIZE_MAX, 0, false},
+        {"cut right before the first text", kCaptureFileNameAt, SIZE_MAX, 0, false},
+        {"cut inside the first text", kCaptureFileNameAt + 519, SIZE_MAX, 0, false},
+        {"one byte short", kRecordSize - 1, SIZE_MAX, 0, false},
+        {"a yes/no option of 2", kRecordSize, 4, 2, false},
+        {"a yes/no option of -1", kRecordSize, kRecordSize - 4, -1, false},
+        {"a text without its terminator", kRecordSize, SIZE_MAX, 0, true},
+    };
+    const std::wstring path = m_dir / L"bad.bin";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDistinct(2);
+        const std::vector<std::string> before = Snapshot();
+        const RawValue storedBefore = ReadRaw(HKEY_CURRENT_USER, Key(), L"AutoChapSec");
+
+        std::vector<BYTE> bytes(record.begin(), record.begin() + c.length);
+        if (c.at != SIZE_MAX) {
+            for (int i = 0; i < 4; ++i) bytes[c.at + i] = static_cast<BYTE>(c.value >> (8 * i));
+        }
+        if (c.wipeFirstText) {
+            for (size_t i = 0; i < 520; i += 2) {
+                bytes[kCaptureFileNameAt + i] = 'A';
+                bytes[kCaptureFileNameAt + i + 1] = 0;
+            }
+        }
+        ASSERT_TRUE(WriteBytes(path, bytes.data(), bytes.size()));
+        EXPECT_FALSE(Read(path));
+        EXPECT_EQ(before, Snapshot());
+        EXPECT_EQ(storedBefore.bytes, ReadRaw(HKEY_CURRENT_USER, Key(), L"AutoChapSec").bytes);
+    }
+
+    // An archive that is storing cannot be read from.
+    SetDistinct(2);
+    const std::vector<std::string> before = Snapshot();
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    CArchive ar(&file, CArchive::store);
+    EXPECT_FALSE(ReadOptions(ar));
+    EXPECT_EQ(before, Snapshot());
+}
+
+TEST_F(OptionArchiveTest, AFailedWriteIsReported) {
+    const std::wstring path = m_dir / L"ro.bin";
+    ASSERT_TRUE(WriteBytes(path, "x", 1));
+    CFile file(path.c_str(), CFile::modeRead);
+    CArchive ar(&file, CArchive::store);
+    EXPECT_FALSE(WriteOptions(ar)) << "the file cannot be written";
+    ar.Abort();
+    CArchive loading(&file, CArchive::load);
+    EXPECT_FALSE(WriteOptions(loading));
+}
+
 }  // namespace

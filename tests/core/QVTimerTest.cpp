@@ -80,6 +80,7 @@ TEST_F(QVTimerTest, CreatesHiddenDisabledTopLevelMessageWindow) {
     EXPECT_EQ(0u, ::GetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND));
     EXPECT_EQ(0u, ::GetClassLongPtrW(hwnd, GCLP_HICON));
     EXPECT_EQ(::GetCurrentThreadId(), ::GetWindowThreadProcessId(hwnd, nullptr));
+    EXPECT_EQ(&timer, CWnd::FromHandlePermanent(hwnd)) << "a window of our library, like every other";
 
     // Creating again closes the first window.
     ASSERT_TRUE(timer.Create(RecordTick, &m_context));

@@ -301,19 +301,38 @@ TEST_F(Startup, TheMainPanelOpensProjectsOnRequest) {
     ASSERT_TRUE(main);
     const std::wstring project = m_dir / L"disc.fws";
     ASSERT_TRUE(rf::test::WriteBytes(project, "fws", 3));
-    // wParam the path; for 6625 lParam's low word the mode and its high word keep-menu.
-    struct Row { const char* what; UINT msg; const wchar_t* path; LPARAM lParam; const wchar_t* call; size_t count; };
+    const std::wstring missing = m_dir / L"missing.fws";
+    // wParam the path; for the load lParam's low word the mode and its high word keep-menu. The load
+    // answers with its HRESULT; the open's result is not used.
+    struct Row {
+        const char* what;
+        UINT msg;
+        const wchar_t* path;
+        LPARAM lParam;
+        const wchar_t* call;
+        size_t count;
+        HRESULT result;
+    };
     const Row rows[] = {
-        {"6624 opens the project", 6624, project.c_str(), 0, L"IOXUProjectStore::OpenProject", 1},
-        {"6625 mode 1 imports its media", 6625, project.c_str(), MAKELPARAM(1, 0), L"IOXUMediaList::ImportFile", 1},
-        {"6625 mode 2 loads it as titles", 6625, project.c_str(), MAKELPARAM(2, 1), L"IOXUTitleList::LoadFileAsTitles", 1},
-        {"a settings file is refused", 6624, L"C:\\Settings.Ini", 0, L"IOXUProjectStore::OpenProject", 0},
+        {"the open opens the project", kMsgOpenProjectFile, project.c_str(), 0, L"IOXUProjectStore::OpenProject", 1, S_OK},
+        {"the load in mode 1 imports its media", kMsgLoadProjectFile, project.c_str(), MAKELPARAM(1, 0), L"IOXUMediaList::ImportFile", 1,
+         S_OK},
+        {"the load in mode 2 loads it as titles, and the engine finds no project in it", kMsgLoadProjectFile, project.c_str(),
+         MAKELPARAM(2, 1), L"IOXUTitleList::LoadFileAsTitles", 1, HRESULT_FROM_WIN32(ERROR_BAD_FORMAT)},
+        {"the load passes the engine's failure on", kMsgLoadProjectFile, missing.c_str(), MAKELPARAM(2, 0),
+         L"IOXUTitleList::LoadFileAsTitles", 1, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+        {"a settings file is refused", kMsgOpenProjectFile, L"C:\\Settings.Ini", 0, L"IOXUProjectStore::OpenProject", 0, S_OK},
+        {"the load refuses a settings file as a failure", kMsgLoadProjectFile, L"C:\\Settings.Ini", MAKELPARAM(2, 0),
+         L"IOXUTitleList::LoadFileAsTitles", 0, E_INVALIDARG},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         m_sim->Log().Clear();
-        ::SendMessageW(main, row.msg, reinterpret_cast<WPARAM>(row.path), row.lParam);
+        const LRESULT result = ::SendMessageW(main, row.msg, reinterpret_cast<WPARAM>(row.path), row.lParam);
         EXPECT_EQ(row.count, m_sim->Log().Count(row.call)) << m_sim->Log().Dump();
+        if (row.msg == kMsgLoadProjectFile) {
+            EXPECT_EQ(row.result, static_cast<HRESULT>(result));
+        }
     }
 }
 

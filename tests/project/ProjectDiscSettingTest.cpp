@@ -428,7 +428,7 @@ TEST_F(DiscRecordTest, IniFilesAreNeverOpened) {
         EXPECT_FALSE(Manager().OpenProjectFile(c.path));
         const HRESULT loaded = Manager().OpenProjectFileEx(c.path, 2, 0);
         if (c.refused) {
-            EXPECT_EQ(0, loaded);
+            EXPECT_EQ(E_INVALIDARG, loaded) << "a refusal is a failure, not the S_OK of 0";
         } else {
             EXPECT_TRUE(FAILED(loaded)) << "the engine found no such file";
         }
@@ -437,6 +437,7 @@ TEST_F(DiscRecordTest, IniFilesAreNeverOpened) {
     }
     m_sim->Log().Clear();
     EXPECT_FALSE(Manager().OpenProjectFile(nullptr));
+    EXPECT_EQ(E_INVALIDARG, Manager().OpenProjectFileEx(nullptr, 2, 0));
     EXPECT_TRUE(m_sim->Log().Calls().empty());
     EXPECT_TRUE(Manager().OpenProjectFile(path.c_str())) << "a project file of any other extension opens";
 }
@@ -475,14 +476,14 @@ TEST_F(DiscRecordTest, LoadingIntoTheProjectTakesModeAndKeepMenu) {
 
     m_sim->Hide(IID_IOXUMediaList);
     m_sim->Log().Clear();
-    EXPECT_EQ(0, Manager().OpenProjectFileEx(path.c_str(), 2, 1));
+    EXPECT_EQ(E_NOINTERFACE, Manager().OpenProjectFileEx(path.c_str(), 2, 1));
     EXPECT_EQ(0u, Calls(L"IOXUTitleList::LoadFileAsTitles")) << "every interface is needed first";
 }
 
 TEST_F(DiscRecordTest, MissingInterfacesAndFailingStepsEndTheOperations) {
     Open(false);
     EXPECT_FALSE(Manager().OpenProjectFile(L"C:\\p.fws"));
-    EXPECT_EQ(0, Manager().OpenProjectFileEx(L"C:\\p.fws", 2, 0));
+    EXPECT_EQ(E_NOINTERFACE, Manager().OpenProjectFileEx(L"C:\\p.fws", 2, 0));
     EXPECT_FALSE(Manager().CommitProjectSetting());
     EXPECT_FALSE(Manager().WriteProjectSetting());
     EXPECT_FALSE(Manager().ResetProjectSetting());
