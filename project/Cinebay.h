@@ -95,24 +95,15 @@ public:
     // Applying the profile and the project aspect (CinebayApplyProfile.cpp, CinebayAspect.cpp).
     // One progress pair for the whole module; (null, null) clears it. Always 0.
     static int SetProfileProgressCallback(ProfileProgressCallback fn, void* context);
-    void SelectProfileEntry(ProfileEntry& out);
-    // Fits the bit rate to the disc's space and the project's play time; the quality chosen
-    // lives only in the entry, videoQuality stays automatic.
-    void FitAutoQuality(ProfileEntry& out);
-    void NormalizeProfileAudio();
-    void ApplyFormatGroupAspect();
-    void ApplyVirtualSpeaker();
-    // E_POINTER without an engine or DiscSettings, else the engine's SetVideoFormat result.
-    HRESULT ApplyProjectVideoFormat(const ProfileEntry& entry, int width, int height);
-    void ApplyTitleProfiles();
-    void ApplyTitleProfilesSD();
-    void ApplyTitleProfilesPlusVR();
-    void ApplyTitleProfilesHD(int discType);
     int GetAspectRatio() const;
     int IsWideAspect() const;
+    // The second aspect while the engine's aspect source asks for it, else the project aspect.
     int GetEffectiveAspectRatio();
+    // The aspect into the engine's format; when the engine took it and it is new: the record
+    // committed and saved, a disc type that cannot carry it switched to DVD, the profile applied,
+    // every media item told and the menu page too (3626). The engine's answer to the write;
+    // E_POINTER without an engine or DiscSettings.
     HRESULT SetProjectAspectRatio(int aspect, bool applyToTitles);
-    void MatchDiscTypeToAspect();
 
     // Creates (hidden) and opens "FWTMUSIC.TMP\" in the work folder and "DW_SUBTITLE.TMP\" in the
     // temporary folder, holding each open. Always 0: a folder that cannot be had stays unheld.
@@ -208,6 +199,22 @@ private:
     // "BDVideoQuality", "AVCHDVideoQuality" or "VideoQuality", by disc type.
     IntReg& QualityValueFor(int discType);
     void StopAspectSource();
+
+    // The steps of ApplyProfile (CinebayApplyProfile.cpp).
+    void SelectProfileEntry(ProfileEntry& out);
+    // The quality chosen lives only in the entry: videoQuality stays automatic.
+    void FitAutoQuality(ProfileEntry& out);
+    void NormalizeProfileAudio();
+    void ApplyFormatGroupAspect();
+    void ApplyVirtualSpeaker();
+    // E_POINTER without an engine or DiscSettings, else the engine's SetVideoFormat result.
+    HRESULT ApplyProjectVideoFormat(const ProfileEntry& entry, int width, int height);
+    void ApplyTitleProfiles();
+    void ApplyTitleProfilesSD();
+    void ApplyTitleProfilesPlusVR();
+    void ApplyTitleProfilesHD(int discType);
+    // A disc type that cannot carry the project aspect becomes DVD (CinebayAspect.cpp).
+    void MatchDiscTypeToAspect();
     // Engine preparation (CinebayEngineMenu.cpp).
     HRESULT SyncTvSystem(int tvSystem);
     void PrepareTitles();

@@ -4,10 +4,11 @@
 #include "project/Cinebay.h"
 
 #include "core/OptionValues.h"
+#include "project/AutoQuality.h"
 #include "project/CodeSets.h"
 #include "project/QualityProfiles.h"
 
-#include <cstdint>
+#include <climits>
 
 namespace {
 
@@ -46,10 +47,20 @@ bool IsFilmResolution(DWORD code) {
     return code == RES_1280X720 || code == RES_1920X1080_B;
 }
 
-// Video and audio together, bit/s; a profile that would pass 32 bits is held at the top.
-DWORD TotalRate(const ProfileEntry& entry) {
-    const std::uint64_t total = std::uint64_t{entry.dwAudioBitRate} * 1000u + entry.dwVideoBitRate;
-    return total > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(total);
+// The engine's durations and sizes are combined without wrapping: an absurd figure counts as very
+// large, never as a negative one.
+LONGLONG AddHeld(LONGLONG a, LONGLONG b) {
+    LONGLONG sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? LLONG_MAX : LLONG_MIN;
+    return sum;
+}
+
+LONGLONG SubtractHeld(LONGLONG a, LONGLONG b) {
+    LONGLONG difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? LLONG_MAX : LLONG_MIN;
+    return difference;
 }
 
 // The title runs' progress: from 36 to an end that grows with the number of titles.
@@ -152,13 +163,15 @@ void Cinebay::SelectProfileEntry(ProfileEntry& out) {
 }
 
 void Cinebay::FitAutoQuality(ProfileEntry& out) {
-    DiscSettings* ds = m_pDiscSettings.get();
+    const DiscSettings* ds = m_pDiscSettings.get();
     if (!ds)
         return;
-    const int discType = Word(ds->discType);
-    const int variant = Word(ds->codecVariant);
-    const int audio = Word(ds->audioType);
-    const int layer = ds->discDimension == DIM_12CM_DUAL ? 1 : 0;
+    AutoQualityInput input;
+    input.discType = Word(ds->discType);
+    input.discDimension = Word(ds->discDimension);
+    input.codecVariant = Word(ds->codecVariant);
+    input.audioType = Word(ds->audioType);
+    input.aspect = ds->aspect;
 
     rf::ComPtr<IOXUTitleList> titles;
     rf::ComPtr<IOXUMenuAuthoring> menus;
@@ -166,109 +179,18 @@ void Cinebay::FitAutoQuality(ProfileEntry& out) {
     QueryEngine(&titles);
     QueryEngine(&menus);
     QueryEngine(&aspectSource);
-
-    LONGLONG playSeconds = 0;
-    int capacity = 0;
-    int reserve = 0;
+    // Without the title list or the menus the play time stays unknown (0).
     if (titles && menus) {
-        const LONGLONG ticks = m_pEngine->GetProjectDuration() + titles->GetFirstPlayDuration() + menus->GetMenuDuration();
-        playSeconds = ticks / kTicksPerSecond;
+        LONGLONG ticks = AddHeld(m_pEngine->GetProjectDuration(), titles->GetFirstPlayDuration());
+        ticks = AddHeld(ticks, menus->GetMenuDuration());
+        input.playSeconds = ticks / kTicksPerSecond;
+        // The aspect source's answer also tells whether the menus are built; without one they are.
         const LONG menuFlag = aspectSource ? aspectSource->UsesSecondAspect() : 1;
-        const int menuSpace =
-            menuFlag == 1 ? static_cast<int>((m_pEngine->GetRequiredSize() - m_pEngine->GetTitleDataSize()) / 1000000) : 0;
-        const bool menu = menuFlag != 0;
-        switch (ds->discDimension) {
-        case 0:
-            capacity = 8500 - menuSpace;
-            reserve = menu ? 230 : 180;
-            break;
-        case 1:
-            if (discType == DISC_BDAV) {
-                capacity = 24220 - menuSpace;
-                reserve = menu ? 300 : 200;
-            } else {
-                capacity = 4700 - menuSpace;
-                reserve = menu ? 150 : 100;
-            }
-            break;
-        case 2:
-            capacity = 1400 - menuSpace;
-            reserve = 50;
-            break;
-        case 3:
-            capacity = 2600 - menuSpace;
-            reserve = 150;
-            break;
-        default:
-            capacity = 4700 - menuSpace;
-            reserve = 150;
-            break;
-        }
+        input.withMenus = menuFlag != 0;
+        if (menuFlag == 1)
+            input.menuBytes = SubtractHeld(m_pEngine->GetRequiredSize(), m_pEngine->GetTitleDataSize());
     }
-
-    const bool bluRay = discType == DISC_BDAV || discType == DISC_BDMV;
-    const int candidates[] = {0, 1, 2, 3, 4};
-    const int bluRayCandidates[] = {0, 5, 6};
-    DWORD rate[ProfileTable::kQualities] = {};
-    if (bluRay) {
-        for (int q : bluRayCandidates) rate[q] = TotalRate(m_profileTable.Get(discType, q, variant, audio, layer));
-    } else {
-        for (int q : candidates) rate[q] = TotalRate(m_profileTable.Get(discType, q, variant, audio, layer));
-    }
-
-    DWORD target = rate[0];
-    if (playSeconds > 0 && capacity > reserve) {
-        double x = static_cast<double>(capacity - reserve) * 8000000.0 / static_cast<double>(playSeconds);
-        if (discType == DISC_BDAV)
-            x = (x - 32256) * 0.9867452135493373 * 0.9583333333333334 * 0.9926999807357788;
-        else
-            x = (x - 32768) * 0.9789999723434448 * 0.9926999807357788;
-        // A play time too long for the disc leaves nothing below zero to wrap into a huge rate.
-        if (x < 0)
-            x = 0;
-        const float scaled = static_cast<float>(static_cast<LONGLONG>(x)) * 0.925f;
-        target = scaled >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<DWORD>(scaled);
-    }
-
-    int quality = 0;
-    if (discType == DISC_DVD_PLUS_VR) {
-        if (target >= rate[0]) {
-            target = rate[0];
-        } else {
-            quality = 1;
-            if (target < rate[1]) target = rate[1];
-        }
-    } else if (bluRay) {
-        // BDMV has no SP or LP rates to compare; it takes the HD level as BDAV does.
-        quality = VQ_HD;
-    } else if (target >= rate[0]) {
-        target = rate[0];
-    } else if (target >= rate[1]) {
-        quality = 1;
-    } else {
-        quality = 2;
-        if (target < rate[2]) target = rate[2];
-    }
-
-    const ProfileEntry& chosen = m_profileTable.Get(discType, quality, variant, audio, layer);
-    // The video rate stays between the entry's minimum and maximum: below the audio's share it
-    // would otherwise wrap to some 4 Gbit/s.
-    const LONGLONG wanted = static_cast<LONGLONG>(target) - static_cast<LONGLONG>(chosen.dwAudioBitRate) * 1000;
-    DWORD maximum = chosen.dwMaxVideoBitRate;
-    DWORD minimum = chosen.dwMinVideoBitRate;
-    DWORD video = wanted < static_cast<LONGLONG>(minimum) ? minimum : static_cast<DWORD>(wanted);
-    if (maximum > 0 && video > maximum)
-        video = maximum;
-    if (maximum > 0 && std::uint64_t{video} * 2 < maximum)
-        maximum = video * 2;
-    if (minimum > 0 && video / 2 > minimum)
-        minimum = video / 2;
-
-    out = chosen;
-    out.dwVideoBitRate = video;
-    out.dwMaxVideoBitRate = maximum;
-    out.dwMinVideoBitRate = minimum;
-    out.dwAspect = ds->aspect;
+    out = ChooseAutoQuality(input, m_profileTable).entry;
 }
 
 void Cinebay::NormalizeProfileAudio() {

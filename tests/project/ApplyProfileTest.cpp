@@ -1,5 +1,6 @@
-// Applying the quality profile against the simulated engine: the automatic fit, the project format,
-// the SD-card caps and film frame rate, the title runs with their progress, and the project aspect.
+// Applying the quality profile against the simulated engine: what the automatic fit reads of the
+// engine, the project format, the SD-card caps and film frame rate, the title runs with their
+// progress, and the project aspect.
 #include "tests/support/ProfileFixture.h"
 
 
@@ -63,16 +64,18 @@ protected:
         m_sim->Project().discType = DISC_DVD;
         return bay;
     }
-    // What the fit reads: the three durations in seconds and the menus' bytes.
-    void PlayTime(LONGLONG seconds, LONGLONG firstPlay = 0, LONGLONG menu = 0, LONGLONG menuBytes = 0) {
+    // What the fit reads: the three durations (ticks), the disc's required size and the titles'
+    // share of it.
+    void PlayTicks(LONGLONG project, LONGLONG firstPlay, LONGLONG menu, LONGLONG requiredBytes, LONGLONG titleBytes) {
         CSimCallLog& log = m_sim->Log();
         log.ClearScripts();
-        log.Script(L"IOXUEngine::GetProjectDuration", seconds * kSecond, CSimCallLog::kAlways);
+        log.Script(L"IOXUEngine::GetProjectDuration", project, CSimCallLog::kAlways);
         log.Script(L"IOXUTitleList::GetFirstPlayDuration", firstPlay, CSimCallLog::kAlways);
         log.Script(L"IOXUMenuAuthoring::GetMenuDuration", menu, CSimCallLog::kAlways);
-        log.Script(L"IOXUEngine::GetRequiredSize", menuBytes, CSimCallLog::kAlways);
-        log.Script(L"IOXUEngine::GetTitleDataSize", 0, CSimCallLog::kAlways);
+        log.Script(L"IOXUEngine::GetRequiredSize", requiredBytes, CSimCallLog::kAlways);
+        log.Script(L"IOXUEngine::GetTitleDataSize", titleBytes, CSimCallLog::kAlways);
     }
+    void PlayTime(LONGLONG seconds) { PlayTicks(seconds * kSecond, 0, 0, 0, 0); }
     LONG AddTitle(LONG kind, DWORD aspect, DWORD width = 720, LONG titleFlag = -1) {
         const LONG i = m_sim->Project().AddTitle(L"clip", kind, 60 * kSecond);
         sim::SimTitle* t = m_sim->Project().Title(i);
@@ -88,111 +91,92 @@ protected:
     std::vector<Report> m_reports;
 };
 
-// --- The automatic fit -------------------------------------------------------------------------
+// --- The automatic fit ---------------------------------------------------------------------------
+// The fit itself is AutoQualityTest's; here: what Cinebay reads of the engine for it.
 
-TEST_F(ApplyProfileTest, AutomaticFitChoosesTheQualityAndRateThePlayTimeAllows) {
+TEST_F(ApplyProfileTest, AutomaticFitReadsThePlayTimeAndTheMenusOfTheEngine) {
+    constexpr LONGLONG kMax = 0x7FFFFFFFFFFFFFFF;
     struct Case {
         const char* what;
-        LONGLONG seconds;
-        LONG usesSecondAspect;   // -1: no aspect source, which counts as menus
-        LONGLONG menuBytes;
-        DWORD wantMark;
-        DWORD wantVideo, wantMax, wantMin;
+        LONGLONG project, firstPlay, menu;   // ticks
+        LONG usesSecondAspect;               // -1: no aspect source, which counts as menus
+        LONGLONG requiredBytes, titleBytes;
+        bool menusHidden;
+        DWORD wantVideo, wantMax, wantMin, wantWidth;
     };
+    // Two hours on a single-layer DVD: 4,515,306 bit/s in all, the LP level. Without menus the
+    // reserve is smaller (4,565,249); 300 MB of menus come off the disc (4,215,651).
+    const DWORD lp = 4515306 - 192000;
+    const DWORD lpNoMenus = 4565249 - 192000;
+    const DWORD lpMenus = 4215651 - 192000;
     const Case kCases[] = {
-        // 4,515,306 bit/s in all: LP, its least rate raised to half the video rate.
-        {"two hours", 7200, -1, 0, 102, 4515306 - 192000, 6000000, (4515306 - 192000) / 2},
-        {"two hours with the second aspect", 7200, 1, 0, 102, 4515306 - 192000, 6000000, (4515306 - 192000) / 2},
-        // 4,565,249 bit/s: no menus leave a smaller reserve.
-        {"two hours without menus", 7200, 0, 0, 102, 4565249 - 192000, 6000000, (4565249 - 192000) / 2},
-        // 300 MB of menus come off the disc: 4,215,651 bit/s.
-        {"two hours and menus", 7200, 1, 300000000, 102, 4215651 - 192000, 6000000, (4215651 - 192000) / 2},
-        // 6,030,227 bit/s lies between SP and HQ.
-        {"an hour and a half", 5400, -1, 0, 101, 6030227 - 192000, 8000000, (6030227 - 192000) / 2},
-        {"nothing to play", 0, -1, 0, 100, 8000000, 9000000, 4000000},
-        {"a short film takes HQ", 600, -1, 0, 100, 8000000, 9000000, 4000000},
-        // Too long for the disc: the fit ends at the LP rate, never below zero.
-        {"far too long", 10000000, -1, 0, 102, 3000000, 6000000, 1500000},
+        {"two hours", 7200 * kSecond, 0, 0, -1, 0, 0, false, lp, 6000000, lp / 2, 352},
+        {"the three durations in whole seconds", 5000 * kSecond, 1200 * kSecond, 1000 * kSecond + kSecond - 1, -1, 0,
+         0, false, lp, 6000000, lp / 2, 352},
+        {"no aspect source: the menus' space counts", 7200 * kSecond, 0, 0, -1, 400000000, 100000000, false, lpMenus,
+         6000000, lpMenus / 2, 352},
+        {"the second aspect: the menus' space counts", 7200 * kSecond, 0, 0, 1, 400000000, 100000000, false,
+         lpMenus, 6000000, lpMenus / 2, 352},
+        {"no menus: a smaller reserve, their space ignored", 7200 * kSecond, 0, 0, 0, 400000000, 100000000, false,
+         lpNoMenus, 6000000, lpNoMenus / 2, 352},
+        {"another answer: menus, their space ignored", 7200 * kSecond, 0, 0, 2, 400000000, 100000000, false, lp,
+         6000000, lp / 2, 352},
+        {"an hour and a half: SP", 5400 * kSecond, 0, 0, -1, 0, 0, false, 6030227 - 192000, 8000000,
+         (6030227 - 192000) / 2, 720},
+        {"nothing to play: HQ", 0, 0, 0, -1, 0, 0, false, 8000000, 9000000, 4000000, 720},
+        {"without the menus' interface nothing is known: HQ", 7200 * kSecond, 0, 0, -1, 0, 0, true, 8000000,
+         9000000, 4000000, 720},
+        // Summed with a wrap they would give a negative play time and HQ.
+        {"durations that would wrap count as far too long", kMax, kMax, 0, -1, 0, 0, false, 3000000, 6000000,
+         1500000, 352},
     };
     Cinebay* bay = OpenDvd(VQ_AUTO);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        PlayTime(c.seconds, 0, 0, c.menuBytes);
+        PlayTicks(c.project, c.firstPlay, c.menu, c.requiredBytes, c.titleBytes);
         m_sim->Hide(IID_IOXUAspectSource, c.usesSecondAspect < 0);
+        m_sim->Hide(IID_IOXUMenuAuthoring, c.menusHidden);
         m_sim->AspectSource().usesSecondAspect = c.usesSecondAspect < 0 ? 0 : c.usesSecondAspect;
-        ProfileEntry entry = {};
-        bay->FitAutoQuality(entry);
-        EXPECT_EQ(c.wantMark, entry.dwWord15);
-        EXPECT_EQ(c.wantVideo, entry.dwVideoBitRate);
-        EXPECT_EQ(c.wantMax, entry.dwMaxVideoBitRate);
-        EXPECT_EQ(c.wantMin, entry.dwMinVideoBitRate);
+
+        bay->ApplyProfile(false);
+
+        const VideoFormat& f = ProjectFormat();
+        EXPECT_EQ(c.wantVideo, f.dwVideoBitRate);
+        EXPECT_EQ(c.wantMax, f.dwMaxVideoBitRate);
+        EXPECT_EQ(c.wantMin, f.dwMinVideoBitRate);
+        EXPECT_EQ(c.wantWidth, f.dwWidth) << "the level's resolution";
+        EXPECT_EQ(static_cast<DWORD>(VQ_AUTO), f.dwVideoQuality);
         EXPECT_EQ(static_cast<DWORD>(VQ_AUTO), Settings().videoQuality) << "the choice lives in the entry only";
     }
 }
 
-TEST_F(ApplyProfileTest, AutomaticFitAddsTheProjectFirstPlayAndMenuDurations) {
-    Cinebay* bay = OpenDvd(VQ_AUTO);
-    m_sim->Hide(IID_IOXUAspectSource);
-    PlayTime(5000, 1200 * kSecond, 1000 * kSecond + kSecond - 1);
-    ProfileEntry entry = {};
-    bay->FitAutoQuality(entry);
-    EXPECT_EQ(4515306u - 192000u, entry.dwVideoBitRate) << "7200 whole seconds";
-
-    m_sim->Hide(IID_IOXUMenuAuthoring);
-    bay->FitAutoQuality(entry);
-    EXPECT_EQ(100u, entry.dwWord15) << "without the menus' interface nothing is known: quality 0";
-    EXPECT_EQ(8000000u, entry.dwVideoBitRate);
-}
-
-TEST_F(ApplyProfileTest, PlusVrNeverFallsToLp) {
-    WriteProfileKey(PrimaryProfileKey(L"EDVDpVRProfileAC3"), DvdLevels());
+TEST_F(ApplyProfileTest, MenuSizesThatWouldWrapCountAsAFullDisc) {
+    // BDAV keeps whatever rate fits, so the space the menus leave shows in the project format.
+    WriteProfileKey(PrimaryProfileKey(L"BDAVProfileMP2LPCM"),
+                    {Level(8000000, 1536, RES_FULL_WIDTH, 0, 0, 200), Level(18000000, 1536, RES_1440X1080, 0, 0, 205),
+                     Level(24000000, 1536, RES_1920X1080, 0, 0, 206)});
     Cinebay* bay = Open();
-    Settings().discType = DISC_DVD_PLUS_VR;
-    Settings().audioType = AUDIO_AC3;
+    Settings().discType = DISC_BDAV;
+    Settings().audioType = AUDIO_LPCM;
     Settings().discDimension = DIM_12CM_SINGLE;
     Settings().videoQuality = VQ_AUTO;
     m_sim->Hide(IID_IOXUAspectSource);
-    PlayTime(7200);
-    ProfileEntry entry = {};
-    bay->FitAutoQuality(entry);
-    EXPECT_EQ(101u, entry.dwWord15);
-    EXPECT_EQ(5000000u, entry.dwVideoBitRate) << "raised to the SP rate";
-}
-
-TEST_F(ApplyProfileTest, AVideoRateBelowTheAudioShareStaysAtTheLeastRateInsteadOfWrapping) {
-    // BDAV keeps the fitted rate whatever it is; a play time far too long for the disc leaves
-    // less than LPCM's 1.536 Mbit/s.
     struct Case {
         const char* what;
-        DWORD maximum, minimum;
-        DWORD wantVideo, wantMax, wantMin;
+        LONGLONG requiredBytes, titleBytes;
+        DWORD wantVideo;
     };
     const Case kCases[] = {
-        {"no maximum, no minimum", 0, 0, 0, 0, 0},
-        {"no maximum, a minimum", 0, 2000000, 2000000, 0, 2000000},
-        {"a maximum, no minimum", 30000000, 0, 0, 0, 0},
+        {"300 MB of menus", 400000000, 100000000, 22760650 - 1536000},
+        // Wrapped, the difference would be a vast negative size and the rate the 32-bit top.
+        {"a difference past 64 bits: the HQ level's rate", 0x7FFFFFFFFFFFFFFF, -1, 8000000},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        WriteProfileKey(PrimaryProfileKey(L"BDAVProfileMP2LPCM"),
-                        {Level(8000000, 1536, RES_FULL_WIDTH, 9000000, 0, 200),
-                         Level(18000000, 1536, RES_1440X1080, 24000000, 0, 205),
-                         Level(24000000, 1536, RES_1920X1080, c.maximum, c.minimum, 206)});
-        Cinebay* bay = Open();
-        Settings().discType = DISC_BDAV;
-        Settings().audioType = AUDIO_LPCM;
-        Settings().codecVariant = 0;
-        Settings().discDimension = DIM_12CM_SINGLE;
-        Settings().videoQuality = VQ_AUTO;
-        m_sim->Hide(IID_IOXUAspectSource);
-        PlayTime(10000000);
-        ProfileEntry entry = {};
-        bay->FitAutoQuality(entry);
-        EXPECT_EQ(206u, entry.dwWord15);
-        EXPECT_EQ(c.wantVideo, entry.dwVideoBitRate);
-        EXPECT_EQ(c.wantMax, entry.dwMaxVideoBitRate);
-        EXPECT_EQ(c.wantMin, entry.dwMinVideoBitRate);
-        Close();
+        PlayTicks(7200 * kSecond, 0, 0, c.requiredBytes, c.titleBytes);
+        bay->ApplyProfile(false);
+        EXPECT_EQ(c.wantVideo, ProjectFormat().dwVideoBitRate);
+        EXPECT_EQ(1920u, ProjectFormat().dwWidth) << "the HD level";
     }
 }
 
@@ -588,12 +572,12 @@ TEST_F(AspectTest, OnlyUnsuitedPairsSwitchToDvd) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.discType << "/" << c.aspect);
         Settings().discType = static_cast<DWORD>(c.discType);
-        Settings().aspect = static_cast<DWORD>(c.aspect);
-        m_sim->Log().Clear();
-        bay->MatchDiscTypeToAspect();
+        Settings().aspect = static_cast<DWORD>(c.aspect == ASPECT_4_3 ? ASPECT_16_9 : ASPECT_4_3);
+        m_sim->Project().discType = c.discType;
+        ASSERT_EQ(S_OK, bay->SaveProjectSetting()) << "the record the commit takes in again";
+        EXPECT_EQ(S_OK, bay->SetProjectAspectRatio(c.aspect, false));
         EXPECT_EQ(static_cast<DWORD>(c.want), Settings().discType);
-        // A switch reaches the engine too.
-        EXPECT_EQ(c.want != c.discType ? 1u : 0u, m_sim->Log().Count(L"IOXUEngine::SetDiscType"));
+        EXPECT_EQ(c.want, m_sim->Project().discType) << "a switch reaches the engine too";
     }
 }
 
