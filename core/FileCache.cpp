@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "core/Paths.h"
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
 
@@ -74,13 +75,6 @@ bool ParseNumber(const wchar_t* text, DWORD* value) {
     return true;
 }
 
-bool FileExists(LPCWSTR path) {
-    if (!path || !*path)
-        return false;
-    const DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void LowerCase(wchar_t* text) {
     ::CharLowerBuffW(text, static_cast<DWORD>(wcslen(text)));
 }
@@ -102,7 +96,7 @@ CFileCache::CFileCache() {
     if (!::PathCombineW(folder, appData, kFolder) || !::PathCombineW(file, folder, kFileName))
         return;
     m_path = file;
-    if (FileExists(file))
+    if (IsExistingFile(file))
         return;
     ::SHCreateDirectoryExW(nullptr, folder, nullptr);
     WriteValue(kHeader, L"Version", L"1.00");
@@ -267,7 +261,7 @@ HRESULT CFileCache::Lookup(LPCWSTR source, LPWSTR out, UINT length) {
         CachedFileInfo stored, dst, now;
         if (FAILED(ReadRecord(entry, r, Source, &stored)) || !stored.SameAs(current))
             continue;
-        if (FAILED(ReadRecord(entry, r, Destination, &dst)) || !FileExists(dst.name) ||
+        if (FAILED(ReadRecord(entry, r, Destination, &dst)) || !IsExistingFile(dst.name) ||
             FAILED(ReadFileInfo(dst.name, true, &now)) || !now.SameAs(dst))
             continue;
         rf::CopyBounded(out, length, dst.name);
@@ -276,7 +270,7 @@ HRESULT CFileCache::Lookup(LPCWSTR source, LPWSTR out, UINT length) {
 }
 
 HRESULT CFileCache::Add(LPCWSTR source, LPCWSTR destination) {
-    if (!FileExists(source) || !FileExists(destination))
+    if (!IsExistingFile(source) || !IsExistingFile(destination))
         return E_FAIL;
     CachedFileInfo src, dst;
     RF_RETURN_IF_FAILED(ReadFileInfo(source, true, &src));
@@ -304,7 +298,7 @@ HRESULT CFileCache::Add(LPCWSTR source, LPCWSTR destination) {
 bool CFileCache::StillValid(UINT entry, UINT record) const {
     CachedFileInfo src, dst, now;
     return SUCCEEDED(ReadRecord(entry, record, Source, &src)) &&
-           SUCCEEDED(ReadRecord(entry, record, Destination, &dst)) && FileExists(dst.name) &&
+           SUCCEEDED(ReadRecord(entry, record, Destination, &dst)) && IsExistingFile(dst.name) &&
            SUCCEEDED(ReadFileInfo(dst.name, true, &now)) && now.SameAs(dst);
 }
 
@@ -325,7 +319,7 @@ HRESULT CFileCache::CompactRecords(UINT entry, UINT* kept) const {
     for (UINT r = 0; r < count && first == count; ++r) {
         CachedFileInfo src, dst, now;
         if (FAILED(ReadRecord(entry, r, Source, &src)) || FAILED(ReadRecord(entry, r, Destination, &dst)) ||
-            !FileExists(dst.name) || FAILED(ReadFileInfo(dst.name, true, &now)))
+            !IsExistingFile(dst.name) || FAILED(ReadFileInfo(dst.name, true, &now)))
             first = r;
     }
     if (first == count) {
@@ -381,7 +375,7 @@ HRESULT CFileCache::Compact() const {
 }
 
 CString CFileCache::GetCachedFile(CString source) {
-    if (!FileExists(source))
+    if (!IsExistingFile(source))
         return CString();
     CFileCache cache;
     wchar_t found[MAX_PATH] = L"";
@@ -391,7 +385,7 @@ CString CFileCache::GetCachedFile(CString source) {
 }
 
 HRESULT CFileCache::AddCachedFile(CString source, CString destination) {
-    if (!FileExists(source) || !FileExists(destination))
+    if (!IsExistingFile(source) || !IsExistingFile(destination))
         return E_FAIL;
     CFileCache cache;
     return cache.Add(source, destination);

@@ -15,64 +15,37 @@
 
 namespace {
 
-bool Exists(LPCWSTR path) { return ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
-
-bool EndsWithBackslash(const std::wstring& s) { return !s.empty() && s.back() == L'\\'; }
-
-std::wstring WithBackslash(LPCWSTR folder) {
-    std::wstring s = folder ? folder : L"";
-    if (!EndsWithBackslash(s)) s += L'\\';
-    return s;
+bool IsDots(const WIN32_FIND_DATAW& entry) {
+    return wcscmp(entry.cFileName, L".") == 0 || wcscmp(entry.cFileName, L"..") == 0;
 }
 
-bool IsDots(const WIN32_FIND_DATAW& fd) {
-    return wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0;
-}
-
-bool IsLink(const WIN32_FIND_DATAW& fd) { return (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
-
-bool IsFolder(const WIN32_FIND_DATAW& fd) { return (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-
-// Calls visit(entry) for every entry of folder (with its trailing backslash) but "." and "..";
-// false when the folder cannot be listed.
-template <class Visit>
-bool ForEachEntry(const std::wstring& folder, Visit visit) {
-    WIN32_FIND_DATAW fd;
-    rf::UniqueFind find(::FindFirstFileW((folder + L"*.*").c_str(), &fd));
-    if (!find) return false;
+// Walks below folder (with its trailing backslash); false once the walk was stopped. A folder
+// that cannot be listed has nothing to visit, and *listed (when asked) says so.
+bool WalkBelow(const CString& folder, const WalkVisitor& visit, const WalkVisitor& leave, bool* listed) {
+    WIN32_FIND_DATAW entry;
+    rf::UniqueFind find(::FindFirstFileW(folder + L"*", &entry));
+    if (listed) *listed = static_cast<bool>(find);
+    if (!find) return true;
     do {
-        if (!IsDots(fd)) visit(fd);
-    } while (::FindNextFileW(find.get(), &fd));
+        if (IsDots(entry)) continue;
+        const CString path = folder + entry.cFileName;
+        const WalkStep step = visit(path, entry);
+        if (step == WalkStep::Stop) return false;
+        // The one place a walk goes down: a link could lead anywhere, back up the tree included.
+        if (step != WalkStep::Enter || !IsFolderEntry(entry) || IsLinkEntry(entry)) continue;
+        if (!WalkBelow(path + L'\\', visit, leave, nullptr)) return false;
+        if (leave && leave(path, entry) == WalkStep::Stop) return false;
+    } while (::FindNextFileW(find.get(), &entry));
     return true;
 }
 
-bool SameFolder(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
+bool SameFolder(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
 
-void CopyTree(const std::wstring& source, const std::wstring& target, const std::wstring& outerTarget) {
-    if (!EnsureFolderExists(target.c_str())) return;
-    ForEachEntry(source, [&](const WIN32_FIND_DATAW& fd) {
-        // A link could lead anywhere, back into source included: never followed.
-        if (IsLink(fd)) return;
-        const std::wstring from = source + fd.cFileName;
-        const std::wstring to = target + fd.cFileName;
-        if (IsFolder(fd)) {
-            // A target inside source would be copied into itself again and again.
-            if (SameFolder(from + L'\\', outerTarget)) return;
-            CopyTree(from + L'\\', to + L'\\', outerTarget);
-        } else {
-            ::CopyFileW(from.c_str(), to.c_str(), FALSE);
-        }
-    });
-}
-
-bool HoldsLink(const std::wstring& folder) {
-    bool found = false;
-    ForEachEntry(folder, [&](const WIN32_FIND_DATAW& fd) {
-        if (found) return;
-        if (IsLink(fd)) found = true;
-        else if (IsFolder(fd)) found = HoldsLink(folder + fd.cFileName + L'\\');
-    });
-    return found;
+// Whether a link lies anywhere below folder.
+bool HoldsLink(const CString& folder) {
+    return WalkFolder(folder, [](const CString&, const WIN32_FIND_DATAW& entry) {
+               return IsLinkEntry(entry) ? WalkStep::Stop : WalkStep::Enter;
+           }) == WalkEnd::Stopped;
 }
 
 // One shell delete block for the whole walk, as the shell is asked entry by entry.
@@ -86,67 +59,68 @@ public:
         m_op.fAnyOperationsAborted = TRUE;
     }
 
-    void Recycle(const std::wstring& path) {
-        std::wstring from = path;
+    // A link is removed as a link; a folder holding one is emptied entry by entry, so that no
+    // link is ever handed to the shell inside a folder; anything else goes to the shell whole.
+    WalkStep Take(const CString& path, const WIN32_FIND_DATAW& entry) {
+        if (IsLinkEntry(entry)) {
+            RemoveLinkEntry(path, entry);
+            return WalkStep::Next;
+        }
+        if (IsFolderEntry(entry) && HoldsLink(path)) return WalkStep::Enter;
+        Recycle(path);
+        return WalkStep::Next;
+    }
+
+private:
+    void Recycle(const CString& path) {
+        std::wstring from = path.GetString();
         from.push_back(L'\0');  // the list ends with a second terminator
         m_op.pFrom = from.c_str();
         if (::SHFileOperationW(&m_op) == 0 && m_op.fAnyOperationsAborted)
             ::MessageBoxW(nullptr, L"Cancel the operation!!", L"Veltrane", MB_OK);
     }
 
-    // Entry by entry, so that no link is handed to the shell inside a folder.
-    void EmptyAroundLinks(const std::wstring& folder) {
-        ForEachEntry(folder, [&](const WIN32_FIND_DATAW& fd) { Take(folder, fd); });
-        ::RemoveDirectoryW(folder.c_str());
-    }
-
-    void Take(const std::wstring& folder, const WIN32_FIND_DATAW& fd) {
-        const std::wstring path = folder + fd.cFileName;
-        if (IsLink(fd)) RemoveLinkEntry(path.c_str(), fd);
-        else if (IsFolder(fd) && HoldsLink(path + L'\\')) EmptyAroundLinks(path + L'\\');
-        else Recycle(path);
-    }
-
-private:
     SHFILEOPSTRUCTW m_op = {};
 };
 
-bool DeleteBelow(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    rf::UniqueFind find(::FindFirstFileW((folder + L"*").c_str(), &entry));
-    if (!find) return true;
-    do {
-        if (IsDots(entry)) continue;
-        const std::wstring path = folder + entry.cFileName;
-        if (IsLinkEntry(entry)) {
-            // The link itself goes; what it leads to is none of this folder's content.
-            RemoveLinkEntry(path.c_str(), entry);
-        } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!DeleteBelow(path + L'\\')) return false;
-            ::RemoveDirectoryW(path.c_str());
-        } else if (!::DeleteFileW(path.c_str())) {
-            return false;
-        }
-    } while (::FindNextFileW(find.get(), &entry));
-    return true;
+WalkStep RemoveEmptiedFolder(const CString& path, const WIN32_FIND_DATAW&) {
+    ::RemoveDirectoryW(path);
+    return WalkStep::Next;
 }
 
 }  // namespace
 
-BOOL IsLinkEntry(const WIN32_FIND_DATAW& entry) { return IsLink(entry); }
+BOOL IsLinkEntry(const WIN32_FIND_DATAW& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
+BOOL IsFolderEntry(const WIN32_FIND_DATAW& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+BOOL IsLinkPath(LPCWSTR path) {
+    // Asked with a trailing backslash, Wine answers for the link's target.
+    const CString bare = RemoveBackslash(path);
+    const DWORD attributes = bare.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(bare);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
 
 // Only links that the system marks as name surrogates are removed: for those RemoveDirectory and
 // DeleteFile are documented to take the link and leave its target. Any other reparse point stays
 // where it is (under Wine a host-side symbolic link reports no tag, and removing it would remove
 // the target instead).
 BOOL RemoveLinkEntry(LPCWSTR path, const WIN32_FIND_DATAW& entry) {
-    if (!IsLink(entry) || !IsReparseTagNameSurrogate(entry.dwReserved0)) return FALSE;
-    return IsFolder(entry) ? ::RemoveDirectoryW(path) : ::DeleteFileW(path);
+    if (!IsLinkEntry(entry) || !IsReparseTagNameSurrogate(entry.dwReserved0)) return FALSE;
+    return IsFolderEntry(entry) ? ::RemoveDirectoryW(path) : ::DeleteFileW(path);
+}
+
+WalkEnd WalkFolder(LPCWSTR folder, const WalkVisitor& visit, const WalkVisitor& leave) {
+    if (!folder || !*folder || !visit) return WalkEnd::NotListed;
+    bool listed = false;
+    const bool done = WalkBelow(AddBackslash(folder), visit, leave, &listed);
+    if (!listed) return WalkEnd::NotListed;
+    return done ? WalkEnd::Done : WalkEnd::Stopped;
 }
 
 BOOL EnsureFolderExists(LPCWSTR path) {
     if (!path || !*path) return FALSE;
-    if (Exists(path)) {
+    if (PathExists(path)) {
         ::SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
         return TRUE;
     }
@@ -156,20 +130,31 @@ BOOL EnsureFolderExists(LPCWSTR path) {
     for (size_t i = 3; i < whole.size(); ++i) {
         if (whole[i] != L'\\') continue;
         part.assign(whole, 0, i);
-        if (!Exists(part.c_str()) && _wmkdir(part.c_str()) != 0) return FALSE;
+        if (!PathExists(part.c_str()) && _wmkdir(part.c_str()) != 0) return FALSE;
     }
-    if (!Exists(path)) return FALSE;
+    if (!PathExists(path)) return FALSE;
     ::SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
     return TRUE;
 }
 
 BOOL CopyFolder(LPCWSTR source, LPCWSTR target) {
     if (!source || !*source || !target || !*target) return FALSE;
-    const std::wstring from = WithBackslash(source);
-    const std::wstring to = WithBackslash(target);
-    if (!Exists(from.c_str())) return FALSE;
-    if (!EnsureFolderExists(to.c_str())) return FALSE;
-    CopyTree(from, to, to);
+    const CString from = AddBackslash(source);
+    const CString to = AddBackslash(target);
+    if (!PathExists(from)) return FALSE;
+    if (!EnsureFolderExists(to)) return FALSE;
+    WalkFolder(from, [&](const CString& path, const WIN32_FIND_DATAW& entry) {
+        // A link could lead anywhere, back into source included: never followed.
+        if (IsLinkEntry(entry)) return WalkStep::Next;
+        const CString copy = to + path.Mid(from.GetLength());
+        if (!IsFolderEntry(entry)) {
+            ::CopyFileW(path, copy, FALSE);
+            return WalkStep::Next;
+        }
+        // A target inside source would be copied into itself again and again.
+        if (SameFolder(path + L'\\', to)) return WalkStep::Next;
+        return EnsureFolderExists(copy + L'\\') ? WalkStep::Enter : WalkStep::Next;
+    });
     return TRUE;
 }
 
@@ -188,49 +173,53 @@ BOOL CreateDirectoryTree(LPCWSTR path) {
 
 BOOL DeleteDirectoryTree(LPCWSTR folder) {
     // An empty path would make the pattern "\*": the root of the current drive.
-    if (!folder || !*folder) return FALSE;
-    // Asked with a trailing backslash, Wine answers for the link's target.
-    const DWORD attributes = ::GetFileAttributesW(RemoveBackslash(folder));
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return FALSE;
-    std::wstring base = folder;
-    if (base.back() != L'\\') base += L'\\';
-    return DeleteBelow(base);
+    if (!folder || !*folder || IsLinkPath(folder)) return FALSE;
+    const WalkEnd end = WalkFolder(
+        folder,
+        [](const CString& path, const WIN32_FIND_DATAW& entry) {
+            // The link itself goes; what it leads to is none of this folder's content.
+            if (IsLinkEntry(entry)) {
+                RemoveLinkEntry(path, entry);
+                return WalkStep::Next;
+            }
+            if (IsFolderEntry(entry)) return WalkStep::Enter;
+            return ::DeleteFileW(path) ? WalkStep::Next : WalkStep::Stop;
+        },
+        RemoveEmptiedFolder);
+    return end != WalkEnd::Stopped;
 }
 
 BOOL IsFolderEmpty(LPCWSTR folder) {
-    if (!folder || !*folder) return FALSE;
-    bool empty = true;
-    if (!ForEachEntry(WithBackslash(folder), [&](const WIN32_FIND_DATAW&) { empty = false; })) return FALSE;
-    return empty;
+    // The first entry ends the walk, so only an empty folder is walked to its end.
+    return WalkFolder(folder, [](const CString&, const WIN32_FIND_DATAW&) { return WalkStep::Stop; }) ==
+           WalkEnd::Done;
 }
 
 void DeleteFolderContents(LPCWSTR folder, BOOL removeFolder) {
-    if (!folder) return;
-    const std::wstring base = WithBackslash(folder);
+    // Through a link the walk would empty its target, which is none of this folder's content.
+    if (!folder || IsLinkPath(folder)) return;
     Recycler recycler;
-    if (!ForEachEntry(base, [&](const WIN32_FIND_DATAW& fd) { recycler.Take(base, fd); })) return;
-    if (removeFolder) ::RemoveDirectoryW(folder);
+    const WalkEnd end = WalkFolder(
+        folder, [&](const CString& path, const WIN32_FIND_DATAW& entry) { return recycler.Take(path, entry); },
+        RemoveEmptiedFolder);
+    if (end != WalkEnd::NotListed && removeFolder) ::RemoveDirectoryW(folder);
 }
 
 INT_PTR CollectFiles(LPCWSTR path, CStringArray& files, LPCWSTR extensions, BOOL recurse) {
     const CString resolved = ResolveShortcut(path);
-    if (!::PathIsDirectoryW(resolved)) {
+    if (!IsExistingFolder(resolved)) {
         files.Add(resolved);
         return files.GetSize();
     }
-    const std::wstring folder = WithBackslash(resolved);
-    ForEachEntry(folder, [&](const WIN32_FIND_DATAW& fd) {
-        const std::wstring full = folder + fd.cFileName;
-        if (IsFolder(fd)) {
-            // A linked folder may lead back up the tree; the search would never end.
-            if (recurse && !IsLink(fd)) CollectFiles(full.c_str(), files, extensions, recurse);
-            return;
+    WalkFolder(resolved, [&](const CString& full, const WIN32_FIND_DATAW& entry) {
+        // The walk itself refuses to enter a linked folder, which could lead back up the tree.
+        if (IsFolderEntry(entry)) return recurse ? WalkStep::Enter : WalkStep::Next;
+        if (extensions) {
+            CString ext(::PathFindExtensionW(entry.cFileName));
+            ext.MakeLower();
+            if (wcsstr(extensions, ext) != nullptr) files.Add(full);
         }
-        if (!extensions) return;
-        CString ext(::PathFindExtensionW(fd.cFileName));
-        ext.MakeLower();
-        if (wcsstr(extensions, ext) != nullptr) files.Add(full.c_str());
+        return WalkStep::Next;
     });
     return files.GetSize();
 }
-

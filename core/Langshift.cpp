@@ -4,6 +4,7 @@
 
 #include "core/InterOpFile.h"
 #include "core/LangshiftLibrary.h"
+#include "core/Paths.h"
 #include "core/RegValue.h"
 #include "core/SettingsKey.h"
 #include "core/StringReg.h"
@@ -26,11 +27,6 @@ ReleaseLangshiftFn g_pfnReleaseLangshift = nullptr;
 WCHAR g_szLanguageFolder[MAX_PATH];
 WCHAR g_szWorkingFolder[MAX_PATH];
 
-bool IsFile(LPCWSTR path) {
-    const DWORD a = ::GetFileAttributesW(path);
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // folder + name into out; false when it does not fit.
 bool Join(LPWSTR out, LPCWSTR folder, LPCWSTR name) {
     return !rf::CopyBounded(out, MAX_PATH, folder) && SUCCEEDED(::StringCchCatW(out, MAX_PATH, name));
@@ -50,9 +46,9 @@ bool InterOpLibraryFolder(LPWSTR folder) {
 
 // Finds one description file in the library folder or its "Langshift\" subfolder.
 bool FindDescription(LPCWSTR folder, LPCWSTR name, LPWSTR out) {
-    if (Join(out, folder, name) && IsFile(out)) return true;
+    if (Join(out, folder, name) && IsExistingFile(out)) return true;
     WCHAR sub[MAX_PATH];
-    return Join(sub, folder, kSubfolder) && Join(out, sub, name) && IsFile(out);
+    return Join(sub, folder, kSubfolder) && Join(out, sub, name) && IsExistingFile(out);
 }
 
 void FreeLibraryState() {
@@ -60,13 +56,6 @@ void FreeLibraryState() {
     g_hLangshift = nullptr;
     g_pLangshift = nullptr;
     g_pfnReleaseLangshift = nullptr;
-}
-
-// The host program's folder with its trailing backslash.
-CString HostFolder() {
-    WCHAR folder[MAX_PATH];
-    GetModuleFolder(nullptr, folder, MAX_PATH);
-    return folder;
 }
 
 CString NamedPathOr(LPCWSTR name, const CString& fallback) {
@@ -77,9 +66,7 @@ CString NamedPathOr(LPCWSTR name, const CString& fallback) {
 CString NamedFolder(LPCWSTR name) {
     WCHAR path[MAX_PATH];
     if (FAILED(GetNamedPath(name, path))) return CString();
-    CString folder(path);
-    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != L'\\') folder += L'\\';
-    return folder;
+    return AddBackslash(path);
 }
 
 }  // namespace
@@ -97,11 +84,11 @@ HRESULT LoadLangshift() {
 
     WCHAR folder[MAX_PATH];
     WCHAR candidate[MAX_PATH];
-    if (!InterOpLibraryFolder(folder) || !Join(candidate, folder, kLibraryName) || !IsFile(candidate)) {
+    if (!InterOpLibraryFolder(folder) || !Join(candidate, folder, kLibraryName) || !IsExistingFile(candidate)) {
         GetModuleFolder(nullptr, folder, MAX_PATH);
         WCHAR sub[MAX_PATH];
         if (folder[0] == L'\0' || !Join(sub, folder, kSubfolder) || !Join(candidate, sub, kLibraryName) ||
-            !IsFile(candidate))
+            !IsExistingFile(candidate))
             return E_UNEXPECTED;
     }
 
@@ -169,7 +156,7 @@ CString GetResourceDllPath() {
 
 HMODULE LoadLocalizedResourceDll() {
     // Never by a bare or relative name, which LoadLibrary would look for along the search path.
-    const CString path = g_pLangshift ? GetResourceDllPath() : HostFolder() + L"FWrt.dll";
+    const CString path = g_pLangshift ? GetResourceDllPath() : GetHostProgramFolder() + L"FWrt.dll";
     if (path.IsEmpty() || ::PathIsRelativeW(path)) return nullptr;
     return ::LoadLibraryW(path);
 }
@@ -213,14 +200,14 @@ void SetUserLanguageChosen(BOOL chosen) {
 }
 
 CString GetHelpFilePath() {
-    CString folder = HostFolder();
+    CString folder = GetHostProgramFolder();
     folder.TrimRight(L'\\');
     return NamedPathOr(L"Help", folder + L"\\Framewright.chm");
 }
 
-CString GetProfilesFolder() { return NamedPathOr(L"Profiles", HostFolder() + L"Profiles"); }
+CString GetProfilesFolder() { return NamedPathOr(L"Profiles", GetHostProgramFolder() + L"Profiles"); }
 
-CString GetPromotionFolder() { return NamedPathOr(L"POU", HostFolder() + L"Promotion\\"); }
+CString GetPromotionFolder() { return NamedPathOr(L"POU", GetHostProgramFolder() + L"Promotion\\"); }
 
 CString GetTitleTemplateFileName() {
     CString name;

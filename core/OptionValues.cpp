@@ -1,6 +1,7 @@
 #include "core/OptionValues.h"
 
 #include "core/InterOpFile.h"
+#include "core/Paths.h"
 #include "platform/base/Result.h"
 
 #include <cwchar>
@@ -92,11 +93,6 @@ void LoadOrSet(Reg& option, T fallback) {
 void LoadOrSet(StringReg& option, LPCWSTR fallback) {
     if (!option.Load())
         option.Set(fallback);
-}
-
-bool IsExistingFolder(LPCWSTR path) {
-    const DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace

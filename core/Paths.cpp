@@ -19,15 +19,15 @@
 
 namespace {
 
-bool Exists(LPCWSTR path) { return ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
-
-// A writable copy of path with room for one more character, for the shell's in-place path
-// functions; no MAX_PATH cut, so a long path is never shortened into another one.
-std::vector<wchar_t> PathBuffer(LPCWSTR path) {
+// path after one of the shell's in-place path functions, run on a copy with room for one more
+// character; no MAX_PATH cut, so a long path is never shortened into another one.
+template <class Edit>
+CString EditedPath(LPCWSTR path, Edit edit) {
     const size_t n = path ? wcslen(path) : 0;
     std::vector<wchar_t> buffer(n + 2, L'\0');
     if (n) wmemcpy(buffer.data(), path, n);
-    return buffer;
+    edit(buffer.data());
+    return buffer.data();
 }
 
 // A character allowed in a file name: a long-file-name character, no wildcard, no separator.
@@ -50,25 +50,29 @@ bool IsPlainFolderName(LPCWSTR name) {
     return true;
 }
 
-bool IsFolderPath(const CString& path) { return !path.IsEmpty() && ::PathIsDirectoryW(path); }
-
-bool IsFilePath(const CString& path) {
-    const DWORD a = ::GetFileAttributesW(path);
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+DWORD AttributesOf(LPCWSTR path) {
+    return path && *path ? ::GetFileAttributesW(path) : INVALID_FILE_ATTRIBUTES;
 }
 
-CString HostProgramFolder() {
+}  // namespace
+
+BOOL PathExists(LPCWSTR path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+BOOL IsExistingFolder(LPCWSTR path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+BOOL IsExistingFile(LPCWSTR path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+CString GetHostProgramFolder() {
     WCHAR folder[MAX_PATH];
     GetModuleFolder(nullptr, folder, MAX_PATH);
     return folder;
 }
-
-CString WithBackslash(CString folder) {
-    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != L'\\') folder += L'\\';
-    return folder;
-}
-
-}  // namespace
 
 BOOL GetDriveFreeSpace(LPCWSTR path, ULONGLONG* available, ULONGLONG* total, ULONGLONG* free) {
     if (!path) return FALSE;
@@ -83,11 +87,7 @@ BOOL GetDriveFreeSpace(LPCWSTR path, ULONGLONG* available, ULONGLONG* total, ULO
     return TRUE;
 }
 
-CString RemoveBackslash(LPCWSTR path) {
-    std::vector<wchar_t> buffer = PathBuffer(path);
-    ::PathRemoveBackslashW(buffer.data());
-    return buffer.data();
-}
+CString RemoveBackslash(LPCWSTR path) { return EditedPath(path, ::PathRemoveBackslashW); }
 
 CString AddBackslash(LPCWSTR path) {
     CString result(path);
@@ -96,11 +96,7 @@ CString AddBackslash(LPCWSTR path) {
     return result;
 }
 
-CString GetParentFolder(LPCWSTR path) {
-    std::vector<wchar_t> buffer = PathBuffer(path);
-    ::PathRemoveFileSpecW(buffer.data());
-    return buffer.data();
-}
+CString GetParentFolder(LPCWSTR path) { return EditedPath(path, ::PathRemoveFileSpecW); }
 
 CString SplitIndexedPath(LPCWSTR entry) {
     if (!entry) return CString();
@@ -123,13 +119,13 @@ BOOL GetFileSystemName(LPCWSTR path, LPWSTR out, size_t length) {
 void GetWorkDir(CString* out) {
     if (!out) return;
     StringReg stored(HKEY_CURRENT_USER, GetHostRegistryKey(), L"WorkDir", FALSE, TRUE);
-    if (stored.Load() && !stored.IsEmpty() && ::PathIsDirectoryW(stored.GetString())) {
-        *out = WithBackslash(stored.GetString());
+    if (stored.Load() && !stored.IsEmpty() && IsExistingFolder(stored.GetString())) {
+        *out = AddBackslash(stored.GetString());
         return;
     }
     WCHAR documents[MAX_PATH] = L"";
     if (::SHGetSpecialFolderPathW(nullptr, documents, CSIDL_PERSONAL, FALSE) && documents[0]) {
-        *out = WithBackslash(documents);
+        *out = AddBackslash(documents);
         return;
     }
     // Callers build file paths on the result: a folder that exists beats an empty path.
@@ -164,10 +160,9 @@ BOOL GetUserAppDataFolder(LPWSTR out) {
 }
 
 BOOL CreateTempFileName(LPCWSTR prefix, UINT unique, LPWSTR out) {
-    WCHAR temp[MAX_PATH];
-    const DWORD n = ::GetTempPathW(MAX_PATH, temp);
-    if (n == 0 || n >= MAX_PATH) return FALSE;
-    return ::GetTempFileNameW(temp, prefix, unique, out) != 0;
+    CString temp;
+    GetTempDir(&temp);
+    return !temp.IsEmpty() && ::GetTempFileNameW(temp, prefix, unique, out) != 0;
 }
 
 void GetFileNameWithExt(LPCWSTR path, LPWSTR out) {
@@ -201,7 +196,7 @@ BOOL QuotePath(LPCWSTR path, LPWSTR out, size_t outLength) {
 BOOL CanonicalizeReadablePath(LPWSTR path) {
     WCHAR canonical[MAX_PATH];
     if (!::PathCanonicalizeW(canonical, path)) return FALSE;
-    if (!Exists(canonical)) return FALSE;
+    if (!PathExists(canonical)) return FALSE;
     FILE* file = _wfopen(canonical, L"rb");
     if (!file) return FALSE;
     fclose(file);
@@ -229,7 +224,7 @@ BOOL ValidateOutputPath(LPWSTR path, LPCWSTR extension) {
     const LPWSTR name = ::PathFindFileNameW(canonical);
     if (name == canonical || *name == L'\0') return FALSE;
     ::PathRemoveFileSpecW(folder);
-    if (!::PathIsDirectoryW(folder)) return FALSE;
+    if (!IsExistingFolder(folder)) return FALSE;
 
     std::wstring result = canonical;
     if (extension && *extension && !EndsWithNoCase(result, extension)) result += extension;
@@ -262,9 +257,9 @@ CString ResolveShortcut(LPCWSTR path) {
 }
 
 CString GetSharedPlugInFolder() {
-    const CString relative = HostProgramFolder() + L"../Shared files/PlugIn/6.0/";
+    const CString relative = GetHostProgramFolder() + L"../Shared files/PlugIn/6.0/";
     WCHAR absolute[MAX_PATH];
-    if (_wfullpath(absolute, relative, MAX_PATH) && ::PathIsDirectoryW(absolute)) return absolute;
+    if (_wfullpath(absolute, relative, MAX_PATH) && IsExistingFolder(absolute)) return absolute;
     WCHAR programFiles[MAX_PATH];
     if (!::SHGetSpecialFolderPathW(nullptr, programFiles, CSIDL_PROGRAM_FILES, FALSE)) return CString();
     return CString(programFiles) + L"\\" + GetSharedFilesFolderName() + L"\\" + L"PlugIn\\6.0\\";
@@ -272,30 +267,30 @@ CString GetSharedPlugInFolder() {
 
 CString GetAudioEffectPlugInFolder() {
     const CString folder = GetSharedPlugInFolder();
-    return !folder.IsEmpty() && IsFilePath(folder + L"KTA_PlugIn_4.dll") ? folder : CString();
+    return !folder.IsEmpty() && IsExistingFile(folder + L"KTA_PlugIn_4.dll") ? folder : CString();
 }
 
 CString GetDSPInfoFile(CString language) {
     const CString folder = GetAudioEffectPlugInFolder();
     const CString file = folder + L"KTA_DSPInfo_" + language + L".xml";
-    return IsFilePath(file) ? file : folder + L"KTA_DSPInfo_Enu.xml";
+    return IsExistingFile(file) ? file : folder + L"KTA_DSPInfo_Enu.xml";
 }
 
 CString GetPlugInHostPath() {
-    const CString beside = HostProgramFolder() + L"KTA_PlugInHost.dll";
-    if (IsFilePath(beside)) return beside;
+    const CString beside = GetHostProgramFolder() + L"KTA_PlugInHost.dll";
+    if (IsExistingFile(beside)) return beside;
     WCHAR working[MAX_PATH] = L"";
     GetWorkingFolder(working, MAX_PATH);
     if (working[0] != L'\0') {
         const CString inWorking = CString(working) + L"KTA_PlugInHost.dll";
-        if (IsFilePath(inWorking)) return inWorking;
+        if (IsExistingFile(inWorking)) return inWorking;
     }
     return CString();
 }
 
 CString GetMusicRuntimeFolder() {
-    const CString folder = HostProgramFolder() + L"runtime\\ploomModule\\";
-    return IsFolderPath(folder) ? folder : CString();
+    const CString folder = GetHostProgramFolder() + L"runtime\\ploomModule\\";
+    return IsExistingFolder(folder) ? folder : CString();
 }
 
 CString GetUploadTimelineFolder() {

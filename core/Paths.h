@@ -1,10 +1,16 @@
-// Paths and the folders the module works in: trailing backslashes, splitting and quoting, checks of
-// a path to read or to write, shortcuts, drive facts, and the work, temporary, application-data
-// and plug-in folders of the host. Fixed buffers hold MAX_PATH characters, terminator included.
-// None of these keeps any state.
+// Paths and the folders the module works in: what exists at a path, trailing backslashes,
+// splitting and quoting, checks of a path to read or to write, shortcuts, drive facts, and the
+// work, temporary, application-data, program and plug-in folders of the host. Fixed buffers hold
+// MAX_PATH characters, terminator included. None of these keeps any state.
 #pragma once
 
 #include <afx.h>
+
+// What the file system holds at path, by GetFileAttributes: anything, a folder, a file (no
+// folder). FALSE for a null or empty path.
+BOOL PathExists(LPCWSTR path);
+BOOL IsExistingFolder(LPCWSTR path);
+BOOL IsExistingFile(LPCWSTR path);
 
 // path without one trailing backslash (a root such as "C:\" keeps it).
 CString RemoveBackslash(LPCWSTR path);
@@ -56,6 +62,9 @@ BOOL GetUserAppDataFolder(LPWSTR out);
 
 // GetTempFileName in the system's temporary folder; with unique 0 the system creates the file.
 BOOL CreateTempFileName(LPCWSTR prefix, UINT unique, LPWSTR out);
+
+// The folder of the host program (the process's main module) with its trailing backslash.
+CString GetHostProgramFolder();
 
 // Folder searches for the host's shared plug-ins and runtimes (empty texts when not found).
 CString GetSharedPlugInFolder();

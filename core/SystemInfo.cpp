@@ -192,10 +192,8 @@ BOOL IsWindowsVista() {
 }
 
 BOOL IsVistaOrLater() {
-    OSVERSIONINFOW info = {};
-    info.dwOSVersionInfoSize = sizeof(info);
-    if (!CurrentSystemEnv().getVersion(&info)) return FALSE;
-    return info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion >= 6;
+    OSVERSIONINFOEXW info;
+    return ReadVersion(&info, false) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion >= 6;
 }
 
 BOOL GetComCtl32Version(DWORD* version) {

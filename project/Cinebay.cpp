@@ -16,6 +16,7 @@
 #include "platform/base/Result.h"
 #include "project/CodeSets.h"
 #include "project/DataManager.h"
+#include "project/SubtitleFolder.h"
 
 #include <shlobj.h>
 #include <versionhelpers.h>
@@ -27,74 +28,39 @@ CWnd* GetAppMainWnd() {
 namespace {
 
 constexpr wchar_t kMusicFolderName[] = L"FWTMUSIC.TMP\\";
-constexpr wchar_t kSubtitleFolderName[] = L"DW_SUBTITLE.TMP\\";
 
-bool IsExistingFolder(LPCWSTR path) {
-    const DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void AppendBackslash(CString* path) {
-    if (!path->IsEmpty() && path->Right(1) != L"\\")
-        *path += L'\\';
-}
-
-// The host's work folder with a trailing backslash: its "WorkDir" when that folder exists, else
-// My Documents; empty when neither can be had.
-CString GetWorkDir() {
-    StringReg hostValue(HKEY_CURRENT_USER, GetHostRegistryKey(), L"WorkDir", FALSE, FALSE);
-    CString folder;
-    if (hostValue.Load() && IsExistingFolder(hostValue.GetString())) {
-        folder = hostValue.GetString();
-    } else {
-        WCHAR documents[MAX_PATH] = L"";
-        if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
-                                         documents)))
-            folder = documents;
-    }
-    AppendBackslash(&folder);
-    return folder;
-}
-
-// Empties folder (with its trailing backslash) and removes it. Links are removed, never
-// followed, so nothing outside the folder is touched.
-void DeleteFolderContents(const CString& folder) {
-    WIN32_FIND_DATAW entry;
-    rf::UniqueFind find(::FindFirstFileW(folder + L"*", &entry));
-    if (find) {
-        do {
-            const CString name = entry.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const CString path = folder + name;
+// Empties folder (with its trailing backslash) and removes it, as far as that goes: attributes
+// are cleared on the way and what cannot be deleted stays. Links are removed as links, never
+// followed, so nothing outside the folder is touched; a folder that is itself a link stays.
+void RemoveFolderAndContents(const CString& folder) {
+    if (IsLinkPath(folder))
+        return;
+    WalkFolder(
+        folder,
+        [](const CString& path, const WIN32_FIND_DATAW& entry) {
+            if (IsLinkEntry(entry)) {
+                RemoveLinkEntry(path, entry);
+                return WalkStep::Next;
+            }
             ::SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                ::DeleteFileW(path);
-            else if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                ::RemoveDirectoryW(path);
-            else
-                DeleteFolderContents(path + L"\\");
-        } while (::FindNextFileW(find.get(), &entry));
-    }
-    find.reset();
+            if (IsFolderEntry(entry))
+                return WalkStep::Enter;
+            ::DeleteFileW(path);
+            return WalkStep::Next;
+        },
+        [](const CString& path, const WIN32_FIND_DATAW&) {
+            ::RemoveDirectoryW(path);
+            return WalkStep::Next;
+        });
     ::SetFileAttributesW(folder, FILE_ATTRIBUTE_NORMAL);
     ::RemoveDirectoryW(folder);
 }
 
-CString GetSubtitleFolder() {
-    CString temp;
-    GetTempDir(&temp);
-    return temp.IsEmpty() ? CString() : temp + kSubtitleFolderName;
-}
-
-// Creates name (hidden) in base when missing and holds it open in handle. A folder that cannot
-// be had, or whose path would not fit MAX_PATH, leaves the handle empty.
-void OpenTempFolder(const CString& base, LPCWSTR name, rf::UniqueFile* handle) {
+// Creates folder (hidden) when missing and holds it open in handle. A folder that cannot be had,
+// or whose path would not fit MAX_PATH, leaves the handle empty.
+void OpenTempFolder(const CString& folder, rf::UniqueFile* handle) {
     handle->reset();
-    if (base.IsEmpty())
-        return;
-    const CString folder = base + name;
-    if (folder.GetLength() >= MAX_PATH)
+    if (folder.IsEmpty() || folder.GetLength() >= MAX_PATH)
         return;
     if (!IsExistingFolder(folder) && ::CreateDirectoryW(folder, nullptr))
         ::SetFileAttributesW(folder, FILE_ATTRIBUTE_HIDDEN);
@@ -111,9 +77,7 @@ CString BuildDefaultWorkFolder() {
         return CString();
     WCHAR caller[MAX_PATH] = L"";
     GetCallerName(caller, MAX_PATH);
-    CString folder = base;
-    AppendBackslash(&folder);
-    folder += L"Veltrane\\";
+    CString folder = AddBackslash(base) + L"Veltrane\\";
     // Without a caller the folder is "Veltrane\" itself, not one with a doubled backslash.
     if (caller[0]) {
         folder += caller;
@@ -285,10 +249,10 @@ HRESULT Cinebay::SaveProjectSetting() {
 }
 
 int Cinebay::PrepareTempFolders() {
-    OpenTempFolder(GetWorkDir(), kMusicFolderName, &m_hMusicFolder);
-    CString temp;
-    GetTempDir(&temp);
-    OpenTempFolder(temp, kSubtitleFolderName, &m_hSubtitleFolder);
+    CString work;
+    GetWorkDir(&work);
+    OpenTempFolder(work.IsEmpty() ? CString() : work + kMusicFolderName, &m_hMusicFolder);
+    OpenTempFolder(GetSubtitleFolder(), &m_hSubtitleFolder);
     return 0;
 }
 
@@ -297,5 +261,5 @@ void Cinebay::RemoveTempFolders() {
     m_hSubtitleFolder.reset();
     const CString subtitles = GetSubtitleFolder();
     if (!subtitles.IsEmpty() && IsExistingFolder(subtitles))
-        DeleteFolderContents(subtitles);
+        RemoveFolderAndContents(subtitles);
 }

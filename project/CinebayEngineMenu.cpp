@@ -3,6 +3,7 @@
 #include "project/Cinebay.h"
 
 #include "core/OptionValues.h"
+#include "core/Paths.h"
 #include "platform/base/Result.h"
 #include "project/CodeSets.h"
 #include "project/DataManager.h"
@@ -37,10 +38,7 @@ CString FavoriteMenuPath() {
     WCHAR appData[MAX_PATH] = L"";
     if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)) || !appData[0])
         return CString();
-    CString path = appData;
-    if (path.Right(1) != L"\\")
-        path += L'\\';
-    path += kFavoriteMenuFile;
+    const CString path = AddBackslash(appData) + kFavoriteMenuFile;
     return path.GetLength() < MAX_PATH ? path : CString();
 }
 

@@ -10,6 +10,7 @@
 #include "core/Paths.h"
 #include "platform/base/Result.h"
 #include "project/CodeSets.h"
+#include "project/SubtitleFolder.h"
 
 #include <climits>
 #include <cwchar>
@@ -17,31 +18,7 @@
 
 namespace {
 
-constexpr wchar_t kSubtitleFolderName[] = L"DW_SUBTITLE.TMP\\";
 constexpr wchar_t kHostFileWhenUnnamed[] = L"TempName";
-
-bool IsExistingFile(LPCWSTR path) {
-    if (!path || !path[0])
-        return false;
-    const DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsExistingFolder(LPCWSTR path) {
-    const DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// "DW_SUBTITLE.TMP\" in the user's temporary folder; empty when that cannot be had or the
-// folder's path would not leave room for a file name.
-std::wstring SubtitleFolder() {
-    CString temp;
-    GetTempDir(&temp);
-    if (temp.IsEmpty())
-        return std::wstring();
-    const std::wstring folder = std::wstring(static_cast<LPCWSTR>(temp)) + kSubtitleFolderName;
-    return folder.size() < MAX_PATH ? folder : std::wstring();
-}
 
 std::wstring FullPath(LPCWSTR path) {
     WCHAR full[MAX_PATH] = L"";
@@ -70,7 +47,7 @@ bool IsFileInFolder(LPCWSTR path, const std::wstring& folder) {
 // Copies source to the next free "SubTitleFile_<n>.xml" of the subtitle folder, creating the
 // folder (hidden) when missing. The copy's path, or empty when there is none afterwards.
 std::wstring CopyToNewSubtitleFile(LPCWSTR source, int* counter) {
-    const std::wstring folder = SubtitleFolder();
+    const std::wstring folder = GetSubtitleFolder().GetString();
     if (folder.empty())
         return std::wstring();
     if (!IsExistingFolder(folder.c_str()) && ::CreateDirectoryW(folder.c_str(), nullptr))
@@ -150,7 +127,8 @@ void Cinebay::CopySubtitleFile() {
     std::wstring prepared;
     const LPCWSTR file = m_subtitle.file;
     if (IsExistingFile(file)) {
-        if (IsSamePath(file, enginePath) || (enginePath[0] && !IsFileInFolder(enginePath, SubtitleFolder())))
+        const std::wstring folder = GetSubtitleFolder().GetString();
+        if (IsSamePath(file, enginePath) || (enginePath[0] && !IsFileInFolder(enginePath, folder)))
             prepared = CopyToNewSubtitleFile(file, &m_subtitle.fileCounter);
         else if (enginePath[0] && ::CopyFileW(file, enginePath, FALSE))
             prepared = enginePath;

@@ -17,6 +17,29 @@ using rf::test::WriteBytes;
 
 bool Touch(const std::wstring& path) { return WriteBytes(path, "x", 1); }
 
+TEST(PathExists, TellsFilesFromFoldersAndNamesNothingWithAnEmptyPath) {
+    ScratchFolder dir;
+    ASSERT_TRUE(Touch(dir / L"f.txt"));
+    const std::wstring bare = dir.Path().substr(0, dir.Path().size() - 1);
+    struct Case { const char* what; std::wstring path; BOOL exists, folder, file; };
+    const Case cases[] = {
+        {"folder with backslash", dir.Path(), TRUE, TRUE, FALSE},
+        {"folder without", bare, TRUE, TRUE, FALSE},
+        {"file", dir / L"f.txt", TRUE, FALSE, TRUE},
+        {"missing", dir / L"none", FALSE, FALSE, FALSE},
+        {"empty path", L"", FALSE, FALSE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.exists, PathExists(c.path.c_str()));
+        EXPECT_EQ(c.folder, IsExistingFolder(c.path.c_str()));
+        EXPECT_EQ(c.file, IsExistingFile(c.path.c_str()));
+    }
+    EXPECT_FALSE(PathExists(nullptr));
+    EXPECT_FALSE(IsExistingFolder(nullptr));
+    EXPECT_FALSE(IsExistingFile(nullptr));
+}
+
 struct SplitCase {
     const char* what;
     const wchar_t* path;

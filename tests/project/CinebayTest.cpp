@@ -4,6 +4,7 @@
 
 #include "core/CallerInfo.h"
 #include "core/InterOpFile.h"
+#include "tests/support/DirectoryLink.h"
 
 #include <shlobj.h>
 
@@ -174,6 +175,36 @@ TEST_F(CinebayTest, TempFoldersAreHeldAndOnlyTheSubtitleFolderIsRemoved) {
     EXPECT_TRUE(IsFolder(SubtitleFolder())) << "a second project makes the subtitle folder again";
     EXPECT_TRUE(IsHidden(SubtitleFolder()));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((MusicFolder() + L"menu.wav").c_str()));
+}
+
+// Under Wine a host link reports no reparse tag and stays where it is, and so does the folder
+// around it; on Windows the junction itself goes. Either way nothing behind it is touched.
+TEST_F(CinebayTest, RemovingTheSubtitleFolderNeverReachesThroughALink) {
+    ScratchFolder outside;
+    ASSERT_TRUE(WriteUtf16(outside / L"precious.txt", L"keep"));
+    Open();
+    ASSERT_TRUE(IsFolder(SubtitleFolder()));
+    ASSERT_TRUE(WriteUtf16(SubtitleFolder() + L"SubTitleFile_0.xml", L"<subtitles/>"));
+    ASSERT_TRUE(::SetFileAttributesW((SubtitleFolder() + L"SubTitleFile_0.xml").c_str(), FILE_ATTRIBUTE_READONLY));
+    DirectoryLink link(SubtitleFolder() + L"link", outside.Path().substr(0, outside.Path().size() - 1));
+    ASSERT_TRUE(link.Made()) << "cannot make a directory link here";
+    Close();
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((outside / L"precious.txt").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((SubtitleFolder() + L"SubTitleFile_0.xml").c_str()))
+        << "a read-only copy outlived its project";
+}
+
+TEST_F(CinebayTest, ASubtitleFolderThatIsALinkIsLeftAlone) {
+    ScratchFolder outside;
+    ASSERT_TRUE(WriteUtf16(outside / L"precious.txt", L"keep"));
+    RemoveTree(SubtitleFolder());
+    DirectoryLink link(SubtitleFolder().substr(0, SubtitleFolder().size() - 1),
+                       outside.Path().substr(0, outside.Path().size() - 1));
+    ASSERT_TRUE(link.Made()) << "cannot make a directory link here";
+    Open();
+    Close();
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((outside / L"precious.txt").c_str()));
+    EXPECT_TRUE(IsFolder(outside.Path()));
 }
 
 std::wstring ProfileFolder() {
