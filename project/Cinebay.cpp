@@ -89,7 +89,7 @@ CString GetSubtitleFolder() {
 
 // Creates name (hidden) in base when missing and holds it open in handle. A folder that cannot
 // be had, or whose path would not fit MAX_PATH, leaves the handle empty.
-void OpenTempFolder(const CString& base, LPCWSTR name, rf::UniqueFile* handle) {
+void OpenTempFolder(const CString& base, LPCWSTR name, rf::UniqueHandle* handle) {
     handle->reset();
     if (base.IsEmpty())
         return;
