@@ -22,7 +22,7 @@ bool WriteLanguageFile(const std::wstring& path, const char* prefix) {
         xml += line;
     }
     xml += "</content>\r\n";
-    rf::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                       nullptr));
     DWORD written = 0;
     return file && ::WriteFile(file.get(), xml.data(), static_cast<DWORD>(xml.size()), &written, nullptr) &&

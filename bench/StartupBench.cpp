@@ -78,7 +78,7 @@ int wmain(int argc, wchar_t** argv) {
     {
         const std::wstring text = L"\xFEFF[InterOp]\nSkinFolder=" + data + L"\\Skinpack\nLanguageFolder=" + data +
                                   L"\\Language\\ENU\\\nLanguage=ENU\nCaller=FWT9\n";
-        rf::UniqueFile file(::CreateFileW(interOp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        rf::UniqueHandle file(::CreateFileW(interOp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         DWORD written = 0;
         ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
     }

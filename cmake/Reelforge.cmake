@@ -1,8 +1,11 @@
 # Shared build helpers.
 
-# Header-only Win32 owners and error helpers (platform/base).
-add_library(rf_base INTERFACE)
-target_include_directories(rf_base INTERFACE ${RF_ROOT} ${RF_ROOT}/platform)
+# The bottom floor (platform/base): Win32 owners, error helpers, bounded copies, paths and
+# hardened XML loading.
+file(GLOB rf_base_sources CONFIGURE_DEPENDS ${RF_ROOT}/platform/base/*.cpp)
+add_library(rf_base STATIC ${rf_base_sources})
+target_include_directories(rf_base PUBLIC ${RF_ROOT} ${RF_ROOT}/platform)
+target_link_libraries(rf_base PUBLIC ole32 oleaut32 uuid shlwapi)
 
 # rf_add_test(<name> SOURCES a.cpp ... [LIBS lib ...] [RESOURCES])
 # One GoogleTest executable run by CTest under Wine. RESOURCES links the module's resource

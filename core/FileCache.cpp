@@ -231,7 +231,7 @@ HRESULT CFileCache::ReadFileInfo(LPCWSTR path, bool fullPath, CachedFileInfo* in
         return E_FAIL;
     if (fullPath)
         LowerCase(read.name);
-    rf::UniqueFile file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    rf::UniqueHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return E_FAIL;

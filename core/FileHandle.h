@@ -16,5 +16,5 @@ public:
     CFileHandle& operator=(const CFileHandle&) = delete;
 
 private:
-    rf::UniqueFile m_hFile;
+    rf::UniqueHandle m_hFile;
 };

@@ -56,7 +56,7 @@ CInterOpFile::~CInterOpFile() {
 BOOL CInterOpFile::GetValue(LPCWSTR key, LPWSTR out, size_t cchOut) const {
     if (m_path[0] == L'\0')
         return FALSE;
-    rf::UniqueFile file(::CreateFileW(m_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    rf::UniqueHandle file(::CreateFileW(m_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file)
         return FALSE;

@@ -403,7 +403,7 @@ HRESULT TerminateProcessByName(const wchar_t* exeName) {
     if (user.empty())
         return rf::HrFromLastError();
 
-    rf::UniqueFile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    rf::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot)
         return E_FAIL;
     PROCESSENTRY32W entry = {};

@@ -12,16 +12,18 @@ public:
     virtual ~CXMLHelper();
 };
 
-// A new MSXML 6 DOM document ("Msxml2.DOMDocument.6.0"), with external entities and DTDs left
-// unresolved, since every document the module reads comes from outside.
+// A new MSXML 6 DOM document ("Msxml2.DOMDocument.6.0") set up for outside input, since every
+// document the module reads comes from there (rf::xml::CreateDocument).
 HRESULT CreateXmlDocument(IXMLDOMDocument** out);
 
-// Loads path synchronously: S_OK when loaded and parsed, S_FALSE when missing or malformed, a
-// failure code otherwise.
+// Loads path synchronously through rf::xml::LoadFile: S_OK when loaded and parsed, S_FALSE when
+// missing, malformed, above rf::xml::kDefaultMaxBytes or declaring a document type, a failure
+// code otherwise.
 HRESULT LoadXmlFile(IXMLDOMDocument* doc, BSTR path);
 
-// Loads a whole document held in memory (MSXML detects the encoding); true only when MSXML
-// reports success. An empty block gives false without touching the document.
+// Loads a whole document held in memory (MSXML detects the encoding); true only when it loaded
+// and parsed without a document type (rf::xml::LoadBytes). An empty block gives false without
+// touching the document.
 bool LoadXmlFromBuffer(IXMLDOMDocument* doc, const BYTE* data, int length);
 
 // out becomes a VT_BSTR holding a copy of text; the caller clears it (VariantClear).

@@ -58,7 +58,7 @@ void RemoveFolderAndContents(const CString& folder) {
 
 // Creates folder (hidden) when missing and holds it open in handle. A folder that cannot be had,
 // or whose path would not fit MAX_PATH, leaves the handle empty.
-void OpenTempFolder(const CString& folder, rf::UniqueFile* handle) {
+void OpenTempFolder(const CString& folder, rf::UniqueHandle* handle) {
     handle->reset();
     if (folder.IsEmpty() || folder.GetLength() >= MAX_PATH)
         return;

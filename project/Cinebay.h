@@ -273,8 +273,8 @@ private:
     rf::ComPtr<IOXUEngine> m_pEngine;
     rf::ComPtr<IOXUBurningEngine> m_pBurningEngine;
 
-    rf::UniqueFile m_hMusicFolder;
-    rf::UniqueFile m_hSubtitleFolder;
+    rf::UniqueHandle m_hMusicFolder;
+    rf::UniqueHandle m_hSubtitleFolder;
     SubtitleState m_subtitle;
     ULONG_PTR m_hostValue;
 };

@@ -71,7 +71,7 @@ bool WriteInterOpFile(const std::wstring& path, const std::wstring& data) {
     };
     std::wstring text;
     for (const std::wstring& line : lines) text += line + L"\n";
-    rf::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     std::vector<BYTE> bytes;
@@ -95,9 +95,8 @@ void ImportProfiles(const std::wstring& data) {
     STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
     if (::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        ::WaitForSingleObject(pi.hProcess, 30000);
-        ::CloseHandle(pi.hThread);
-        ::CloseHandle(pi.hProcess);
+        const rf::UniqueHandle process(pi.hProcess), thread(pi.hThread);
+        ::WaitForSingleObject(process.get(), 30000);
     }
 }
 

@@ -74,7 +74,7 @@ bool IsSimProjectFile(const std::wstring& path) {
 HRESULT SaveSimProject(const CSimProject& p, const std::wstring& path) {
     // A UTF-16 file first, so the profile functions keep every name as written.
     {
-        rf::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return HRESULT_FROM_WIN32(::GetLastError());
         const WCHAR bom = 0xFEFF;
         DWORD written = 0;

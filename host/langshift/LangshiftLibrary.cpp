@@ -9,7 +9,9 @@
 #include "core/LangshiftLibrary.h"
 
 #include "platform/base/Com.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Result.h"
+#include "platform/base/Xml.h"
 
 #include <msxml2.h>
 #include <shlwapi.h>
@@ -31,19 +33,22 @@ struct Entry {
     std::wstring value;
 };
 
+// Description files are a few hundred bytes.
+constexpr ULONGLONG kMaxDescriptionBytes = 1u << 20;
+
 std::wstring FolderOf(LPCWSTR file) {
+    if (!file) return std::wstring();
     std::wstring s = file;
-    const size_t slash = s.find_last_of(L'\\');
+    const size_t slash = s.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : s.substr(0, slash + 1);
 }
 
 // A relative value below folder; an absolute one as it stands. A relative value that climbs out
 // of the folder is refused (empty).
 std::wstring Resolve(const std::wstring& folder, const std::wstring& value) {
-    if (value.empty()) return value;
-    if (!::PathIsRelativeW(value.c_str())) return value;
-    if (value.find(L"..") != std::wstring::npos || value[0] == L'\\') return std::wstring();
-    return folder + value;
+    if (value.empty() || !::PathIsRelativeW(value.c_str())) return value;
+    std::wstring full;
+    return rf::JoinInside(folder, value, &full) ? full : std::wstring();
 }
 
 std::wstring Attribute(IXMLDOMNode* node, LPCWSTR name) {
@@ -59,19 +64,8 @@ std::wstring Attribute(IXMLDOMNode* node, LPCWSTR name) {
 // visit.
 template <class Visit>
 bool ReadDescription(LPCWSTR file, LPCWSTR root, LPCWSTR child, Visit visit, std::wstring* rootDefault = nullptr) {
-    if (!file || !::PathFileExistsW(file)) return false;
-    CLSID clsid;
-    if (FAILED(::CLSIDFromProgID(L"Msxml2.DOMDocument.6.0", &clsid))) return false;
     rf::ComPtr<IXMLDOMDocument> doc;
-    if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, doc.put_void())))
-        return false;
-    doc->put_async(VARIANT_FALSE);
-    doc->put_resolveExternals(VARIANT_FALSE);
-    rf::UniqueVariant source;
-    source.get()->vt = VT_BSTR;
-    source.get()->bstrVal = ::SysAllocString(file);
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    if (doc->load(source.value(), &loaded) != S_OK || loaded != VARIANT_TRUE) return false;
+    if (rf::xml::LoadDocument(file, kMaxDescriptionBytes, doc.put()) != S_OK) return false;
     rf::ComPtr<IXMLDOMElement> top;
     if (doc->get_documentElement(top.put()) != S_OK || !top) return false;
     rf::UniqueBstr topName;
@@ -116,10 +110,9 @@ public:
         for (size_t i = 0; i < m_languages.size(); ++i)
             if (SameCode(m_languages[i].code, defaultCode.c_str())) m_defaultIndex = i;
 
-        const std::wstring referenceFolder = FolderOf(referenceFile);
+        m_referenceFolder = FolderOf(referenceFile);
         if (!ReadDescription(referenceFile, L"MUIReference", L"Path", [&](IXMLDOMNode* node) {
                 Entry entry{Attribute(node, L"name"), Attribute(node, L"value")};
-                entry.value = Resolve(referenceFolder, entry.value);
                 if (!entry.name.empty()) m_paths.push_back(entry);
             }))
             return false;
@@ -152,11 +145,12 @@ public:
     HRESULT GetNamedPath(int index, LPWSTR name, LPWSTR path) override {
         if (index < 0 || index >= GetNamedPathCount()) return E_INVALIDARG;
         const Entry& entry = m_paths[static_cast<size_t>(index)];
+        // The code is put in before the value is resolved, so a code cannot lead it out either.
         std::wstring value = entry.value;
-        for (size_t at; (at = value.find(L"%LANG%")) != std::wstring::npos;)
+        for (size_t at = 0; (at = value.find(L"%LANG%", at)) != std::wstring::npos; at += m_languages[m_current].code.size())
             value.replace(at, 6, m_languages[m_current].code);
         RF_RETURN_IF_FAILED(CopyOut(name, entry.name));
-        return CopyOut(path, value);
+        return CopyOut(path, Resolve(m_referenceFolder, value));
     }
     HRESULT ApplySystemDefaultLanguage() override {
         m_current = SystemDefaultIndex();
@@ -174,7 +168,8 @@ public:
 
 private:
     std::vector<Language> m_languages;
-    std::vector<Entry> m_paths;
+    std::wstring m_referenceFolder;
+    std::vector<Entry> m_paths;   // values as written, resolved when asked for
     std::vector<Entry> m_shortcuts;
     size_t m_defaultIndex = 0;
     size_t m_current = 0;

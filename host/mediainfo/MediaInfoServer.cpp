@@ -128,7 +128,7 @@ std::string Trim(const std::string& s) {
 
 HRESULT ReadDescription(LPCWSTR mediaPath, MediaFacts* facts) {
     const std::wstring path = std::wstring(mediaPath) + L".mediainfo";
-    rf::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     // No description: a format this probe does not know.
     if (!file) return HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
@@ -200,7 +200,7 @@ public:
     HRESULT STDMETHODCALLTYPE Open(LPCWSTR path, DWORD, DWORD, DWORD) override {
         Close();
         if (!path || !*path) return E_INVALIDARG;
-        rf::UniqueFile file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        rf::UniqueHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return rf::HrFromLastError();
         MediaFacts facts;

@@ -1,8 +1,7 @@
 #include "DC.h"
 
 #include "HandleMap.h"
-
-#pragma GCC diagnostic ignored "-Wnonnull-compare"
+#include "SafeHandle.h"
 
 namespace {
 
@@ -13,16 +12,9 @@ HGDIOBJ HandleOf(const CGdiObject* object) { return object ? object->m_hObject :
 
 namespace afx_detail {
 
-CHandleMap& DcMap() {
-    static CHandleMap* map = new CHandleMap(
-        [](void* h) -> CObject* {
-            CDC* dc = new CDC;
-            dc->m_hDC = static_cast<HDC>(h);
-            return dc;
-        },
-        [](CObject* o) { static_cast<CDC*>(o)->m_hDC = NULL; });
-    return *map;
-}
+using DcHandles = CHandleMapOf<CDC, HDC, &CDC::m_hDC>;
+
+CHandleMap& DcMap() { return DcHandles::Map(); }
 
 }  // namespace afx_detail
 
@@ -34,23 +26,17 @@ BOOL CDC::Attach(HDC hDC) {
     if (!hDC) return FALSE;
     if (hDC == m_hDC) return TRUE;
     DeleteDC();
-    m_hDC = hDC;
-    afx_detail::DcMap().SetPermanent(hDC, this);
+    afx_detail::DcHandles::Attach(this, hDC);
     return TRUE;
 }
 
-HDC CDC::Detach() {
-    HDC h = m_hDC;
-    if (h) afx_detail::DcMap().RemovePermanent(h, this);
-    m_hDC = NULL;
-    return h;
-}
+HDC CDC::Detach() { return afx_detail::DcHandles::Detach(this); }
 
-HDC CDC::GetSafeHdc() const { return this ? m_hDC : NULL; }
+HDC CDC::GetSafeHdc() const { return afx_detail::SafeHandleOf(this, &CDC::m_hDC); }
 
-CDC* PASCAL CDC::FromHandle(HDC hDC) { return static_cast<CDC*>(afx_detail::DcMap().FromHandle(hDC)); }
+CDC* PASCAL CDC::FromHandle(HDC hDC) { return afx_detail::DcHandles::FromHandle(hDC); }
 
-void PASCAL CDC::DeleteTempMap() { afx_detail::DcMap().DeleteTemporaries(::GetCurrentThreadId()); }
+void PASCAL CDC::DeleteTempMap() { afx_detail::DcHandles::DeleteTempMap(); }
 
 BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(HdcOf(pDC))); }
 

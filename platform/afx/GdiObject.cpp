@@ -7,8 +7,7 @@
 #include "Palette.h"
 #include "Pen.h"
 #include "Rgn.h"
-
-#pragma GCC diagnostic ignored "-Wnonnull-compare"
+#include "SafeHandle.h"
 
 namespace {
 
@@ -35,11 +34,9 @@ CObject* MakeTemporaryGdi(void* handle) {
 
 namespace afx_detail {
 
-CHandleMap& GdiMap() {
-    static CHandleMap* map =
-        new CHandleMap(&MakeTemporaryGdi, [](CObject* o) { static_cast<CGdiObject*>(o)->m_hObject = NULL; });
-    return *map;
-}
+using GdiHandles = CHandleMapOf<CGdiObject, HGDIOBJ, &CGdiObject::m_hObject, &MakeTemporaryGdi>;
+
+CHandleMap& GdiMap() { return GdiHandles::Map(); }
 
 }  // namespace afx_detail
 
@@ -51,17 +48,11 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject) {
     if (!hObject) return FALSE;
     if (hObject == m_hObject) return TRUE;
     DeleteObject();
-    m_hObject = hObject;
-    afx_detail::GdiMap().SetPermanent(hObject, this);
+    afx_detail::GdiHandles::Attach(this, hObject);
     return TRUE;
 }
 
-HGDIOBJ CGdiObject::Detach() {
-    HGDIOBJ h = m_hObject;
-    if (h) afx_detail::GdiMap().RemovePermanent(h, this);
-    m_hObject = NULL;
-    return h;
-}
+HGDIOBJ CGdiObject::Detach() { return afx_detail::GdiHandles::Detach(this); }
 
 BOOL CGdiObject::DeleteObject() {
     if (!m_hObject) return FALSE;
@@ -76,10 +67,8 @@ UINT CGdiObject::GetObjectType() const {
     return m_hObject ? static_cast<UINT>(::GetObjectType(m_hObject)) : 0;
 }
 
-HGDIOBJ CGdiObject::GetSafeHandle() const { return this ? m_hObject : NULL; }
+HGDIOBJ CGdiObject::GetSafeHandle() const { return afx_detail::SafeHandleOf(this, &CGdiObject::m_hObject); }
 
-CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject) {
-    return static_cast<CGdiObject*>(afx_detail::GdiMap().FromHandle(hObject));
-}
+CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject) { return afx_detail::GdiHandles::FromHandle(hObject); }
 
-void PASCAL CGdiObject::DeleteTempMap() { afx_detail::GdiMap().DeleteTemporaries(::GetCurrentThreadId()); }
+void PASCAL CGdiObject::DeleteTempMap() { afx_detail::GdiHandles::DeleteTempMap(); }

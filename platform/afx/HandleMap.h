@@ -44,8 +44,51 @@ private:
     std::unordered_map<void*, Temporary> m_temporary;
 };
 
-// The process-wide maps. They are never destroyed, so objects destroyed late (globals) can
-// still look themselves up.
+// A temporary: a plain Wrapper holding handle in Member.
+template <class Wrapper, class Handle, Handle Wrapper::*Member>
+CObject* MakeWrapper(void* handle) {
+    Wrapper* wrapper = new Wrapper;
+    wrapper->*Member = static_cast<Handle>(handle);
+    return wrapper;
+}
+
+// The map of one wrapper class and the steps every wrapper takes on it. Wrapper is the class,
+// Handle its handle type and Member its public handle member (m_hWnd, m_hDC...); Make makes the
+// temporaries (the GDI map picks the class by the handle's type). Only the .cpp of the wrapper
+// instantiates it.
+template <class Wrapper, class Handle, Handle Wrapper::*Member,
+          CHandleMap::MakeTemporary Make = &MakeWrapper<Wrapper, Handle, Member>>
+class CHandleMapOf {
+public:
+    // The process-wide map; never destroyed, so objects destroyed late (globals) can still look
+    // themselves up.
+    static CHandleMap& Map() {
+        static CHandleMap* map = new CHandleMap(Make, &Forget);
+        return *map;
+    }
+    static Wrapper* FromHandle(Handle handle) { return static_cast<Wrapper*>(Map().FromHandle(handle)); }
+    static Wrapper* FromHandlePermanent(Handle handle) {
+        return static_cast<Wrapper*>(Map().LookupPermanent(handle));
+    }
+    // Makes wrapper the permanent object of handle; what a wrapper that already holds one does
+    // first is the class's own rule.
+    static void Attach(Wrapper* wrapper, Handle handle) {
+        wrapper->*Member = handle;
+        Map().SetPermanent(handle, wrapper);
+    }
+    static Handle Detach(Wrapper* wrapper) {
+        const Handle handle = wrapper->*Member;
+        if (handle) Map().RemovePermanent(handle, wrapper);
+        wrapper->*Member = NULL;
+        return handle;
+    }
+    static void DeleteTempMap() { Map().DeleteTemporaries(::GetCurrentThreadId()); }
+
+private:
+    static void Forget(CObject* object) { static_cast<Wrapper*>(object)->*Member = NULL; }
+};
+
+// The process-wide maps, one per wrapper class (each defined beside its class).
 CHandleMap& WindowMap();
 CHandleMap& DcMap();
 CHandleMap& GdiMap();

@@ -1,23 +1,15 @@
 #include "ImageList.h"
 
 #include "HandleMap.h"
-
-#pragma GCC diagnostic ignored "-Wnonnull-compare"
+#include "SafeHandle.h"
 
 IMPLEMENT_DYNCREATE(CImageList, CObject)
 
 namespace afx_detail {
 
-CHandleMap& ImageListMap() {
-    static CHandleMap* map = new CHandleMap(
-        [](void* h) -> CObject* {
-            CImageList* list = new CImageList;
-            list->m_hImageList = static_cast<HIMAGELIST>(h);
-            return list;
-        },
-        [](CObject* o) { static_cast<CImageList*>(o)->m_hImageList = NULL; });
-    return *map;
-}
+using ImageListHandles = CHandleMapOf<CImageList, HIMAGELIST, &CImageList::m_hImageList>;
+
+CHandleMap& ImageListMap() { return ImageListHandles::Map(); }
 
 }  // namespace afx_detail
 
@@ -29,29 +21,23 @@ HBITMAP BitmapOf(CBitmap* pBitmap) { return static_cast<HBITMAP>(pBitmap->GetSaf
 
 CImageList::~CImageList() { DeleteImageList(); }
 
-HIMAGELIST CImageList::GetSafeHandle() const { return this ? m_hImageList : NULL; }
+HIMAGELIST CImageList::GetSafeHandle() const { return afx_detail::SafeHandleOf(this, &CImageList::m_hImageList); }
 
 CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList) {
-    return static_cast<CImageList*>(afx_detail::ImageListMap().FromHandle(hImageList));
+    return afx_detail::ImageListHandles::FromHandle(hImageList);
 }
 
 CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList) {
-    return static_cast<CImageList*>(afx_detail::ImageListMap().LookupPermanent(hImageList));
+    return afx_detail::ImageListHandles::FromHandlePermanent(hImageList);
 }
 
 BOOL CImageList::Attach(HIMAGELIST hImageList) {
     if (!hImageList || m_hImageList) return FALSE;
-    m_hImageList = hImageList;
-    afx_detail::ImageListMap().SetPermanent(hImageList, this);
+    afx_detail::ImageListHandles::Attach(this, hImageList);
     return TRUE;
 }
 
-HIMAGELIST CImageList::Detach() {
-    const HIMAGELIST h = m_hImageList;
-    if (h) afx_detail::ImageListMap().RemovePermanent(h, this);
-    m_hImageList = NULL;
-    return h;
-}
+HIMAGELIST CImageList::Detach() { return afx_detail::ImageListHandles::Detach(this); }
 
 BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
     if (m_hImageList) return FALSE;

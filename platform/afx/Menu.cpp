@@ -2,24 +2,16 @@
 
 #include "HandleMap.h"
 #include "ModuleState.h"
+#include "SafeHandle.h"
 #include "Wnd.h"
-
-#pragma GCC diagnostic ignored "-Wnonnull-compare"
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
 namespace afx_detail {
 
-CHandleMap& MenuMap() {
-    static CHandleMap* map = new CHandleMap(
-        [](void* h) -> CObject* {
-            CMenu* menu = new CMenu;
-            menu->m_hMenu = static_cast<HMENU>(h);
-            return menu;
-        },
-        [](CObject* o) { static_cast<CMenu*>(o)->m_hMenu = NULL; });
-    return *map;
-}
+using MenuHandles = CHandleMapOf<CMenu, HMENU, &CMenu::m_hMenu>;
+
+CHandleMap& MenuMap() { return MenuHandles::Map(); }
 
 namespace {
 
@@ -72,29 +64,19 @@ CMenu::CMenu() noexcept : m_hMenu(NULL) {
 
 CMenu::~CMenu() { DestroyMenu(); }
 
-HMENU CMenu::GetSafeHmenu() const { return this ? m_hMenu : NULL; }
+HMENU CMenu::GetSafeHmenu() const { return afx_detail::SafeHandleOf(this, &CMenu::m_hMenu); }
 
-CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) {
-    return static_cast<CMenu*>(afx_detail::MenuMap().FromHandle(hMenu));
-}
+CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) { return afx_detail::MenuHandles::FromHandle(hMenu); }
 
-CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu) {
-    return static_cast<CMenu*>(afx_detail::MenuMap().LookupPermanent(hMenu));
-}
+CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu) { return afx_detail::MenuHandles::FromHandlePermanent(hMenu); }
 
 BOOL CMenu::Attach(HMENU hNewMenu) {
     if (!hNewMenu || m_hMenu) return FALSE;
-    m_hMenu = hNewMenu;
-    afx_detail::MenuMap().SetPermanent(hNewMenu, this);
+    afx_detail::MenuHandles::Attach(this, hNewMenu);
     return TRUE;
 }
 
-HMENU CMenu::Detach() {
-    const HMENU h = m_hMenu;
-    if (h) afx_detail::MenuMap().RemovePermanent(h, this);
-    m_hMenu = NULL;
-    return h;
-}
+HMENU CMenu::Detach() { return afx_detail::MenuHandles::Detach(this); }
 
 BOOL CMenu::CreateMenu() { return m_hMenu ? FALSE : Attach(::CreateMenu()); }
 BOOL CMenu::CreatePopupMenu() { return m_hMenu ? FALSE : Attach(::CreatePopupMenu()); }

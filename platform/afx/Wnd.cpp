@@ -1,6 +1,7 @@
 #include "Wnd.h"
 
 #include "HandleMap.h"
+#include "SafeHandle.h"
 #include "ScrollBar.h"
 #include "WinApp.h"
 #include "WndClass.h"
@@ -10,24 +11,15 @@
 
 #include <shellapi.h>
 
-#pragma GCC diagnostic ignored "-Wnonnull-compare"
-
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 LRESULT CALLBACK AfxCreationHook(int code, WPARAM wParam, LPARAM lParam);
 
 namespace afx_detail {
 
-CHandleMap& WindowMap() {
-    static CHandleMap* map = new CHandleMap(
-        [](void* h) -> CObject* {
-            CWnd* wnd = new CWnd;
-            wnd->m_hWnd = static_cast<HWND>(h);
-            return wnd;
-        },
-        [](CObject* o) { static_cast<CWnd*>(o)->m_hWnd = NULL; });
-    return *map;
-}
+using WindowHandles = CHandleMapOf<CWnd, HWND, &CWnd::m_hWnd>;
+
+CHandleMap& WindowMap() { return WindowHandles::Map(); }
 
 namespace {
 
@@ -168,29 +160,19 @@ CWnd::~CWnd() {
     if (m_hWnd && FromHandlePermanent(m_hWnd) == this) DestroyWindow();
 }
 
-HWND CWnd::GetSafeHwnd() const { return this ? m_hWnd : NULL; }
+HWND CWnd::GetSafeHwnd() const { return afx_detail::SafeHandleOf(this, &CWnd::m_hWnd); }
 
-CWnd* PASCAL CWnd::FromHandle(HWND hWnd) {
-    return static_cast<CWnd*>(afx_detail::WindowMap().FromHandle(hWnd));
-}
+CWnd* PASCAL CWnd::FromHandle(HWND hWnd) { return afx_detail::WindowHandles::FromHandle(hWnd); }
 
-CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) {
-    return static_cast<CWnd*>(afx_detail::WindowMap().LookupPermanent(hWnd));
-}
+CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) { return afx_detail::WindowHandles::FromHandlePermanent(hWnd); }
 
 BOOL CWnd::Attach(HWND hWndNew) {
     if (!hWndNew || m_hWnd) return FALSE;
-    m_hWnd = hWndNew;
-    afx_detail::WindowMap().SetPermanent(hWndNew, this);
+    afx_detail::WindowHandles::Attach(this, hWndNew);
     return TRUE;
 }
 
-HWND CWnd::Detach() {
-    const HWND h = m_hWnd;
-    if (h) afx_detail::WindowMap().RemovePermanent(h, this);
-    m_hWnd = NULL;
-    return h;
-}
+HWND CWnd::Detach() { return afx_detail::WindowHandles::Detach(this); }
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (!::IsWindow(hWnd) || !Attach(hWnd)) return FALSE;

@@ -17,14 +17,19 @@ using UniqueBstr = Unique<traits::Bstr>;
 class UniqueVariant {
 public:
     UniqueVariant() noexcept { ::VariantInit(&m_value); }
-    ~UniqueVariant() { ::VariantClear(&m_value); }
+    ~UniqueVariant() { clear(); }
     UniqueVariant(const UniqueVariant&) = delete;
     UniqueVariant& operator=(const UniqueVariant&) = delete;
     VARIANT* get() noexcept { return &m_value; }
     const VARIANT& value() const noexcept { return m_value; }
     // For out-parameters: clears what is held first.
-    VARIANT* put() noexcept { ::VariantClear(&m_value); return &m_value; }
+    VARIANT* put() noexcept { clear(); return &m_value; }
 private:
+    void clear() noexcept {
+        KeepLastError keep;
+        ::VariantClear(&m_value);
+    }
+
     VARIANT m_value;
 };
 
@@ -34,7 +39,11 @@ private:
 class ScopedCoInit {
 public:
     ScopedCoInit() noexcept : m_hr(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ScopedCoInit() { if (SUCCEEDED(m_hr)) ::CoUninitialize(); }
+    ~ScopedCoInit() {
+        if (FAILED(m_hr)) return;
+        KeepLastError keep;
+        ::CoUninitialize();
+    }
     ScopedCoInit(const ScopedCoInit&) = delete;
     ScopedCoInit& operator=(const ScopedCoInit&) = delete;
     HRESULT result() const noexcept { return m_hr; }

@@ -1,12 +1,32 @@
-// Owners for Win32 handles: one template, one traits struct per handle kind. Move-only; reset()
-// closes what is held and keeps GetLastError() as it was, so error paths report the right code.
+// Owners for Win32 handles: one template, one traits struct per way of closing. Move-only;
+// closing keeps GetLastError() as it was, so an error path reports the code of the call that
+// failed rather than that of the clean-up.
 #pragma once
 
 #include <windows.h>
 #include <objbase.h>
+#include <type_traits>
 #include <utility>
 
 namespace rf {
+
+// Restores the thread's last error when it goes out of scope.
+class KeepLastError {
+public:
+    KeepLastError() noexcept : m_error(::GetLastError()) {}
+    ~KeepLastError() { ::SetLastError(m_error); }
+    KeepLastError(const KeepLastError&) = delete;
+    KeepLastError& operator=(const KeepLastError&) = delete;
+private:
+    DWORD m_error;
+};
+
+namespace detail {
+// Traits may say which values are empty with valid(); otherwise only invalid() is.
+template <class T, class = void> struct HasValid : std::false_type {};
+template <class T>
+struct HasValid<T, std::void_t<decltype(T::valid(std::declval<typename T::type>()))>> : std::true_type {};
+}  // namespace detail
 
 template <class Traits>
 class Unique {
@@ -25,13 +45,13 @@ public:
     Unique& operator=(const Unique&) = delete;
 
     pointer get() const noexcept { return m_value; }
-    explicit operator bool() const noexcept { return m_value != Traits::invalid(); }
+    explicit operator bool() const noexcept { return IsValid(m_value); }
 
+    // Closes what is held (an empty value is never closed), then holds value.
     void reset(pointer value = Traits::invalid()) noexcept {
-        if (m_value != Traits::invalid()) {
-            const DWORD lastError = ::GetLastError();
+        if (IsValid(m_value)) {
+            KeepLastError keep;
             Traits::close(m_value);
-            ::SetLastError(lastError);
         }
         m_value = value;
     }
@@ -41,12 +61,24 @@ public:
     void swap(Unique& other) noexcept { std::swap(m_value, other.m_value); }
 
 private:
+    static bool IsValid(pointer value) noexcept {
+        if constexpr (detail::HasValid<Traits>::value) return Traits::valid(value);
+        else return value != Traits::invalid();
+    }
+
     pointer m_value = Traits::invalid();
 };
 
 namespace traits {
-struct Handle      { using type = HANDLE;  static type invalid() { return nullptr; }              static void close(type h) { ::CloseHandle(h); } };
-struct FileHandle  { using type = HANDLE;  static type invalid() { return INVALID_HANDLE_VALUE; } static void close(type h) { ::CloseHandle(h); } };
+// Kernel handles. CreateFile fails with INVALID_HANDLE_VALUE, CreateEvent, OpenProcess and most
+// others with NULL: both are empty, and neither is ever closed (GetCurrentProcess() answers the
+// same value as INVALID_HANDLE_VALUE, a pseudo-handle that must not be closed either).
+struct Handle {
+    using type = HANDLE;
+    static type invalid() { return nullptr; }
+    static bool valid(type h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void close(type h) { ::CloseHandle(h); }
+};
 struct FindHandle  { using type = HANDLE;  static type invalid() { return INVALID_HANDLE_VALUE; } static void close(type h) { ::FindClose(h); } };
 struct RegKey      { using type = HKEY;    static type invalid() { return nullptr; }              static void close(type h) { ::RegCloseKey(h); } };
 struct GdiObject   { using type = HGDIOBJ; static type invalid() { return nullptr; }              static void close(type h) { ::DeleteObject(h); } };
@@ -59,8 +91,7 @@ struct LocalMem    { using type = HLOCAL;  static type invalid() { return nullpt
 struct CoTaskMem   { using type = void*;   static type invalid() { return nullptr; }              static void close(type p) { ::CoTaskMemFree(p); } };
 }  // namespace traits
 
-using UniqueHandle     = Unique<traits::Handle>;
-using UniqueFile       = Unique<traits::FileHandle>;
+using UniqueHandle     = Unique<traits::Handle>;   // files, folders, events, processes, threads...
 using UniqueFind       = Unique<traits::FindHandle>;
 using UniqueHKey       = Unique<traits::RegKey>;
 using UniqueGdiObject  = Unique<traits::GdiObject>;
@@ -72,11 +103,65 @@ using UniqueWindow     = Unique<traits::Window>;
 using UniqueLocal      = Unique<traits::LocalMem>;
 using UniqueCoTaskMem  = Unique<traits::CoTaskMem>;
 
+// A bitmap held either as its owner or as a borrower. Layouts hand out bitmaps that some of their
+// own tags and controls share without owning (a style's image, a strip given to a button), beside
+// bitmaps they decoded themselves: one holder keeps the handle and the right to delete it together.
+class MaybeOwnedBitmap {
+public:
+    MaybeOwnedBitmap() noexcept = default;
+    MaybeOwnedBitmap(HBITMAP bitmap, bool owns) noexcept : m_bitmap(bitmap), m_owns(owns && bitmap) {}
+    ~MaybeOwnedBitmap() { reset(); }
+    MaybeOwnedBitmap(MaybeOwnedBitmap&& other) noexcept
+        : m_bitmap(std::exchange(other.m_bitmap, nullptr)), m_owns(std::exchange(other.m_owns, false)) {}
+    MaybeOwnedBitmap& operator=(MaybeOwnedBitmap&& other) noexcept {
+        if (this != &other) {
+            const bool owns = std::exchange(other.m_owns, false);
+            reset(std::exchange(other.m_bitmap, nullptr), owns);
+        }
+        return *this;
+    }
+    MaybeOwnedBitmap(const MaybeOwnedBitmap&) = delete;
+    MaybeOwnedBitmap& operator=(const MaybeOwnedBitmap&) = delete;
+
+    HBITMAP get() const noexcept { return m_bitmap; }
+    // True only while a bitmap is held and will be deleted with the holder.
+    bool owns() const noexcept { return m_owns; }
+    explicit operator bool() const noexcept { return m_bitmap != nullptr; }
+
+    // Deletes the bitmap held before when it was owned and is not bitmap itself, then holds bitmap
+    // (owning it when owns is set).
+    void reset(HBITMAP bitmap = nullptr, bool owns = false) noexcept {
+        if (m_owns && m_bitmap && m_bitmap != bitmap) {
+            KeepLastError keep;
+            ::DeleteObject(m_bitmap);
+        }
+        m_bitmap = bitmap;
+        m_owns = owns && bitmap;
+    }
+    void own(HBITMAP bitmap) noexcept { reset(bitmap, true); }
+    void borrow(HBITMAP bitmap) noexcept { reset(bitmap, false); }
+    // Keeps the handle but gives up deleting it: someone else has taken the bitmap over.
+    void disown() noexcept { m_owns = false; }
+    // Hands the bitmap (and, when owns() was true, the duty to delete it) to the caller; empty after.
+    HBITMAP release() noexcept {
+        m_owns = false;
+        return std::exchange(m_bitmap, nullptr);
+    }
+
+private:
+    HBITMAP m_bitmap = nullptr;
+    bool m_owns = false;
+};
+
 // A DC from GetDC, released to its window.
 class WindowDC {
 public:
     explicit WindowDC(HWND hwnd) noexcept : m_hwnd(hwnd), m_hdc(::GetDC(hwnd)) {}
-    ~WindowDC() { if (m_hdc) ::ReleaseDC(m_hwnd, m_hdc); }
+    ~WindowDC() {
+        if (!m_hdc) return;
+        KeepLastError keep;
+        ::ReleaseDC(m_hwnd, m_hdc);
+    }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     HDC get() const noexcept { return m_hdc; }
@@ -90,7 +175,11 @@ private:
 class SelectedObject {
 public:
     SelectedObject(HDC hdc, HGDIOBJ obj) noexcept : m_hdc(hdc), m_old(::SelectObject(hdc, obj)) {}
-    ~SelectedObject() { if (m_old && m_old != HGDI_ERROR) ::SelectObject(m_hdc, m_old); }
+    ~SelectedObject() {
+        if (!m_old || m_old == HGDI_ERROR) return;
+        KeepLastError keep;
+        ::SelectObject(m_hdc, m_old);
+    }
     SelectedObject(const SelectedObject&) = delete;
     SelectedObject& operator=(const SelectedObject&) = delete;
 private:
@@ -124,7 +213,12 @@ public:
     ~ComPtr() { reset(); }
     ComPtr& operator=(const ComPtr& o) noexcept { ComPtr(o).swap(*this); return *this; }
     ComPtr& operator=(ComPtr&& o) noexcept { ComPtr(std::move(o)).swap(*this); return *this; }
-    void reset() noexcept { if (T* p = std::exchange(m_p, nullptr)) p->Release(); }
+    void reset() noexcept {
+        if (T* p = std::exchange(m_p, nullptr)) {
+            KeepLastError keep;
+            p->Release();
+        }
+    }
     // Takes over a reference the caller already owns.
     void attach(T* p) noexcept { reset(); m_p = p; }
     T* detach() noexcept { return std::exchange(m_p, nullptr); }

@@ -30,9 +30,7 @@ END_MESSAGE_MAP()
 
 CGButtonBase::CGButtonBase() = default;
 
-CGButtonBase::~CGButtonBase() {
-    if (m_ownsStrip && m_strip) ::DeleteObject(m_strip);
-}
+CGButtonBase::~CGButtonBase() = default;
 
 BOOL CGButtonBase::Create(LPCWSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(nullptr, lpszCaption, dwStyle | WS_CHILD, rect, pParentWnd, nID);
@@ -44,9 +42,11 @@ void CGButtonBase::Customize(POINT position, HBITMAP strip, SIZE size, int frame
 }
 
 void CGButtonBase::SetStrip(HBITMAP strip, BOOL owns, int frames) {
-    if (m_ownsStrip && m_strip && m_strip != strip) ::DeleteObject(m_strip);
-    m_strip = strip;
-    m_ownsStrip = owns;
+    SetStrip(rf::MaybeOwnedBitmap(strip, owns), frames);
+}
+
+void CGButtonBase::SetStrip(rf::MaybeOwnedBitmap strip, int frames) {
+    m_strip = std::move(strip);
     m_frames = frames;
     if (m_hWnd) Invalidate(FALSE);
 }
@@ -100,7 +100,7 @@ void CGButtonBase::Draw(HDC dc) {
     const int frame = GetFrameIndex();
     rf::gadgetry::PaintBuffered(dc, client, [&](HDC memory) {
         DrawBackground(memory);
-        rf::gadgetry::DrawStripFrame(memory, client, m_strip, GetFrameCount(), frame);
+        rf::gadgetry::DrawStripFrame(memory, client, m_strip.get(), GetFrameCount(), frame);
         const CString text = GetText();
         if (text.IsEmpty()) return;
         const int state = frame % kCheckedFrames;

@@ -9,6 +9,7 @@
 //   BM_GETCHECK and BM_SETCHECK work as for a system button.
 #pragma once
 
+#include "platform/base/Unique.h"
 #include "platform/gadgetry/GControl.h"
 #include "platform/skinplan/SkinTags.h"
 
@@ -22,8 +23,10 @@ public:
     BOOL Create(LPCWSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     // Places the button at position with size and draws it from strip (kept, not owned).
     void Customize(POINT position, HBITMAP strip, SIZE size, int frames = 4);
-    // The strip and its frame count (0: four); owns: the button deletes it.
+    // The strip and its frame count (0: four); owns: the button deletes it. The strip held before
+    // is deleted when the button owned it, unless it is the one given again.
     void SetStrip(HBITMAP strip, BOOL owns, int frames);
+    void SetStrip(rf::MaybeOwnedBitmap strip, int frames);
 
     void SetTextColor(TEXT_COLOR colors);
     const TEXT_COLOR& GetTextColor() const { return m_colors; }
@@ -70,8 +73,7 @@ private:
     void Click();
     void SetHover(BOOL hover);
 
-    HBITMAP m_strip = nullptr;
-    BOOL m_ownsStrip = FALSE;
+    rf::MaybeOwnedBitmap m_strip;
     int m_frames = 0;
     TEXT_COLOR m_colors;
     CRect m_textRect;

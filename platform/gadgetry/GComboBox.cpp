@@ -31,16 +31,20 @@ CGComboBox::~CGComboBox() = default;
 
 BOOL CGComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, HBITMAP face, BOOL ownsFace,
                         HBITMAP check, BOOL ownsCheck, BOOL editable) {
-    if (!CWnd::Create(nullptr, L"", dwStyle | WS_CHILD | WS_CLIPCHILDREN, rect, pParentWnd, nID)) {
-        if (ownsFace && face) ::DeleteObject(face);
-        if (ownsCheck && check) ::DeleteObject(check);
-        return FALSE;
-    }
+    return Create(dwStyle, rect, pParentWnd, nID, rf::MaybeOwnedBitmap(face, ownsFace),
+                  rf::MaybeOwnedBitmap(check, ownsCheck), editable);
+}
+
+BOOL CGComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, rf::MaybeOwnedBitmap face,
+                        rf::MaybeOwnedBitmap check, BOOL editable) {
+    // Strips not yet handed to a part go with face and check when a step fails.
+    if (!CWnd::Create(nullptr, L"", dwStyle | WS_CHILD | WS_CLIPCHILDREN, rect, pParentWnd, nID)) return FALSE;
     const CRect none(0, 0, 1, 1);
-    m_face.SetStrip(face, ownsFace, 4);
+    const bool hasCheck = check.get() != nullptr;
+    m_face.SetStrip(std::move(face), 4);
     if (!m_face.Create(L"", WS_VISIBLE, none, this, kFaceId)) return FALSE;
-    if (check) {
-        m_check.SetStrip(check, ownsCheck, kCheckFrames);
+    if (hasCheck) {
+        m_check.SetStrip(std::move(check), kCheckFrames);
         if (!m_check.Create(L"", WS_VISIBLE, none, this, kCheckId)) return FALSE;
     }
     if (editable) {

@@ -7,6 +7,7 @@
 // changes, and GCBN_CHECKCLICKED when its check box is clicked (the page ticks it).
 #pragma once
 
+#include "platform/base/Unique.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GComboListBox.h"
 #include "platform/gadgetry/GControl.h"
@@ -22,9 +23,11 @@ public:
     ~CGComboBox() override;
 
     // The combo with its parts. face and check: strips (check null: no check box); owns*: the
-    // combo deletes them. editable: an edit over the face's text.
+    // combo deletes them, also when it cannot be made. editable: an edit over the face's text.
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, HBITMAP face, BOOL ownsFace,
                 HBITMAP check, BOOL ownsCheck, BOOL editable);
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, rf::MaybeOwnedBitmap face,
+                rf::MaybeOwnedBitmap check, BOOL editable);
 
     CGButton* GetComboButton() { return &m_face; }
     CGComboListBox* GetComboListBox() { return &m_list; }

@@ -46,8 +46,8 @@ struct ScrollParts {
 };
 
 ScrollParts PartsOf(const ScrollBarTag& bar) {
-    const SIZE up = rf::gadgetry::BitmapSize(bar.images[kScrollUp].bitmap);
-    const SIZE thumb = rf::gadgetry::BitmapSize(bar.images[kScrollThumb].bitmap);
+    const SIZE up = rf::gadgetry::BitmapSize(bar.images[kScrollUp].bitmap.get());
+    const SIZE thumb = rf::gadgetry::BitmapSize(bar.images[kScrollThumb].bitmap.get());
     const RECT& r = bar.placement.rect;
     const SIZE arrow = {up.cx / 4, up.cy};
     ScrollParts parts;
@@ -93,30 +93,27 @@ CString CGadgetry::Attribute(const CtrlTag* tag, LPCWSTR name) const {
 
 BOOL CGadgetry::Flag(const CtrlTag* tag, LPCWSTR name) const { return IsTrue(Attribute(tag, name)); }
 
-HBITMAP CGadgetry::LoadImage(const CtrlTag* tag, LPCWSTR attribute, BOOL* owns) const {
-    *owns = FALSE;
+// An image tag's bitmap stays the layout's; a file decoded here belongs to the control.
+rf::MaybeOwnedBitmap CGadgetry::LoadImage(const CtrlTag* tag, LPCWSTR attribute) const {
     const CString value = Attribute(tag, attribute);
     HBITMAP bitmap = nullptr;
-    if (value.IsEmpty()) return nullptr;
-    if (value[0] == L'@') return SUCCEEDED(m_layout->LoadImageTag(value, bitmap)) ? bitmap : nullptr;
-    if (!IsSkinRelative(value) || FAILED(m_layout->LoadImageW(value, bitmap, 0))) return nullptr;
-    *owns = TRUE;
-    return bitmap;
+    if (value.IsEmpty()) return {};
+    if (value[0] == L'@') return {SUCCEEDED(m_layout->LoadImageTag(value, bitmap)) ? bitmap : nullptr, false};
+    if (!IsSkinRelative(value) || FAILED(m_layout->LoadImageW(value, bitmap, 0))) return {};
+    return {bitmap, true};
 }
 
 std::unique_ptr<CWnd> CGadgetry::Make(CtrlTag* tag, UINT id, BOOL shown, const LOGFONTW& font, HBITMAP background) {
     const CRect rect(tag->placement.rect);
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (shown ? WS_VISIBLE : 0) | (tag->enabled ? 0 : WS_DISABLED);
     const CString text = Attribute(tag, L"text");
-    BOOL owns = FALSE;
     switch (tag->kind) {
     case kButton:
     case kRadioButton: {
         std::unique_ptr<CGButtonBase> button;
         if (tag->kind == kButton) button = std::make_unique<CGButton>();
         else button = std::make_unique<CGRadioButton>();
-        HBITMAP strip = LoadImage(tag, L"image", &owns);
-        button->SetStrip(strip, owns, tag->frames > 0 ? tag->frames : kButtonFrames);
+        button->SetStrip(LoadImage(tag, L"image"), tag->frames > 0 ? tag->frames : kButtonFrames);
         button->SetGroupName(Attribute(tag, L"group"));
         button->SetLogFont(font, FALSE);
         if (!button->Create(text, style, rect, m_owner, id)) return nullptr;
@@ -136,8 +133,8 @@ std::unique_ptr<CWnd> CGadgetry::Make(CtrlTag* tag, UINT id, BOOL shown, const L
         auto window = std::make_unique<CGScrollBar>();
         if (!window->Create(m_owner, L"", style, id)) return nullptr;
         const ScrollParts parts = PartsOf(*bar);
-        window->Customize(rect.TopLeft(), bar->images[kScrollUp].bitmap, bar->images[kScrollDown].bitmap,
-                          bar->images[kScrollThumb].bitmap, bar->images[kScrollTrack].bitmap, background,
+        window->Customize(rect.TopLeft(), bar->images[kScrollUp].bitmap.get(), bar->images[kScrollDown].bitmap.get(),
+                          bar->images[kScrollThumb].bitmap.get(), bar->images[kScrollTrack].bitmap.get(), background,
                           parts.arrow.cx, parts.arrow.cy, parts.thumbArea.cx, parts.thumbArea.cy, parts.track.cx,
                           parts.track.cy, !bar->vertical, FALSE, 0);
         window->ChangeResolution(rect.left, rect.top, rect.Width(), rect.Height());
@@ -146,11 +143,10 @@ std::unique_ptr<CWnd> CGadgetry::Make(CtrlTag* tag, UINT id, BOOL shown, const L
     }
     case kComboBox: {
         auto combo = std::make_unique<CGComboBox>();
-        BOOL ownsCheck = FALSE;
-        HBITMAP face = LoadImage(tag, L"image", &owns);
-        HBITMAP check = LoadImage(tag, L"check", &ownsCheck);
+        rf::MaybeOwnedBitmap face = LoadImage(tag, L"image");
+        rf::MaybeOwnedBitmap check = LoadImage(tag, L"check");
         combo->SetLogFont(font, FALSE);
-        if (!combo->Create(style, rect, m_owner, id, face, owns, check, ownsCheck, Flag(tag, L"edit")))
+        if (!combo->Create(style, rect, m_owner, id, std::move(face), std::move(check), Flag(tag, L"edit")))
             return nullptr;
         combo->SetWindowText(text);
         combo->SetParentBackground(background);
@@ -162,9 +158,9 @@ std::unique_ptr<CWnd> CGadgetry::Make(CtrlTag* tag, UINT id, BOOL shown, const L
         auto label = std::make_unique<CGStatic>();
         label->SetLogFont(font, FALSE);
         if (!label->Create(text, style, rect, m_owner, id)) return nullptr;
-        HBITMAP image = LoadImage(tag, L"image", &owns);
-        if (owns) label->SetOwnedBkImage(image);
-        else label->SetBkImage(image);
+        rf::MaybeOwnedBitmap image = LoadImage(tag, L"image");
+        if (image.owns()) label->SetOwnedBkImage(image.release());
+        else label->SetBkImage(image.get());
         label->SetParentBackground(background);
         return label;
     }

@@ -13,6 +13,7 @@
 
 #include <afxwin.h>
 
+#include "platform/base/Unique.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GComboBox.h"
 #include "platform/gadgetry/GComboListBox.h"
@@ -58,7 +59,7 @@ private:
     std::unique_ptr<CWnd> Make(CtrlTag* tag, UINT id, BOOL shown, const LOGFONTW& font, HBITMAP background);
     CString Attribute(const CtrlTag* tag, LPCWSTR name) const;
     BOOL Flag(const CtrlTag* tag, LPCWSTR name) const;
-    HBITMAP LoadImage(const CtrlTag* tag, LPCWSTR attribute, BOOL* owns) const;
+    rf::MaybeOwnedBitmap LoadImage(const CtrlTag* tag, LPCWSTR attribute) const;
     void GiveBackground(Made& made, HBITMAP background) const;
 
     CWnd* m_owner;

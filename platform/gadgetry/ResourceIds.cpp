@@ -190,7 +190,7 @@ UINT CResourceIds::Find(LPCWSTR name) const {
 HRESULT LoadResourceIds(LPCWSTR path, std::shared_ptr<const CResourceIds>* ids) {
     if (!path || !*path || !ids) return E_INVALIDARG;
     try {
-        rf::UniqueFile file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        rf::UniqueHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return rf::HrFromLastError();
         BY_HANDLE_FILE_INFORMATION info = {};

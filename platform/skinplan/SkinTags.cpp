@@ -22,19 +22,14 @@ void BaseTag::CopyTo(BaseTag* dst) const {
     dst->name[kSkinNameChars - 1] = L'\0';
 }
 
-ImageTag::~ImageTag() {
-    if (owns && bitmap) ::DeleteObject(bitmap);
-}
-
 void ImageTag::CopyTo(ImageTag* dst) const {
     if (!dst || dst == this) return;
-    if (dst->owns && dst->bitmap && dst->bitmap != bitmap) ::DeleteObject(dst->bitmap);
+    const bool keepsOwnership = dst->bitmap.get() == bitmap.get() && dst->bitmap.owns();
+    dst->bitmap.reset(bitmap.get(), keepsOwnership);
     wmemcpy(dst->path, path, kSkinPathChars);
     dst->path[kSkinPathChars - 1] = L'\0';
-    dst->bitmap = bitmap;
     dst->source = source;
     dst->loadFlag = loadFlag;
-    dst->owns = FALSE;
     dst->extra[0] = extra[0];
     dst->extra[1] = extra[1];
     dst->margins = margins;
@@ -55,12 +50,12 @@ void CtrlTag::CopyTo(CtrlTag* dst) const {
 }
 
 void ScrollBarTag::DetachImages() {
-    for (ImageTag& image : images) image.owns = FALSE;
+    for (ImageTag& image : images) image.bitmap.disown();
 }
 
 BOOL ScrollBarTag::HasOwnedImages() const {
     for (const ImageTag& image : images)
-        if (image.owns && image.bitmap) return TRUE;
+        if (image.bitmap.owns()) return TRUE;
     return FALSE;
 }
 

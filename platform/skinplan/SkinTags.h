@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/base/Unique.h"
+
 #include <vector>
 
 class CSkinplan;
@@ -46,13 +48,14 @@ struct BaseTag {
 // An image from the skin folder as a premultiplied 32-bit DIB section.
 struct ImageTag {
     ImageTag() = default;
-    // Deletes the bitmap when it owns it.
-    virtual ~ImageTag();
-    // Copies every field; the copy never owns the bitmap it shares. A bitmap that dst owned
-    // before is deleted first (unless it is the one being shared).
+    // The bitmap goes with the tag when the tag owns it.
+    virtual ~ImageTag() = default;
+    // Copies every field; the copy shares the bitmap without owning it. A bitmap that dst owned
+    // before is deleted first, unless it is the one being shared: dst then keeps owning it (giving
+    // that up would leave the bitmap to nobody).
     virtual void CopyTo(ImageTag* dst) const;
 
-    // Owning raw handles: copying goes through CopyTo only.
+    // Copying goes through CopyTo only.
     ImageTag(const ImageTag&) = delete;
     ImageTag& operator=(const ImageTag&) = delete;
 
@@ -62,10 +65,9 @@ struct ImageTag {
     };
 
     wchar_t path[kSkinPathChars] = {};         // full path of the image file
-    HBITMAP bitmap = nullptr;
+    rf::MaybeOwnedBitmap bitmap;               // owned when decoded for this tag, else shared
     RECT source = {0, 0, 0, 0};                // part of the file shown; empty: the whole file
     int loadFlag = 0;                          // handed to CSkinplan::LoadImageW
-    BOOL owns = FALSE;
     Extra extra[2];                            // not used by the library
     RECT margins = {-1, -1, -1, -1};           // not used by the library
 };

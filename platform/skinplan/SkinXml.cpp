@@ -2,10 +2,10 @@
 
 #include "platform/base/Com.h"
 #include "platform/base/Unique.h"
+#include "platform/base/Xml.h"
 
 #include <windows.h>
 #include <msxml2.h>
-#include <shlwapi.h>
 
 namespace rf::skin {
 namespace {
@@ -13,9 +13,6 @@ namespace {
 // A layout is a few kilobytes; anything this large is not one of ours.
 constexpr ULONGLONG kMaxLayoutBytes = 4u << 20;
 constexpr size_t kMaxElements = 8192;
-
-// IXMLDOMDocument2, which MinGW's headers declare without defining.
-const IID kIidXmlDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 
 std::wstring Text(const rf::UniqueBstr& text) {
     return text ? std::wstring(text.get(), ::SysStringLen(text.get())) : std::wstring();
@@ -64,47 +61,8 @@ bool ReadElement(IXMLDOMNode* node, int depthLeft, size_t* budget, XmlElement* o
 
 bool ReadXmlFile(const wchar_t* path, int maxDepth, XmlElement* root) {
     if (!path || !*path || !root || maxDepth < 1) return false;
-    WIN32_FILE_ATTRIBUTE_DATA facts = {};
-    if (!::GetFileAttributesExW(path, GetFileExInfoStandard, &facts) ||
-        (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
-    const ULONGLONG size = (static_cast<ULONGLONG>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow;
-    if (size == 0 || size > kMaxLayoutBytes) return false;
-
-    CLSID clsid = {};
-    if (FAILED(::CLSIDFromProgID(L"Msxml2.DOMDocument.6.0", &clsid))) return false;
     ComPtr<IXMLDOMDocument> document;
-    if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, document.put_void())))
-        return false;
-    document->put_async(VARIANT_FALSE);
-    document->put_validateOnParse(VARIANT_FALSE);
-    document->put_resolveExternals(VARIANT_FALSE);
-    // Layouts have no DTD; refusing one rules out entity expansion. MSXML 6 refuses by default;
-    // Wine's ignores the property, so the document type is checked again after loading.
-    ComPtr<IXMLDOMDocument2> document2;
-    if (SUCCEEDED(document->QueryInterface(kIidXmlDocument2, document2.put_void()))) {
-        VARIANT prohibit;
-        ::VariantInit(&prohibit);
-        prohibit.vt = VT_BOOL;
-        prohibit.boolVal = VARIANT_TRUE;
-        rf::UniqueBstr property(::SysAllocString(L"ProhibitDTD"));
-        if (property) document2->setProperty(property.get(), prohibit);
-    }
-
-    // A stream, not the path: MSXML reads a path as a URL, where '#' and '%' mean something.
-    ComPtr<IStream> stream;
-    if (FAILED(::SHCreateStreamOnFileEx(path, STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
-                                        nullptr, stream.put())))
-        return false;
-    VARIANT source;
-    ::VariantInit(&source);
-    source.vt = VT_UNKNOWN;
-    source.punkVal = stream.get();
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    if (document->load(source, &loaded) != S_OK || loaded != VARIANT_TRUE) return false;
-    ComPtr<IXMLDOMDocumentType> doctype;
-    if (SUCCEEDED(document->get_doctype(doctype.put())) && doctype) return false;
-
+    if (rf::xml::LoadDocument(path, kMaxLayoutBytes, document.put()) != S_OK) return false;
     ComPtr<IXMLDOMElement> element;
     if (document->get_documentElement(element.put()) != S_OK || !element) return false;
     XmlElement result;

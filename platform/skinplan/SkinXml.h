@@ -14,7 +14,8 @@ struct XmlElement {
 };
 
 // The document element with its attributes and the elements below it, at most maxDepth levels
-// deep (the root is level 1). False for a missing, oversized, unreadable or malformed file.
+// deep (the root is level 1). False for a missing, oversized, unreadable or malformed file, and
+// for one with a document type (rf::xml::LoadFile).
 // COM must be initialised on the calling thread.
 bool ReadXmlFile(const wchar_t* path, int maxDepth, XmlElement* root);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 // strsafe.h (through Result.h) must follow the standard headers it deprecates names of.
+#include "platform/base/Paths.h"
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
 #include "platform/skinplan/SkinImage.h"
@@ -179,28 +180,8 @@ bool IsLanguageCode(const wchar_t* code) {
     return true;
 }
 
-// A path taken from a layout (or a relative one from a caller) must stay inside the skin
-// folder: no drive, no root, no stream names, no "..".
-bool IsContainedRelativePath(std::wstring* path) {
-    std::wstring& p = *path;
-    for (wchar_t& c : p)
-        if (c == L'/') c = L'\\';
-    if (p.empty() || p[0] == L'\\' || p.find(L':') != std::wstring::npos) return false;
-    size_t start = 0;
-    while (start <= p.size()) {
-        size_t end = p.find(L'\\', start);
-        if (end == std::wstring::npos) end = p.size();
-        const std::wstring part = p.substr(start, end - start);
-        if (part == L"..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 void ClearImage(ImageTag* image) {
-    if (image->owns && image->bitmap) ::DeleteObject(image->bitmap);
-    image->bitmap = nullptr;
-    image->owns = FALSE;
+    image->bitmap.reset();
     image->path[0] = L'\0';
 }
 
@@ -416,25 +397,23 @@ struct CSkinplan::Impl {
 
     // Loads a file of the skin folder into image, unless it already holds that very picture.
     void LoadFileImage(ImageTag* image, const std::wstring& relative) {
-        std::wstring path = Trimmed(relative);
+        // A path from a layout names a file of the skin folder and stays inside it.
         std::wstring full;
-        if (IsContainedRelativePath(&path)) full = skinFolder + path;
-        if (full.empty() || full.size() >= kSkinPathChars) {
+        if (!rf::JoinInside(skinFolder, Trimmed(relative), &full) || full.size() >= kSkinPathChars) {
             ClearImage(image);
             return;
         }
-        if (image->owns && image->bitmap && full == image->path) return;
+        if (image->bitmap.owns() && full == image->path) return;
         ClearImage(image);
         rf::CopyBounded(image->path, kSkinPathChars, full.c_str());
         const RECT& s = image->source;
         const bool part = s.right > s.left && s.bottom > s.top;
-        image->bitmap = rf::skin::DecodeImage(image->path, part ? &s : nullptr);
-        image->owns = image->bitmap != nullptr;
+        image->bitmap.own(rf::skin::DecodeImage(image->path, part ? &s : nullptr));
     }
 
     void ReferenceImage(ImageTag* image, const wchar_t* name, const Node* self) {
         const FoundImage found = FindImage(name, self);
-        if (found.tag && found.tag->image.bitmap) found.tag->image.CopyTo(image);
+        if (found.tag && found.tag->image.bitmap.get()) found.tag->image.CopyTo(image);
         else ClearImage(image);
     }
 
@@ -598,14 +577,14 @@ struct CSkinplan::Impl {
             rf::SelectedObject selected(dc.get(), background.get());
             for (const Node& node : nodes)
                 if (node.kind == NodeKind::Image && node.placement)
-                    rf::skin::DrawImage(dc.get(), static_cast<const NamedImageTag*>(node.tag)->image.bitmap,
+                    rf::skin::DrawImage(dc.get(), static_cast<const NamedImageTag*>(node.tag)->image.bitmap.get(),
                                         node.placement->rect, node.mode);
             for (const Paint& paint : paints) {
                 const Node* rectNode = FindNode(paint.rect.c_str());
                 const FoundImage image = FindImage(paint.image.c_str(), nullptr);
                 RECT target;
                 if (rectNode && image.tag && PaintTarget(*rectNode, &target))
-                    rf::skin::DrawImage(dc.get(), image.tag->image.bitmap, target, image.mode);
+                    rf::skin::DrawImage(dc.get(), image.tag->image.bitmap.get(), target, image.mode);
             }
         }
         ::GdiFlush();
@@ -623,10 +602,7 @@ CSkinplan::CSkinplan(LPCWSTR skinFolder, LPCWSTR layoutPath, ViewTag* parentView
         Impl& d = *m_impl;
         d.owner = this;
         d.parentView = parentView;
-        if (skinFolder && *skinFolder) {
-            d.skinFolder = skinFolder;
-            if (d.skinFolder.back() != L'\\' && d.skinFolder.back() != L'/') d.skinFolder += L'\\';
-        }
+        if (skinFolder) d.skinFolder = rf::WithTrailingSeparator(skinFolder);
         XmlElement root;
         // view, its children, and the children of a <subview>
         if (rf::skin::ReadXmlFile(layoutPath, 3, &root) && d.Build(root)) {
@@ -682,8 +658,8 @@ HRESULT CSkinplan::LoadImageTag(LPCWSTR name, HBITMAP& bitmap) const {
     if (!name) return E_INVALIDARG;
     const Impl::FoundImage found = m_impl->FindImage(name, nullptr);
     if (!found.tag) return kNotFound;
-    if (!found.tag->image.bitmap) return E_FAIL;
-    bitmap = found.tag->image.bitmap;
+    if (!found.tag->image.bitmap.get()) return E_FAIL;
+    bitmap = found.tag->image.bitmap.get();
     return S_OK;
 }
 
@@ -695,11 +671,10 @@ HRESULT CSkinplan::LoadImageW(LPCWSTR path, int x, int y, int cx, int cy, HBITMA
     if (!m_impl || !path || !*path) return E_INVALIDARG;
     if (cx <= 0 || cy <= 0 || x < 0 || y < 0) return E_INVALIDARG;
     try {
+        // A full path from the module's own code is taken as it stands; a relative one names a
+        // file of the skin folder.
         std::wstring full = path;
-        if (::PathIsRelativeW(path)) {
-            if (!IsContainedRelativePath(&full)) return E_ACCESSDENIED;
-            full = m_impl->skinFolder + full;
-        }
+        if (::PathIsRelativeW(path) && !rf::JoinInside(m_impl->skinFolder, path, &full)) return E_ACCESSDENIED;
         const RECT part = {x, y, cx > INT_MAX - x ? INT_MAX : x + cx, cy > INT_MAX - y ? INT_MAX : y + cy};
         HBITMAP loaded = rf::skin::DecodeImage(full.c_str(), &part);
         if (!loaded) return E_FAIL;
@@ -752,7 +727,7 @@ HRESULT CSkinplan::SDPaint(LPCWSTR rectName, LPCWSTR imageName, HBITMAP& bitmap)
     RECT target;
     if (!rectNode || !d.PaintTarget(*rectNode, &target)) return kNotFound;
     const Impl::FoundImage image = d.FindImage(imageName, nullptr);
-    if (!image.tag || !image.tag->image.bitmap) return kNotFound;
+    if (!image.tag || !image.tag->image.bitmap.get()) return kNotFound;
     try {
         // One pair per rectangle: painting it again replaces the picture, and the list stays
         // as long as the layout's rectangles however often a page repaints.

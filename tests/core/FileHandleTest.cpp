@@ -38,7 +38,7 @@ TEST(CFileHandle, HoldsAFileOpenForReadingOnly) {
     {
         CFileHandle held(file.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
         EXPECT_TRUE(Exists(file)) << "OPEN_ALWAYS makes the file";
-        rf::UniqueFile writer(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        rf::UniqueHandle writer(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                             OPEN_EXISTING, 0, nullptr));
         EXPECT_FALSE(writer) << "another writer got in";
     }

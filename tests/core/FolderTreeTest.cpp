@@ -29,7 +29,7 @@ bool WriteText(const std::wstring& path, const std::string& text) { return Write
 
 std::string ReadText(const std::wstring& path) {
     std::string s;
-    rf::UniqueFile f(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    rf::UniqueHandle f(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!f) return "<missing>";
     char buf[256];
     DWORD got = 0;

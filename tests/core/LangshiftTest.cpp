@@ -217,6 +217,39 @@ TEST_F(LangshiftTest, RelativeInterOpFolderIsNotSearched) {
     RemoveTree(there);
 }
 
+TEST_F(LangshiftTest, LibraryRefusesValuesThatLeaveTheirFolder) {
+    PlaceLibrary(LibFolder());
+    ASSERT_TRUE(WriteText(LibFolder() + L"MUIResource.xml",
+                          "<MUIResource default=\"ENU\">"
+                          "<Language code=\"ENU\" resource=\"..\\FWrtENU.dll\"/>"
+                          "<Language code=\"..\\..\" resource=\"Res\\..\\FWrt.dll\"/>"
+                          "<Language code=\"%LANG%\" resource=\"R.dll\"/></MUIResource>"));
+    ASSERT_TRUE(WriteText(LibFolder() + L"MUIReference.xml",
+                          "<MUIReference><Path name=\"Help\" value=\"Help\\%LANG%\\Framewright.chm\"/>"
+                          "<Path name=\"Up\" value=\"Skin\\..\\..\\Skin\"/>"
+                          "<Path name=\"Self\" value=\"x%LANG%y\"/></MUIReference>"));
+    SetText(HKEY_CURRENT_USER, L"CurrentLang", L"ENU");
+    UseInterOp(LibFolder());
+    ASSERT_EQ(S_OK, LoadLangshift());
+    const std::wstring lib = LibFolder();
+
+    EXPECT_TRUE(GetResourceDllPath().IsEmpty()) << "a resource above the library's folder";
+    wchar_t path[MAX_PATH] = L"#";
+    EXPECT_EQ(S_OK, GetNamedPath(L"Up", path));
+    EXPECT_STREQ(L"", path);
+    EXPECT_STREQ((lib + L"Help\\ENU\\Framewright.chm").c_str(), GetHelpFilePath());
+
+    // A language code is part of the description too: put into a path, it may not lead it out.
+    ASSERT_EQ(S_OK, SetCurrentLanguage(L"..\\.."));
+    EXPECT_STREQ((lib + L"FWrt.dll").c_str(), GetResourceDllPath()) << "a '..' that comes back inside";
+    EXPECT_EQ(S_OK, GetNamedPath(L"Help", path));
+    EXPECT_STREQ(L"", path);
+    // A code that is itself "%LANG%" is put in once.
+    ASSERT_EQ(S_OK, SetCurrentLanguage(L"%LANG%"));
+    EXPECT_EQ(S_OK, GetNamedPath(L"Self", path));
+    EXPECT_STREQ((lib + L"x%LANG%y").c_str(), path);
+}
+
 TEST_F(LangshiftTest, UnloadReleasesAndOnlyOnce) {
     Place(Place::InterOp);
     ASSERT_EQ(S_OK, LoadLangshift());

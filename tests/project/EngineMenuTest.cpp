@@ -328,7 +328,7 @@ TEST_F(EngineMenuTest, AnEmptyFavoriteOptionKeepsAnExistingFileAndNamesIt) {
 
     char content[32] = {};
     DWORD read = 0;
-    UniqueFile handle(::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    UniqueHandle handle(::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(handle) << "the file was deleted";
     ASSERT_TRUE(::ReadFile(handle.get(), content, sizeof(content) - 1, &read, nullptr));
     EXPECT_STREQ("favourite menus", content);

@@ -50,7 +50,7 @@ protected:
 
     // The file's bytes; "<missing>" when it cannot be read.
     static std::string FileText(const std::wstring& path) {
-        UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!file) return "<missing>";
         char buffer[256];
         DWORD read = 0;

@@ -15,13 +15,13 @@ inline bool WriteXml(const std::wstring& path, const std::string& body) {
 }
 
 inline bool GetLastWrite(const std::wstring& path, FILETIME* written) {
-    UniqueFile file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    UniqueHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file && ::GetFileTime(file.get(), nullptr, nullptr, written);
 }
 
 inline bool SetLastWrite(const std::wstring& path, const FILETIME& written) {
-    UniqueFile file(::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    UniqueHandle file(::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file && ::SetFileTime(file.get(), nullptr, nullptr, &written);
 }

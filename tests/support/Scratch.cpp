@@ -44,7 +44,7 @@ ScratchRegKey::~ScratchRegKey() {
 }
 
 bool WriteBytes(const std::wstring& path, const void* data, size_t size) {
-    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                   nullptr));
     if (!file) return false;
     DWORD written = 0;

@@ -155,7 +155,7 @@ protected:
 };
 
 bool IsJpeg(const std::wstring& path) {
-    rf::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     BYTE head[3] = {};
     DWORD got = 0;
     return file && ::ReadFile(file.get(), head, 3, &got, nullptr) && got == 3 && head[0] == 0xFF && head[1] == 0xD8 &&

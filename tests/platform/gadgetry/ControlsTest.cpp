@@ -149,5 +149,53 @@ TEST_F(GadgetryTest, ButtonsBuiltByAPage) {
     mute.DestroyWindow();
 }
 
+
+bool IsBitmap(HBITMAP bitmap) { return ::GetObjectType(bitmap) == OBJ_BITMAP; }
+HBITMAP NewStrip() { return ::CreateBitmap(8, 2, 1, 32, nullptr); }
+
+// The strip a button or combo is given is deleted with it exactly when it was given as owned.
+TEST(GadgetryStrips, ButtonsDeleteOnlyTheStripsTheyOwn) {
+    struct Case { const char* what; BOOL owns; bool deleted; };
+    const Case cases[] = {
+        {"owned strip", TRUE, true},
+        {"borrowed strip", FALSE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HBITMAP strip = NewStrip();
+        {
+            CGButton button;
+            button.SetStrip(strip, c.owns, 4);
+        }
+        EXPECT_EQ(!c.deleted, IsBitmap(strip));
+        if (IsBitmap(strip)) ::DeleteObject(strip);
+    }
+
+    // A new strip replaces an owned one (deleted); the same strip again only changes who owns it.
+    const HBITMAP first = NewStrip(), second = NewStrip();
+    {
+        CGButton button;
+        button.SetStrip(first, TRUE, 4);
+        button.SetStrip(first, FALSE, 4);
+        EXPECT_TRUE(IsBitmap(first)) << "giving the same strip again deleted it";
+        button.SetStrip(second, TRUE, 4);
+        EXPECT_TRUE(IsBitmap(first)) << "the button no longer owned the first strip";
+    }
+    EXPECT_FALSE(IsBitmap(second));
+    ::DeleteObject(first);
+}
+
+TEST(GadgetryStrips, AComboThatCannotBeMadeStillDeletesItsOwnedStrips) {
+    const HBITMAP face = NewStrip(), check = NewStrip();
+    {
+        CGComboBox combo;
+        // A child window without a parent cannot be made.
+        EXPECT_FALSE(combo.Create(0, CRect(0, 0, 10, 10), nullptr, 1, face, TRUE, check, FALSE, FALSE));
+    }
+    EXPECT_FALSE(IsBitmap(face)) << "the owned face leaked";
+    EXPECT_TRUE(IsBitmap(check)) << "the borrowed check strip was deleted";
+    ::DeleteObject(check);
+}
+
 }  // namespace
 }  // namespace rf::test

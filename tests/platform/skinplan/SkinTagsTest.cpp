@@ -29,8 +29,8 @@ TEST(SkinTags, DefaultsAreTheRecordDefaults) {
     EXPECT_EQ(0, ctrl.placement.rect.right);
 
     ImageTag image;
-    EXPECT_EQ(nullptr, image.bitmap);
-    EXPECT_FALSE(image.owns);
+    EXPECT_EQ(nullptr, image.bitmap.get());
+    EXPECT_FALSE(image.bitmap.owns());
     EXPECT_EQ(0, image.loadFlag);
     EXPECT_EQ(0, image.extra[0].value);
     EXPECT_EQ(20, image.extra[0].size);
@@ -95,23 +95,22 @@ TEST(SkinTags, ACopiedImageTagNeverOwnsItsBitmap) {
     const HBITMAP shared = NewBitmap();
     {
         ImageTag source;
-        source.bitmap = shared;
-        source.owns = TRUE;
+        source.bitmap.own(shared);
         wcscpy(source.path, L"C:\\Skin\\Common\\a.png");
         source.source = {1, 2, 3, 4};
         source.loadFlag = 7;
         {
             ImageTag copy;
             source.CopyTo(&copy);
-            EXPECT_EQ(shared, copy.bitmap);
-            EXPECT_FALSE(copy.owns);
+            EXPECT_EQ(shared, copy.bitmap.get());
+            EXPECT_FALSE(copy.bitmap.owns());
             EXPECT_STREQ(source.path, copy.path);
             EXPECT_EQ(3, copy.source.right);
             EXPECT_EQ(7, copy.loadFlag);
         }
         EXPECT_TRUE(IsBitmap(shared)) << "destroying the copy deleted the bitmap";
         source.CopyTo(&source);
-        EXPECT_TRUE(source.owns) << "a copy onto itself gave up ownership";
+        EXPECT_TRUE(source.bitmap.owns()) << "a copy onto itself gave up ownership";
     }
     EXPECT_FALSE(IsBitmap(shared)) << "the owning tag kept its bitmap alive";
 }
@@ -119,13 +118,26 @@ TEST(SkinTags, ACopiedImageTagNeverOwnsItsBitmap) {
 TEST(SkinTags, CopyingOverAnOwningImageTagFreesWhatItOwned) {
     const HBITMAP old = NewBitmap();
     ImageTag dst;
-    dst.bitmap = old;
-    dst.owns = TRUE;
+    dst.bitmap.own(old);
     ImageTag src;   // owns nothing
-    src.bitmap = nullptr;
     src.CopyTo(&dst);
     EXPECT_FALSE(IsBitmap(old));
-    EXPECT_EQ(nullptr, dst.bitmap);
+    EXPECT_EQ(nullptr, dst.bitmap.get());
+}
+
+TEST(SkinTags, CopyingAnOwnersBitmapBackOntoItKeepsItOwned) {
+    const HBITMAP shared = NewBitmap();
+    {
+        ImageTag owner;
+        owner.bitmap.own(shared);
+        ImageTag borrower;
+        owner.CopyTo(&borrower);
+        borrower.CopyTo(&owner);
+        EXPECT_TRUE(IsBitmap(shared));
+        EXPECT_TRUE(owner.bitmap.owns()) << "the bitmap would be left to nobody";
+        EXPECT_FALSE(borrower.bitmap.owns());
+    }
+    EXPECT_FALSE(IsBitmap(shared)) << "the owner did not delete its bitmap";
 }
 
 TEST(SkinTags, DetachImagesKeepsTheScrollBarBitmaps) {
@@ -134,8 +146,7 @@ TEST(SkinTags, DetachImagesKeepsTheScrollBarBitmaps) {
         ScrollBarTag bar;
         for (int i = 0; i < 4; ++i) {
             bitmaps[i] = NewBitmap();
-            bar.images[i].bitmap = bitmaps[i];
-            bar.images[i].owns = TRUE;
+            bar.images[i].bitmap.own(bitmaps[i]);
         }
         EXPECT_TRUE(bar.HasOwnedImages());
         CtrlTag& asCtrl = bar;
@@ -151,8 +162,7 @@ TEST(SkinTags, DetachImagesKeepsTheScrollBarBitmaps) {
     {
         ScrollBarTag bar;
         owned = NewBitmap();
-        bar.images[kScrollThumb].bitmap = owned;
-        bar.images[kScrollThumb].owns = TRUE;
+        bar.images[kScrollThumb].bitmap.own(owned);
     }
     EXPECT_FALSE(IsBitmap(owned)) << "without DetachImages the tag deletes its images";
 }

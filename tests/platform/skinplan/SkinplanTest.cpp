@@ -167,8 +167,8 @@ TEST_F(SkinplanTest, NestedViewsLieInTheirParentsRectangle) {
     EXPECT_EQ(fromStyle, fromChild);
     const auto* bk = Query<NamedImageTag>(child, L"CHILD_BK");
     ASSERT_NE(nullptr, bk);
-    EXPECT_EQ(fromStyle, bk->image.bitmap);
-    EXPECT_FALSE(bk->image.owns);
+    EXPECT_EQ(fromStyle, bk->image.bitmap.get());
+    EXPECT_FALSE(bk->image.bitmap.owns());
     HBITMAP background = nullptr;
     ASSERT_EQ(S_OK, child.GetViewBKImage(0, background));
     EXPECT_EQ(kBlue, PixelOf(background, 2, 2));
@@ -296,12 +296,12 @@ TEST_F(SkinplanTest, ScrollBarTagSharesStyleImagesAndOwnsItsOwnFiles) {
 
     HBITMAP track = nullptr;
     ASSERT_EQ(S_OK, m_style->LoadImageTag(L"DEFAULT_SLIDER_BK_V", track));
-    EXPECT_EQ(track, bar->images[kScrollTrack].bitmap);
-    EXPECT_FALSE(bar->images[kScrollTrack].owns);
-    EXPECT_FALSE(bar->images[kScrollThumb].owns);
-    ASSERT_NE(nullptr, bar->images[kScrollUp].bitmap);
-    EXPECT_TRUE(bar->images[kScrollUp].owns);
-    EXPECT_EQ(8, SizeOf(bar->images[kScrollUp].bitmap).cx);
+    EXPECT_EQ(track, bar->images[kScrollTrack].bitmap.get());
+    EXPECT_FALSE(bar->images[kScrollTrack].bitmap.owns());
+    EXPECT_FALSE(bar->images[kScrollThumb].bitmap.owns());
+    ASSERT_NE(nullptr, bar->images[kScrollUp].bitmap.get());
+    EXPECT_TRUE(bar->images[kScrollUp].bitmap.owns());
+    EXPECT_EQ(8, SizeOf(bar->images[kScrollUp].bitmap.get()).cx);
     EXPECT_TRUE(bar->HasOwnedImages());
 }
 
@@ -319,7 +319,7 @@ TEST_F(SkinplanTest, ImagesDecodeIntoPremultipliedBitmaps) {
     EXPECT_EQ(kWhite, PixelOf(part, 0, 0)) << "src=\"1,1,1,1\" takes the bottom-right pixel";
     const auto* tag = Query<NamedImageTag>(*dialog, L"IMAGE_PART");
     EXPECT_RECT((RECT{1, 1, 2, 2}), tag->image.source);
-    EXPECT_TRUE(tag->image.owns);
+    EXPECT_TRUE(tag->image.bitmap.owns());
     EXPECT_FALSE(tag->hasPlacement);
     EXPECT_EQ(s_pack->Folder() + L"Common\\quad.png", tag->image.path);
 
@@ -355,7 +355,8 @@ TEST_F(SkinplanTest, LayoutImagePathsStayInsideTheSkinFolder) {
               L"<image name=\"UP\" path=\"..\\outside.png\"/>"
               L"<image name=\"ROOTED\" path=\"\\Windows\\x.png\"/>"
               L"<image name=\"DRIVE\" path=\"C:outside.png\"/>"
-              L"<image name=\"FINE\" path=\"Common/red.png\"/></view>"));
+              L"<image name=\"FINE\" path=\"Common/red.png\"/>"
+              L"<image name=\"BACK\" path=\"Common\\..\\Common\\red.png\"/></view>"));
     CSkinplan layout(Folder(), path.c_str(), nullptr, nullptr);
     HBITMAP bitmap = nullptr;
     for (const wchar_t* name : {L"UP", L"ROOTED", L"DRIVE"}) {
@@ -363,6 +364,10 @@ TEST_F(SkinplanTest, LayoutImagePathsStayInsideTheSkinFolder) {
         EXPECT_LT(layout.LoadImageTag(name, bitmap), 0);
     }
     EXPECT_EQ(S_OK, layout.LoadImageTag(L"FINE", bitmap)) << "'/' is a separator too";
+    EXPECT_EQ(S_OK, layout.LoadImageTag(L"BACK", bitmap)) << "a '..' that comes back inside";
+    const auto* back = Query<NamedImageTag>(layout, L"BACK");
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(s_pack->Folder() + L"Common\\red.png", back->image.path) << "the resolved path is kept";
 }
 
 // --- background ------------------------------------------------------------------------------
