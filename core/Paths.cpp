@@ -9,6 +9,7 @@
 #include "core/SettingsKey.h"
 #include "core/StringReg.h"
 #include "platform/base/Com.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Result.h"
 
 #include <algorithm>
@@ -90,10 +91,9 @@ BOOL GetDriveFreeSpace(LPCWSTR path, ULONGLONG* available, ULONGLONG* total, ULO
 CString RemoveBackslash(LPCWSTR path) { return EditedPath(path, ::PathRemoveBackslashW); }
 
 CString AddBackslash(LPCWSTR path) {
-    CString result(path);
-    // PathAddBackslash refuses a result of MAX_PATH characters; a long path still gets its one.
-    if (!result.IsEmpty() && result[result.GetLength() - 1] != L'\\') result += L'\\';
-    return result;
+    // Not PathAddBackslash, which refuses a result of MAX_PATH characters: a long path still
+    // gets its separator.
+    return rf::WithTrailingSeparator(path ? path : L"").c_str();
 }
 
 CString GetParentFolder(LPCWSTR path) { return EditedPath(path, ::PathRemoveFileSpecW); }

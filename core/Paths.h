@@ -14,7 +14,8 @@ BOOL IsExistingFile(LPCWSTR path);
 
 // path without one trailing backslash (a root such as "C:\" keeps it).
 CString RemoveBackslash(LPCWSTR path);
-// path with a trailing backslash (an empty path stays empty).
+// path with a trailing separator: a backslash unless it already ends in one (or in '/'); an
+// empty path stays empty.
 CString AddBackslash(LPCWSTR path);
 // path without its last element, as PathRemoveFileSpec leaves it.
 CString GetParentFolder(LPCWSTR path);
