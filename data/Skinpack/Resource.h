@@ -11,3 +11,8 @@
 #pragma once
 
 // Main_Panel.xml, misc_help.xml, DefaultStyle.xml: no controls.
+
+// confirm_dlg.xml: the skinned yes/no question.
+#define IDC_CONFIRM_STATIC_MSG          12020
+#define IDC_CONFIRM_BTN_YES             12021
+#define IDC_CONFIRM_BTN_NO              12022
