@@ -296,9 +296,13 @@ TEST(FolderDialog, AVirtualFolderLeavesAnEmptyPath) {
     EXPECT_EQ(L"", Str(dialog.GetFolderPath())) << "not the folder selected before";
 }
 
+// The start folder is one no test touches: Wine's browser watches the file system, and a change
+// it hears about below a tree item can take that item, and the selection with it, away.
 TEST(FolderDialog, TheRealBrowserStartsInTheFolderAndAnswersWithIt) {
-    rf::test::ScratchFolder folder;
-    const std::wstring start = folder.Path().substr(0, folder.Path().size() - 1);
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetSystemDirectoryW(system, MAX_PATH));
+    const std::wstring start = std::wstring(system) + L"\\drivers";
+    ASSERT_TRUE(::PathIsDirectoryW(start.c_str()));
     rf::test::TestWindow owner;
     CFolderDialog dialog(start.c_str(), 0, CWnd::FromHandle(owner));
     rf::test::ModalAnswer answer;
