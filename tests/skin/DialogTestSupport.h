@@ -1,19 +1,15 @@
 // Helpers of the shared-dialog tests: a stand-in for the Explorer dialog in front of a file
-// dialog object, selecting files in the real dialog's list, and saving what a window shows.
+// dialog object, and selecting files in the real dialog's list.
 #pragma once
 
 #include <afxdlgs.h>
 
-#include "tests/support/Skinpack.h"
-
 #include <commctrl.h>
 #include <dlgs.h>
-#include <shlwapi.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,35 +105,6 @@ inline void SelectInList(HWND dialog, const std::vector<std::wstring>& names, st
         ++selected;
     }
     if (selected != names.size()) ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-}
-
-// Writes what a window shows (frame included) as PNG: RF_SCREENSHOT_DIR\name, or %TEMP%\name.
-inline void SaveWindowPng(HWND wnd, const wchar_t* name) {
-    ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    RECT rect;
-    ::GetWindowRect(wnd, &rect);
-    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-    HDC source = ::GetWindowDC(wnd);
-    HDC mem = ::CreateCompatibleDC(source);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP shot = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, shot);
-    ::BitBlt(mem, 0, 0, w, h, source, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::GdiFlush();
-    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + size_t(w) * h);
-    for (DWORD& pixel : pixels) pixel |= 0xFF000000;
-    ::DeleteObject(shot);
-    ::DeleteDC(mem);
-    ::ReleaseDC(wnd, source);
-
-    wchar_t path[MAX_PATH];
-    if (!::GetEnvironmentVariableW(L"RF_SCREENSHOT_DIR", path, MAX_PATH)) ::GetTempPathW(MAX_PATH, path);
-    ::PathAppendW(path, name);
-    EXPECT_TRUE(WritePng(path, w, h, pixels));
-    std::printf("screenshot: %ls\n", path);
 }
 
 }  // namespace rf::test

@@ -13,6 +13,7 @@
 
 #include <cderr.h>
 #include <dlgs.h>
+#include <shlwapi.h>
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ protected:
 
     rf::test::ScratchFolder folder;
     std::wstring bare;
-    rf::test::TestWindow host{400, 300};
+    rf::test::TestWindow host{400, 300, false};
     WCHAR m_currentDir[MAX_PATH] = {};
 };
 
@@ -272,7 +273,7 @@ TEST(FolderDialog, ShortensItsStatusTextAfter35Characters) {
 }
 
 TEST(FolderDialog, AsksForTheNewStyleWithEditBoxAndStatusLine) {
-    rf::test::TestWindow owner;
+    rf::test::TestWindow owner{400, 300, false};
     CFolderDialog dialog(L"C:\\", BIF_RETURNONLYFSDIRS, CWnd::FromHandle(owner));
     EXPECT_EQ(static_cast<UINT>(BIF_RETURNONLYFSDIRS | 0x54), dialog.m_bi.ulFlags);
     EXPECT_EQ(owner.hwnd(), dialog.m_bi.hwndOwner);
@@ -303,7 +304,7 @@ TEST(FolderDialog, TheRealBrowserStartsInTheFolderAndAnswersWithIt) {
     ASSERT_NE(0u, ::GetSystemDirectoryW(system, MAX_PATH));
     const std::wstring start = std::wstring(system) + L"\\drivers";
     ASSERT_TRUE(::PathIsDirectoryW(start.c_str()));
-    rf::test::TestWindow owner;
+    rf::test::TestWindow owner{400, 300, false};
     CFolderDialog dialog(start.c_str(), 0, CWnd::FromHandle(owner));
     rf::test::ModalAnswer answer;
     answer.Press(IDOK);

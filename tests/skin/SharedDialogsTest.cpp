@@ -13,6 +13,7 @@
 #include "platform/skinplan/Skinplan.h"
 #include "res/resource.h"
 #include "tests/skin/DialogTestSupport.h"
+#include "tests/skin/SkinScreen.h"
 #include "tests/support/AfxDialogAnswer.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/LangFiles.h"
@@ -86,7 +87,7 @@ std::wstring ExplorerSpec(HWND explorer) {
 }
 
 TEST(FilePropertyDlg, ShowsOnlyThePairsWithCaptionAndValue) {
-    TestWindow host;
+    TestWindow host{400, 300, false};
     CFilePropertyDlg dialog(L"Title", L"Autumn waltz", L"Artist", L"", nullptr, L"3:12", CWnd::FromHandle(host),
                             IDD_FILE_PROPERTY);
     ModalAnswer answer;
@@ -159,7 +160,7 @@ protected:
     }
 
     rf::test::ScratchFolder folder;
-    TestWindow host;
+    TestWindow host{400, 300, false};
     LanguageTexts texts{"<IDC_BUTTON_IGNORE>Skip this clip</IDC_BUTTON_IGNORE>"
                         "<IDC_BUTTON_BROWSE>Look for it...</IDC_BUTTON_BROWSE>"
                         "<IDC_BUTTON_IGNOREALL>Skip every missing clip</IDC_BUTTON_IGNOREALL>"};
@@ -262,12 +263,7 @@ TEST_F(MissingClipTest, AChosenFileEndsTheDialogAndItsFolderIsRememberedForTheNe
 // The confirm dialog over the shipped layout, owned by a window that logs what it is posted.
 class ConfirmDlgTest : public ::testing::Test {
 protected:
-    static std::wstring Folder() {
-        wchar_t path[MAX_PATH];
-        ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-        std::wstring folder = path;
-        return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"Skin\\";
-    }
+    static std::wstring Folder() { return rf::test::ProgramFolder() + L"Skin\\"; }
     void SetUp() override {
         ASSERT_TRUE(m_gdiplus.ok());
         m_style = std::make_unique<CSkinplan>(Folder().c_str(), (Folder() + L"DefaultStyle.xml").c_str(), nullptr,
@@ -287,7 +283,7 @@ protected:
 
     rf::test::GdiplusSession m_gdiplus;
     std::unique_ptr<CSkinplan> m_style;
-    TestWindow owner{640, 480};
+    TestWindow owner{640, 480, false};
     LanguageTexts texts{"<IDS_YES>Yes, stop</IDS_YES><IDS_NO>No, go on</IDS_NO>"};
 };
 
@@ -381,16 +377,22 @@ TEST_F(ConfirmDlgTest, ALayoutWithoutItsControlsStillMakesADialog) {
     EXPECT_EQ(L"Framewright", TextOf(*dialog));
 }
 
+// The whole window, frame included, once it is painted.
+void Shoot(HWND wnd, const wchar_t* name) {
+    ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    EXPECT_TRUE(rf::test::SaveWindowPng(wnd, true, name));
+}
+
 // Not part of the suite: saves what the three dialogs look like, for a person to look at.
 //   commondlg_tests.exe --gtest_also_run_disabled_tests --gtest_filter=*Screenshot*
-// writes confirm_dlg.png, missing_clip.png and file_property.png (see SaveWindowPng).
+// writes confirm_dlg.png, missing_clip.png and file_property.png (see SaveWindowPng in SkinScreen.h).
 TEST_F(ConfirmDlgTest, DISABLED_SaveScreenshots) {
     auto dialog = Make(Str(CConfirmDlg::GetLayoutFile(Folder().c_str())),
                        L"The disc is not finished. Do you want to stop producing it?");
     dialog->CenterWindow();
     dialog->ShowWindow(SW_SHOWNORMAL);
     rf::test::PumpMessages();
-    rf::test::SaveWindowPng(*dialog, L"confirm_dlg.png");
+    Shoot(*dialog, L"confirm_dlg.png");
     dialog->ShowWindow(SW_HIDE);
 
     LanguageTexts buttons{"<IDC_BUTTON_IGNORE>Ignore</IDC_BUTTON_IGNORE><IDC_BUTTON_BROWSE>Browse...</IDC_BUTTON_BROWSE>"
@@ -401,12 +403,12 @@ TEST_F(ConfirmDlgTest, DISABLED_SaveScreenshots) {
     std::wstring clip = L"D:\\Video projects\\2024 summer holiday\\raw footage from the second camera\\beach.mpg";
     CMissingClipDlg missing(L"The clip used by this project cannot be found. Look for it, or go on without it?",
                             clip.c_str(), CWnd::FromHandle(owner));
-    answer.Press(IDC_BUTTON_IGNORE, [](HWND shown) { rf::test::SaveWindowPng(shown, L"missing_clip.png"); });
+    answer.Press(IDC_BUTTON_IGNORE, [](HWND shown) { Shoot(shown, L"missing_clip.png"); });
     EXPECT_EQ(IDC_BUTTON_IGNORE, missing.DoModal());
 
     CFilePropertyDlg properties(L"Title:", L"Autumn waltz", L"Artist:", L"The Framewright band", L"Length:",
                                 L"00:03:12", CWnd::FromHandle(owner), IDD_FILE_PROPERTY);
-    answer.Press(IDOK, [](HWND shown) { rf::test::SaveWindowPng(shown, L"file_property.png"); });
+    answer.Press(IDOK, [](HWND shown) { Shoot(shown, L"file_property.png"); });
     EXPECT_EQ(IDOK, properties.DoModal());
 }
 
