@@ -70,7 +70,9 @@ BOOL CConfirmDlg::OnInitDialog() {
     }
     if (CGStatic* message = DYNAMIC_DOWNCAST(CGStatic, GetDlgItem(IDC_CONFIRM_STATIC_MSG))) {
         if (pFont) message->SetFont(pFont, TRUE);
-        message->SetTextColor(kWhite, 0, 0, kDisabledStatic);
+        // The message is no link: it keeps its colour under the mouse and while pressed, where
+        // black would hide it on the dark view.
+        message->SetTextColor(kWhite, kWhite, kWhite, kDisabledStatic);
         message->SetWindowText(m_strMessage);
     }
     return TRUE;

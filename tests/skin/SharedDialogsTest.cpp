@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -260,6 +261,33 @@ TEST_F(MissingClipTest, AChosenFileEndsTheDialogAndItsFolderIsRememberedForTheNe
     EXPECT_EQ(FolderKey(folder / L"found"), FolderKey(start));
 }
 
+// The brightest grey level (the lowest of red, green and blue) a control draws: its text on the
+// dark view is the only light there is.
+int BrightestTextLevel(HWND control) {
+    RECT client;
+    ::GetClientRect(control, &client);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP canvas = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(memory, canvas);
+    ::SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    ::GdiFlush();
+    int brightest = 0;
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (LONG i = 0; pixels && i < client.right * client.bottom; ++i) {
+        const DWORD p = pixels[i];
+        brightest = std::max(brightest, std::min({int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)}));
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(canvas);
+    ::DeleteDC(memory);
+    return brightest;
+}
+
 // The confirm dialog over the shipped layout, owned by a window that logs what it is posted.
 class ConfirmDlgTest : public ::testing::Test {
 protected:
@@ -322,6 +350,16 @@ TEST_F(ConfirmDlgTest, StartsHiddenWithTheTextsColoursAndMessage) {
         for (COLORREF state : colors.crCheckedState) EXPECT_EQ(0u, state) << "the second group keeps its defaults";
         EXPECT_EQ(0xD6D6D6u, colors.crCheckedDisabled);
     }
+
+    // The message stays readable under the mouse and while pressed.
+    CWnd* message = dialog->GetDlgItem(IDC_CONFIRM_STATIC_MSG);
+    ASSERT_NE(nullptr, message);
+    EXPECT_LT(0xE0, BrightestTextLevel(*message)) << "normal";
+    message->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_LT(0xE0, BrightestTextLevel(*message)) << "under the mouse";
+    message->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_LT(0xE0, BrightestTextLevel(*message)) << "pressed";
+    message->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 
     dialog->SetMessage(L"Stop writing the folder?");
     EXPECT_EQ(L"Stop writing the folder?", ItemText(*dialog, IDC_CONFIRM_STATIC_MSG)) << "at once";
