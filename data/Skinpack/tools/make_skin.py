@@ -269,6 +269,17 @@ def chapter_list_background():
     return img
 
 
+# Room\room_bk.png: the rooms' list background ("ROOM_BK"), tiled over the whole list: the row
+# colour with a faint dot every 8 pixels, so the tiles seem to sit on a fine grid.
+def room_background():
+    img = Image.new("RGBA", (32, 32), rgba(ROW))
+    px = img.load()
+    for y in range(0, 32, 8):
+        for x in range(0, 32, 8):
+            px[x, y] = rgba(SEPARATOR)
+    return img
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -284,6 +295,7 @@ IMAGES = {
     "Common/main_bk.png": main_background,
     "Common/shadow.png": shadow,
     "ImportTitle/chapter_lc_bk.png": chapter_list_background,
+    "Room/room_bk.png": room_background,
 }
 
 
