@@ -412,9 +412,10 @@ TEST(RoomLayoutPath, TheGivenFileElseTheSkinFolderElseBesideTheProgram) {
         std::wstring want;
     };
     const std::wstring missing = scratch / L"missing";
+    const std::wstring nope = scratch / L"nope.xml";
     const Case cases[] = {
         {"an existing file", given.c_str(), skin.c_str(), given},
-        {"a missing file, the skin folder", (scratch / L"nope.xml").c_str(), skin.c_str(), skin + L"\\virtual_room.xml"},
+        {"a missing file, the skin folder", nope.c_str(), skin.c_str(), skin + L"\\virtual_room.xml"},
         {"no path, the skin folder", L"", skin.c_str(), skin + L"\\virtual_room.xml"},
         {"a missing skin folder", nullptr, missing.c_str(), beside},
         {"no InterOp reader", nullptr, nullptr, beside},
