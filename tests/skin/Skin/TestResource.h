@@ -8,3 +8,15 @@
 #define IDC_SV_NAV_BAR 1104
 #define IDC_SV_PLAY_BUTTON 1105
 #define IDC_SV_HIDDEN_BUTTON 1106
+// The scrolling container's and the new-style windows' layouts.
+#define IDC_SCROLL_TOP 1201
+#define IDC_SCROLL_BOTTOM 1202
+#define IDC_SCROLL_LABEL_1 1203
+#define IDC_SCROLL_LABEL_2 1204
+#define IDC_SCROLL_LABEL_3 1205
+#define IDC_SCROLL_LABEL_4 1206
+#define IDC_SCROLL_LABEL_5 1207
+#define IDC_SCROLL_LABEL_6 1208
+#define IDC_SCROLL_LABEL_7 1209
+#define IDC_SCROLL_SHORT 1210
+#define IDC_NEW_BUTTON 1301
