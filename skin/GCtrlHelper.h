@@ -45,6 +45,8 @@ public:
     void RelayoutCtrls(const CRect& rect, CWnd* pWnd);
 
     CSkinplan* GetParentLayout() const { return m_pParentLayout; }
+    // The window's own layout; null before CreateCtrls and after DestroyCtrls.
+    CSkinplan* GetLayout() const { return m_pSkinplan.get(); }
 
 protected:
     // Construction steps shared by the skinned windows: CreateCtrls(pRect), the owner moved to

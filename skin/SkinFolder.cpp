@@ -10,6 +10,10 @@ namespace {
 WCHAR g_layoutFolder[MAX_PATH];
 WCHAR g_skinFolder[MAX_PATH];
 WCHAR g_resourceHeader[MAX_PATH];
+// The new-style windows' caches.
+WCHAR g_newLayoutFolder[MAX_PATH];
+WCHAR g_newSkinFolder[MAX_PATH];
+WCHAR g_newResourceHeader[MAX_PATH];
 
 // "<program folder, less `levels` more>\<name>". False when it does not fit.
 bool BesideProgram(int levels, LPCWSTR name, WCHAR (&out)[MAX_PATH]) {
@@ -46,6 +50,45 @@ HRESULT ResolveFolder(WCHAR (&cache)[MAX_PATH], LPWSTR out) {
     return S_OK;
 }
 
+// "Resource.h" where the InterOp value puts it: its last element goes (for a value ending in a
+// backslash only that backslash), so the header lies inside a folder named with a backslash and
+// beside one named without. A value with no folder part left gives nothing: a bare file name
+// would be looked up in whatever the current folder is.
+bool InterOpResourceHeader(WCHAR (&out)[MAX_PATH]) {
+    WCHAR value[MAX_PATH] = L"";
+    if (!InterOpSkinFolder(value)) return false;
+    size_t n = wcslen(value);
+    if (value[n - 1] == L'\\') {
+        value[--n] = L'\0';
+    } else {
+        while (n > 0 && value[n - 1] != L'\\') --n;
+        value[n] = L'\0';
+    }
+    if (n == 0 || !::PathAddBackslashW(value)) return false;
+    return !rf::CopyBounded(out, MAX_PATH, value) && SUCCEEDED(::StringCchCatW(out, MAX_PATH, L"Resource.h"));
+}
+
+// The cached header while it exists, else the InterOp place (when asked), then beside the
+// program, then one level above.
+HRESULT ResolveHeader(WCHAR (&cache)[MAX_PATH], bool fromInterOp, LPWSTR out) {
+    if (cache[0] == L'\0' || !::PathFileExistsW(cache)) {
+        WCHAR found[MAX_PATH] = L"";
+        if (!(fromInterOp && InterOpResourceHeader(found) && ::PathFileExistsW(found)) &&
+            !(BesideProgram(0, L"Skinpack\\Resource.h", found) && ::PathFileExistsW(found)) &&
+            !(BesideProgram(1, L"Skinpack\\Resource.h", found) && ::PathFileExistsW(found))) {
+            return E_FAIL;
+        }
+        rf::CopyBounded(cache, MAX_PATH, found);
+    }
+    rf::CopyBounded(out, MAX_PATH, cache);
+    return S_OK;
+}
+
+void SetCache(WCHAR (&cache)[MAX_PATH], LPCWSTR value) {
+    // A value that does not fit is dropped rather than cut to another path.
+    if (!value || rf::CopyBounded(cache, MAX_PATH, value)) cache[0] = L'\0';
+}
+
 }  // namespace
 
 HRESULT GetLayoutFolder(LPWSTR out) { return ResolveFolder(g_layoutFolder, out); }
@@ -66,15 +109,16 @@ CString GetPanelLayoutPath(LPCWSTR layoutFile) {
 
 HRESULT GetSkinFolder(LPWSTR out) { return ResolveFolder(g_skinFolder, out); }
 
-HRESULT GetResourceHeaderPath(LPWSTR out) {
-    if (g_resourceHeader[0] == L'\0' || !::PathFileExistsW(g_resourceHeader)) {
-        WCHAR found[MAX_PATH] = L"";
-        if (!(BesideProgram(0, L"Skinpack\\Resource.h", found) && ::PathFileExistsW(found)) &&
-            !(BesideProgram(1, L"Skinpack\\Resource.h", found) && ::PathFileExistsW(found))) {
-            return E_FAIL;
-        }
-        rf::CopyBounded(g_resourceHeader, MAX_PATH, found);
-    }
-    rf::CopyBounded(out, MAX_PATH, g_resourceHeader);
-    return S_OK;
-}
+HRESULT GetResourceHeaderPath(LPWSTR out) { return ResolveHeader(g_resourceHeader, false, out); }
+
+HRESULT GetNewLayoutFolder(LPWSTR out) { return ResolveFolder(g_newLayoutFolder, out); }
+
+HRESULT GetNewSkinFolder(LPWSTR out) { return ResolveFolder(g_newSkinFolder, out); }
+
+HRESULT GetNewResourceHeaderPath(LPWSTR out) { return ResolveHeader(g_newResourceHeader, true, out); }
+
+void SetNewLayoutFolder(LPCWSTR value) { SetCache(g_newLayoutFolder, value); }
+
+void SetNewSkinFolder(LPCWSTR value) { SetCache(g_newSkinFolder, value); }
+
+void SetNewResourceHeaderPath(LPCWSTR value) { SetCache(g_newResourceHeader, value); }

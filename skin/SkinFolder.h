@@ -23,3 +23,18 @@ CString GetPanelLayoutPath(LPCWSTR layoutFile);
 // (the InterOp value is not read), into out[MAX_PATH]; E_FAIL with out untouched when neither
 // exists. Cached like the folders.
 HRESULT GetResourceHeaderPath(LPWSTR out);
+
+// The new-style windows (CGNewBaseWnd) find their folders and "Resource.h" themselves, with
+// caches of their own (the functions above keep theirs). The two folders resolve as
+// GetLayoutFolder does. Same buffers and results as above.
+HRESULT GetNewLayoutFolder(LPWSTR out);
+HRESULT GetNewSkinFolder(LPWSTR out);
+// The InterOp "SkinFolder" less its last element, plus "Resource.h": inside the folder for a value
+// ending in a backslash, beside it otherwise; else "Skinpack\Resource.h" beside the host program,
+// else one level above it. A cache that names an existing file comes first.
+HRESULT GetNewResourceHeaderPath(LPWSTR out);
+// Overwrite the matching cache; NULL, or a value too long to keep whole, empties it (the next
+// call resolves anew).
+void SetNewLayoutFolder(LPCWSTR value);
+void SetNewSkinFolder(LPCWSTR value);
+void SetNewResourceHeaderPath(LPCWSTR value);

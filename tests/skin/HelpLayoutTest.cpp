@@ -7,8 +7,8 @@
 #include "platform/skinplan/Skinplan.h"
 #include "tests/support/Skinpack.h"
 #include "tests/support/GdiplusFixture.h"
+#include "tests/support/LangshiftSession.h"
 #include "tests/support/Scratch.h"
-#include "tests/support/StandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -248,37 +248,14 @@ TEST_F(HelpLayoutTest, ServesImagesAndRectanglesOnlyWhileItExists) {
     EXPECT_EQ(reinterpret_cast<HBITMAP>(0x5EB), bitmap);
 }
 
-// The language-transfer stand-in in a folder the InterOp file names, told to use DEU through
-// "CurrentLang"; the registry values are put back afterwards.
+// The language-transfer stand-in told to use DEU.
 TEST_F(HelpLayoutTest, TakesTheLanguageOfTheLanguageTransferLibrary) {
-    const std::wstring library = rf::test::StandInPath(L"LangshiftX64.dll");
-    ASSERT_FALSE(library.empty());
-    rf::test::ScratchFolder folder;
-    ASSERT_TRUE(::CopyFileW(library.c_str(), (folder / L"LangshiftX64.dll").c_str(), FALSE));
-    ASSERT_TRUE(WriteText(folder / L"MUIResource.xml",
-                          "<?xml version=\"1.0\"?>\r\n<MUIResource default=\"ENU\">"
-                          "<Language code=\"ENU\" resource=\"Res\\FWrtENU.dll\"/>"
-                          "<Language code=\"DEU\" resource=\"Res\\FWrtDEU.dll\"/></MUIResource>"));
-    ASSERT_TRUE(WriteText(folder / L"MUIReference.xml", "<?xml version=\"1.0\"?>\r\n<MUIReference/>"));
-    ASSERT_TRUE(WriteText(folder / L"MUIStartMenu.xml", "<?xml version=\"1.0\"?>\r\n<MUIStartMenu/>"));
-    ASSERT_TRUE(rf::test::WriteUtf16(folder / L"interop.ini", L"[InterOp]\nLangshift=" + folder.Path() + L"\n"));
-    CInterOpFile reader((folder / L"interop.ini").c_str());
-
-    const wchar_t kHostKey[] = L"Software\\Veltrane\\Framewright\\9.0";
-    DWORD size = 0;
-    const bool hadEnableMui =
-        ::RegGetValueW(HKEY_LOCAL_MACHINE, kHostKey, L"EnableMUI", RRF_RT_ANY, nullptr, nullptr, &size) == ERROR_SUCCESS;
-    ASSERT_EQ(ERROR_FILE_NOT_FOUND,
-              ::RegGetValueW(HKEY_CURRENT_USER, kHostKey, L"CurrentLang", RRF_RT_ANY, nullptr, nullptr, &size));
-    ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueW(HKEY_CURRENT_USER, kHostKey, L"CurrentLang", REG_SZ, L"DEU", 8));
-
-    g_pInterOpFile = &reader;
-    const HRESULT loaded = LoadLangshift();
-    g_pInterOpFile = m_reader.get();  // the skin folder
-    CreateHelpLayout();
-    UnloadLangshift();
-    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kHostKey, L"CurrentLang");
-    if (!hadEnableMui) ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kHostKey, L"EnableMUI");
+    HRESULT loaded = E_ABORT;
+    {
+        rf::test::LangshiftSession german(L"DEU");
+        loaded = german.loaded();
+        CreateHelpLayout();
+    }
 
     ASSERT_EQ(S_OK, loaded);
     ASSERT_NE(nullptr, g_pHelpLayout);

@@ -165,14 +165,99 @@ void WalkTheFallbacks() {
     }
 }
 
-// Copies this program to <scratch>\top\bin\ and runs this test there; its exit code is the result.
-DWORD RunCopy(const ScratchFolder& scratch) {
+// The new-style caches and "Resource.h" as the InterOp value places it, in the copy of the
+// program.
+std::wstring NewHeader() {
+    wchar_t out[MAX_PATH];
+    wcscpy(out, kSentinel);
+    const HRESULT hr = GetNewResourceHeaderPath(out);
+    return hr == S_OK ? std::wstring(out) : L"E_FAIL:" + std::wstring(out);
+}
+std::wstring NewLayout() {
+    wchar_t out[MAX_PATH];
+    wcscpy(out, kSentinel);
+    const HRESULT hr = GetNewLayoutFolder(out);
+    return hr == S_OK ? std::wstring(out) : L"E_FAIL:" + std::wstring(out);
+}
+std::wstring NewSkin() {
+    wchar_t out[MAX_PATH];
+    wcscpy(out, kSentinel);
+    const HRESULT hr = GetNewSkinFolder(out);
+    return hr == S_OK ? std::wstring(out) : L"E_FAIL:" + std::wstring(out);
+}
+
+void WalkTheNewStyleFallbacks() {
+    const std::wstring beside = FolderOf(ProgramPath(), 0) + L"Skinpack\\";
+    const std::wstring above = FolderOf(ProgramPath(), 1) + L"Skinpack\\";
+    const std::wstring failed = std::wstring(L"E_FAIL:") + kSentinel;
+    ScratchFolder scratch;
+    const std::wstring skin = scratch.Path() + L"s\\";
+    ASSERT_TRUE(::CreateDirectoryW(skin.c_str(), nullptr));
+    ASSERT_TRUE(WriteUtf16(skin + L"Resource.h", L"// ids"));
+    const std::wstring interOp = scratch / L"interop.ini";
+    {
+        SCOPED_TRACE("nothing anywhere: E_FAIL, the buffer untouched");
+        EXPECT_EQ(failed, NewHeader());
+        EXPECT_EQ(failed, NewLayout());
+        EXPECT_EQ(failed, NewSkin());
+    }
+    {
+        SCOPED_TRACE("a value ending in a backslash: the header inside the folder");
+        ASSERT_TRUE(WriteUtf16(interOp, L"SkinFolder=" + skin + L"\n"));
+        InterOpReader reader(interOp);
+        EXPECT_EQ(skin + L"Resource.h", NewHeader());
+        EXPECT_EQ(skin, NewSkin());
+        EXPECT_EQ(skin, NewLayout());
+    }
+    {
+        SCOPED_TRACE("without the backslash: the header beside the folder, once the cache is cleared");
+        const std::wstring value = skin.substr(0, skin.size() - 1);
+        ASSERT_TRUE(WriteUtf16(interOp, L"SkinFolder=" + value + L"\n"));
+        InterOpReader reader(interOp);
+        EXPECT_EQ(skin + L"Resource.h", NewHeader()) << "the cached file still exists";
+        SetNewResourceHeaderPath(nullptr);
+        EXPECT_EQ(failed, NewHeader()) << "no Resource.h beside the folder";
+        SetNewResourceHeaderPath(nullptr);
+        ASSERT_TRUE(WriteUtf16(scratch / L"Resource.h", L"// ids"));
+        EXPECT_EQ(scratch / L"Resource.h", NewHeader());
+    }
+    SetNewResourceHeaderPath(nullptr);
+    {
+        SCOPED_TRACE("the InterOp place has none: beside the program, then one level above");
+        ASSERT_TRUE(WriteUtf16(interOp, L"SkinFolder=" + scratch.Path() + L"elsewhere\\\n"));
+        InterOpReader reader(interOp);
+        ASSERT_TRUE(::CreateDirectoryW(above.c_str(), nullptr));
+        ASSERT_TRUE(WriteUtf16(above + L"Resource.h", L"// ids"));
+        ASSERT_TRUE(::CreateDirectoryW(beside.c_str(), nullptr));
+        EXPECT_EQ(above + L"Resource.h", NewHeader()) << "a folder without the file does not count";
+        ASSERT_TRUE(WriteUtf16(beside + L"Resource.h", L"// ids"));
+        SetNewResourceHeaderPath(nullptr);
+        EXPECT_EQ(beside + L"Resource.h", NewHeader());
+        ASSERT_TRUE(::DeleteFileW((beside + L"Resource.h").c_str()));
+        ASSERT_TRUE(::DeleteFileW((above + L"Resource.h").c_str()));
+        EXPECT_EQ(failed, NewHeader()) << "the cached file went, and so did the others";
+    }
+    {
+        SCOPED_TRACE("the setters overwrite a cache; a value too long to keep whole empties it");
+        SetNewSkinFolder(skin.c_str());
+        EXPECT_EQ(skin, NewSkin());
+        EXPECT_EQ(beside, Skin()) << "the other functions keep caches of their own";
+        SetNewSkinFolder(std::wstring(MAX_PATH, L'x').c_str());
+        EXPECT_EQ(beside, NewSkin()) << "resolved anew";
+        SetNewResourceHeaderPath((skin + L"Resource.h").c_str());
+        EXPECT_EQ(skin + L"Resource.h", NewHeader());
+    }
+}
+
+// Copies this program to <scratch>\top\bin\ and runs the tests of filter there; its exit code
+// is the result.
+DWORD RunCopy(const ScratchFolder& scratch, const wchar_t* filter) {
     const std::wstring bin = scratch.Path() + L"top\\bin\\";
     if (!::CreateDirectoryW((scratch.Path() + L"top").c_str(), nullptr) || !::CreateDirectoryW(bin.c_str(), nullptr))
         return 100;
     const std::wstring copy = bin + L"skinbase_tests.exe";
     if (!::CopyFileW(ProgramPath().c_str(), copy.c_str(), FALSE)) return 101;
-    std::wstring command = L"\"" + copy + L"\" --gtest_filter=SkinFolder.*";
+    std::wstring command = L"\"" + copy + L"\" --gtest_filter=" + filter;
     ::SetEnvironmentVariableW(kChildVariable, L"1");
     STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
@@ -196,7 +281,16 @@ TEST(SkinFolder, InterOpThenBesideThenAboveTheProgramWithCaches) {
         return;
     }
     ScratchFolder scratch;
-    EXPECT_EQ(0u, RunCopy(scratch)) << "the copy's failures are printed above";
+    EXPECT_EQ(0u, RunCopy(scratch, L"SkinFolder.*")) << "the copy's failures are printed above";
+}
+
+TEST(NewSkinFolder, InterOpPlacesTheHeaderThenBesideThenAboveTheProgram) {
+    if (IsChild()) {
+        WalkTheNewStyleFallbacks();
+        return;
+    }
+    ScratchFolder scratch;
+    EXPECT_EQ(0u, RunCopy(scratch, L"NewSkinFolder.*")) << "the copy's failures are printed above";
 }
 
 }  // namespace

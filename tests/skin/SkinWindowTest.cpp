@@ -1,5 +1,5 @@
 // The skinned bases on the screen: windows and dialogs built from the test layouts (Skin\ beside
-// this program: the default Skinpack with the layouts of tests/skinbase/Skin over it).
+// this program: the default Skinpack with the layouts of tests/skin/Skin over it).
 #include "skin/FormWnd.h"
 #include "skin/GBaseDlg.h"
 #include "skin/GBaseWnd.h"
@@ -8,6 +8,7 @@
 #include "core/UIFont.h"
 #include "platform/gadgetry/Gadgetry.h"
 #include "platform/skinplan/Skinplan.h"
+#include "tests/skin/SkinScreen.h"
 #include "tests/skin/SkinbaseTestRes.h"
 #include "tests/skin/Skin/TestResource.h"
 #include "tests/support/Skinpack.h"
@@ -34,46 +35,11 @@ constexpr COLORREF kImageColour = RGB(0x00, 0xC0, 0x40);   // Test\green.png, IM
 constexpr COLORREF kChildColour = RGB(0x60, 0x40, 0x20);   // child.xml
 constexpr COLORREF kDialogColour = RGB(0x40, 0x20, 0x60);  // dialog.xml
 
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
-std::wstring Text(const RECT& r) {
-    return L"(" + std::to_wstring(r.left) + L", " + std::to_wstring(r.top) + L", " + std::to_wstring(r.right) +
-           L", " + std::to_wstring(r.bottom) + L")";
-}
-#define EXPECT_RECT(want, got) EXPECT_EQ(Text(want), Text(got))
-
-// The rectangle of a child window in its parent's client coordinates.
-CRect PlaceInParent(HWND child) {
-    CRect rect;
-    ::GetWindowRect(child, &rect);
-    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-// What a window shows at a client point once everything is painted. Read through the window's
-// own DC (the pixels of its window surface), so windows of other test programs on the same
-// display cannot cover it.
-COLORREF ScreenPixel(HWND wnd, int x, int y) {
-    ::UpdateWindow(::GetAncestor(wnd, GA_ROOT));
-    PumpMessages();
-    ::GdiFlush();
-    HDC dc = ::GetDC(wnd);
-    const COLORREF colour = ::GetPixel(dc, x, y);
-    ::ReleaseDC(wnd, dc);
-    return colour;
-}
-
-std::wstring Hex(COLORREF c) {
-    wchar_t text[16];
-    swprintf(text, 16, L"#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-    return text;
-}
-#define EXPECT_COLOUR(want, got) EXPECT_EQ(Hex(want), Hex(got))
+using rf::test::ColourTexts;
+using rf::test::PlaceInParent;
+using rf::test::ProgramFolder;
+using rf::test::SaveWindowPng;
+using rf::test::ScreenPixel;
 
 class SkinWindowTest : public rf::test::GdiplusFixture {
 protected:
@@ -445,48 +411,6 @@ TEST_F(SkinWindowTest, ByNameWithoutSubViewsSucceedsAndWithoutLayoutFails) {
     EXPECT_EQ(E_FAIL, bare.ShowCtrlsByName(L"ANY", SW_HIDE));
 }
 
-// Writes what a window shows (frame included when whole) as PNG: RF_SCREENSHOT_DIR\name, or
-// %TEMP%\name.
-void SaveWindowPng(HWND wnd, bool whole, const wchar_t* name) {
-    CRect rect;
-    if (whole) ::GetWindowRect(wnd, &rect);
-    else ::GetClientRect(wnd, &rect);
-    const int w = rect.Width(), h = rect.Height();
-    HDC source = whole ? ::GetWindowDC(wnd) : ::GetDC(wnd);
-    HDC mem = ::CreateCompatibleDC(source);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP shot = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, shot);
-    ::BitBlt(mem, 0, 0, w, h, source, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::GdiFlush();
-    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + size_t(w) * h);
-    for (DWORD& pixel : pixels) pixel |= 0xFF000000;
-    ::DeleteObject(shot);
-    ::DeleteDC(mem);
-    ::ReleaseDC(wnd, source);
-
-    wchar_t path[MAX_PATH];
-    if (!::GetEnvironmentVariableW(L"RF_SCREENSHOT_DIR", path, MAX_PATH)) ::GetTempPathW(MAX_PATH, path);
-    ::PathAppendW(path, name);
-    ASSERT_TRUE(rf::test::WritePng(path, w, h, pixels));
-    printf("screenshot: %ls\n", path);
-}
-
-// The texts in the colours pages give them.
-void ColourTexts(CWnd& wnd) {
-    TEXT_COLOR white;
-    for (int i = 0; i < 3; ++i) white.crState[i] = white.crCheckedState[i] = RGB(255, 255, 255);
-    white.crDisabled = white.crCheckedDisabled = 0x817874;
-    for (CWnd* child = wnd.GetWindow(GW_CHILD); child; child = child->GetNextWindow()) {
-        if (CGButton* button = DYNAMIC_DOWNCAST(CGButton, child)) button->SetTextColor(white);
-        if (CGStatic* text = DYNAMIC_DOWNCAST(CGStatic, child))
-            text->SetTextColor(RGB(230, 232, 235), RGB(230, 232, 235), RGB(230, 232, 235), 0x817874);
-    }
-}
-
 // Not part of the suite: saves what a form and a dialog look like, for a person to look at.
 //   skinbase_tests.exe --gtest_also_run_disabled_tests --gtest_filter=*Screenshot*
 // writes skinbase_form.png and skinbase_dialog.png (see SaveWindowPng).
@@ -506,7 +430,7 @@ TEST_F(SkinWindowTest, DISABLED_SaveScreenshotsOfAFormAndADialog) {
     bars.EnableCtrlsByName(L"SUBVIEW_CTRLBAR_PLAYBACK", FALSE);
     main.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     ScreenPixel(main.GetSafeHwnd(), 0, 0);
-    SaveWindowPng(main.GetSafeHwnd(), false, L"skinbase_form.png");
+    ASSERT_TRUE(SaveWindowPng(main.GetSafeHwnd(), false, L"skinbase_form.png"));
 
     CGBaseDlg dialog(Host(), IDD_SKINBASE_DIALOG, m_style.get(), Layout(L"dialog.xml").c_str(), Folder().c_str(),
                      Header().c_str());
@@ -515,7 +439,7 @@ TEST_F(SkinWindowTest, DISABLED_SaveScreenshotsOfAFormAndADialog) {
     dialog.ShowWindow(SW_SHOWNOACTIVATE);
     dialog.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     ScreenPixel(dialog.GetSafeHwnd(), 0, 0);
-    SaveWindowPng(dialog.GetSafeHwnd(), true, L"skinbase_dialog.png");
+    ASSERT_TRUE(SaveWindowPng(dialog.GetSafeHwnd(), true, L"skinbase_dialog.png"));
 }
 
 // Not part of the suite: saves the selection slider, the time field and the rich text view in
@@ -556,7 +480,7 @@ TEST_F(SkinWindowTest, DISABLED_SaveScreenshotOfTheSliderTimeFieldAndTextView) {
     text->SetSel(0, 0);
     page.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     ScreenPixel(page.GetSafeHwnd(), 0, 0);
-    SaveWindowPng(page.GetSafeHwnd(), false, L"gadgetry_controls.png");
+    ASSERT_TRUE(SaveWindowPng(page.GetSafeHwnd(), false, L"gadgetry_controls.png"));
 }
 
 }  // namespace

@@ -322,6 +322,22 @@ def chapter_list_background():
     return img
 
 
+# Common\progress_bg.png and Common\progress_unit.png: the progress bar, both 434 x 24 (the
+# size of the progress dialogs' bars). The unit is drawn over the background cropped, not
+# stretched, so it is as large as the bar and its fill sits 2 pixels inside the groove's edge.
+# The background is opaque (its corners in the view colour): the bar's window erases nothing.
+def progress_background():
+    out = Image.new("RGBA", (434, 24), rgba(BK_VIEW))
+    out.alpha_composite(rounded_face(434, 24, 5, BK_VIEW, GROOVE, EDGE))
+    return out
+
+
+def progress_unit():
+    out = blank(434, 24)
+    out.paste(rounded_face(430, 20, 4, ACCENT_HOT, ACCENT_DOWN, ACCENT), (2, 2))
+    return out
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -337,6 +353,9 @@ IMAGES = {
     "Common/main_bk.png": main_background,
     "Common/shadow.png": shadow,
     "ImportTitle/chapter_lc_bk.png": chapter_list_background,
+    # The progress bar.
+    "Common/progress_bg.png": progress_background,
+    "Common/progress_unit.png": progress_unit,
     # The selection slider.
     "Common/Default_Slider_SEL_H.png": selection_bar,
     "Common/Default_Slider_Index.png": index_thumb,
