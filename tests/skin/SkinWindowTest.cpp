@@ -447,7 +447,7 @@ TEST_F(SkinWindowTest, DISABLED_SaveScreenshotsOfAFormAndADialog) {
 TEST_F(SkinWindowTest, DISABLED_SaveScreenshotOfTheSliderTimeFieldAndTextView) {
     CRect client;
     Host()->GetClientRect(&client);
-    CGBaseWnd page(m_style.get(), Layout(L"controls.xml").c_str(), Folder().c_str(), Header().c_str(), Host(), 79,
+    CGBaseWnd page(m_style.get(), Layout(L"gadgetry_controls.xml").c_str(), Folder().c_str(), Header().c_str(), Host(), 79,
                    &client);
     auto* slider = DYNAMIC_DOWNCAST(CGSelectSlider, page.GetDlgItem(IDC_SHOT_SLIDER));
     auto* progress = DYNAMIC_DOWNCAST(CGSelectSlider, page.GetDlgItem(IDC_SHOT_PROGRESS));
