@@ -25,6 +25,11 @@
 #define IDS_IMAGE_PATTERN_PNG           3930
 #define IDS_IMAGE_PATTERN_LAST          10530
 
+// The skinned column header's sort triangles (res/listheader.rc): 9 x 5, 16 colours, black on
+// white.
+#define IDB_SORT_DOWN                   1253
+#define IDB_SORT_UP                     1254
+
 // Shared dialogs (res/shareddlgs.rc): file properties, missing clip, the skinned confirm question
 // (its controls come from "confirm_dlg.xml"). Browse in the missing-clip dialog is IDOK.
 #define IDD_CONFIRM                     320

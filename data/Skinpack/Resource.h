@@ -12,6 +12,10 @@
 
 // Main_Panel.xml, misc_help.xml, DefaultStyle.xml: no controls.
 
+// virtual_room.xml: the rooms' skinned scroll bar (the control library makes it; rooms hand it
+// to the room base).
+#define ROOMSCROLLBAR                   5240
+
 // confirm_dlg.xml: the skinned yes/no question.
 #define IDC_CONFIRM_STATIC_MSG          12020
 #define IDC_CONFIRM_BTN_YES             12021

@@ -29,6 +29,9 @@ TEST_F(GadgetryTest, CreatesTheLayoutsControlsWithTheIdsOfResourceH) {
         {L"IDC_TEST_COMBO_EDIT", 2017, RUNTIME_CLASS(CGComboBox)},
         {L"IDC_TEST_SCROLLBAR", 2010, RUNTIME_CLASS(CGScrollBar)},
         {L"IDC_TEST_HIDDEN_BTN", 2012, RUNTIME_CLASS(CGButton)},
+        {L"IDC_TEST_SLIDER", 2015, RUNTIME_CLASS(CGSelectSlider)},
+        {L"IDC_TEST_SPIN", 2018, RUNTIME_CLASS(CGSpinTimeEdit)},
+        {L"IDC_TEST_RICH", 2019, RUNTIME_CLASS(CGRichScrollEdit)},
     };
     for (const MadeCase& c : made) {
         SCOPED_TRACE(testing::Message() << c.id);
@@ -52,15 +55,20 @@ TEST_F(GadgetryTest, CreatesTheLayoutsControlsWithTheIdsOfResourceH) {
     EXPECT_TRUE(Control<CGRadioButton>(2004)->IsKindOf(RUNTIME_CLASS(CGButtonBase)));
     EXPECT_FALSE(Control<CGRadioButton>(2004)->IsKindOf(RUNTIME_CLASS(CGButton)));
 
+    owner.GetDlgItem(2018)->GetWindowText(text);
+    EXPECT_STREQ(L"00:00:59:29", text);
+    owner.GetDlgItem(2019)->GetWindowText(text);
+    EXPECT_STREQ(L"First line", text);
+    EXPECT_TRUE(Control<CGRichScrollEdit>(2019)->GetView()->GetStyle() & ES_READONLY) << "readonly=\"1\"";
+
     // No window without an id, for areas and for classes that come with other pages.
     EXPECT_EQ(0, Tag(L"BTN_WITHOUT_ID")->id);
     EXPECT_EQ(nullptr, owner.GetDlgItem(2013)) << "an area is the page's place";
     EXPECT_EQ(0, Tag(L"IDC_TEST_AREA")->id);
-    EXPECT_EQ(nullptr, owner.GetDlgItem(2015));
     int children = 0;
     for (CWnd* child = owner.GetWindow(GW_CHILD); child; child = child->GetNextWindow()) ++children;
-    EXPECT_EQ(15, children);
-    EXPECT_EQ(15, factory->GetCtrlCount());
+    EXPECT_EQ(18, children);
+    EXPECT_EQ(18, factory->GetCtrlCount());
 }
 
 TEST_F(GadgetryTest, WithoutResourceHNothingIsCreated) {
