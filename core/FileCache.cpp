@@ -37,6 +37,12 @@ const UINT kMaxRecords = 64;
 const size_t kMaxValueChars = MAX_PATH - 1;
 // One section read; a section past this (a file of many megabytes) is read only this far.
 const DWORD kMaxSectionChars = 8u << 20;
+// A file past these is no cache of ours and is left alone. Under Wine every profile call parses
+// the whole file again, at a cost per line: 256,000 line ends made each call take 0.15 s. A cache
+// at its caps of short records is a few megabytes; 3,000 entries of real paths are 1 MiB and
+// 35,000 lines.
+const ULONGLONG kMaxFileBytes = 4u << 20;
+const size_t kMaxLineEnds = 65536;
 
 struct SideKeys {
     const wchar_t* name;
@@ -110,6 +116,33 @@ void FlushProfileCopy(const CString& path) {
     ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
 }
 
+// Whether the file is small enough to hand to the profile functions: its size and its line ends
+// (CR and LF both end a line for them) are counted in one read.
+bool WithinFileLimits(const CString& path) {
+    rf::UniqueFile file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file)
+        return true;   // a missing file reads as an empty cache
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(file.get(), &size) || static_cast<ULONGLONG>(size.QuadPart) > kMaxFileBytes)
+        return false;
+    std::vector<char> chunk(64 * 1024);
+    size_t lineEnds = 0;
+    char previous = 0;
+    DWORD got = 0;
+    while (::ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) && got) {
+        for (DWORD i = 0; i < got; ++i) {
+            const char c = chunk[i];
+            // LF, CR LF and a CR on its own each end one line.
+            if (c == '\n' || (previous == '\r' && c != '\n')) ++lineEnds;
+            previous = c;
+        }
+        if (lineEnds > kMaxLineEnds)
+            return false;
+    }
+    return lineEnds + (previous == '\r') <= kMaxLineEnds;
+}
+
 // A decimal number as key part: digits only, no leading zero (the profile functions would not
 // find "01" under "1"). Advances p past it.
 bool ParseKeyNumber(const wchar_t*& p, UINT* value) {
@@ -128,7 +161,8 @@ bool ParseKeyNumber(const wchar_t*& p, UINT* value) {
 // One line of a section as GetPrivateProfileSection gives it.
 struct Line {
     std::wstring key;
-    std::wstring value;
+    std::wstring value;   // as GetPrivateProfileString gives it
+    std::wstring raw;     // as the file holds it, for writing back keys that are not ours
 };
 
 // One section read whole in one call (the file is parsed once, not once per key). The buffer
@@ -158,7 +192,8 @@ std::vector<Line> ReadSection(const CString& path, LPCWSTR section) {
         const wchar_t* equals = wcschr(text, L'=');
         line.key.assign(text, equals ? static_cast<size_t>(equals - text) : length);
         if (equals) {
-            line.value = equals + 1;
+            line.raw = equals + 1;
+            line.value = line.raw;
             // GetPrivateProfileString takes the value without one pair of surrounding quotes.
             if (line.value.size() >= 2 && (line.value.front() == L'"' || line.value.front() == L'\'') &&
                 line.value.back() == line.value.front())
@@ -274,7 +309,7 @@ CFileCache::CFileCache() {
 CFileCache::~CFileCache() = default;
 
 HRESULT CFileCache::Load(Snapshot* snapshot, bool wantRecords) const {
-    if (m_path.IsEmpty())
+    if (m_path.IsEmpty() || !WithinFileLimits(m_path))
         return E_FAIL;
     FlushProfileCopy(m_path);
 
@@ -290,14 +325,14 @@ HRESULT CFileCache::Load(Snapshot* snapshot, bool wantRecords) const {
             if (totalLine == SIZE_MAX) totalLine = i;
             continue;
         }
-        if (ParseKeyNumber(p, &n) && n < kMaxEntries) {
+        if (ParseKeyNumber(p, &n)) {
             if (*p == L'\0') into = &nameLines;
             else if ((*p == L'x' || *p == L'X') && p[1] == L'\0') into = &countLines;
         }
-        if (into) {
-            if ((*into)[n] == SIZE_MAX) (*into)[n] = i;   // the first of a key wins
-        } else {
+        if (!into) {
             snapshot->otherNames.push_back(names[i]);
+        } else if (n < kMaxEntries && (*into)[n] == SIZE_MAX) {
+            (*into)[n] = i;   // the first of a key wins; keys past the caps are never read
         }
     }
     DWORD total = 0;
@@ -321,12 +356,11 @@ HRESULT CFileCache::Load(Snapshot* snapshot, bool wantRecords) const {
         const wchar_t* p = information[i].key.c_str();
         UINT entry = 0, record = 0;
         int side = 0, field = 0;
-        if (ParseKeyNumber(p, &entry) && *p++ == L'_' && ParseKeyNumber(p, &record) && FieldOf(p, &side, &field) &&
-            entry < kMaxEntries && record < kMaxRecords) {
+        if (!ParseKeyNumber(p, &entry) || *p++ != L'_' || !ParseKeyNumber(p, &record) || !FieldOf(p, &side, &field)) {
+            snapshot->otherInformation.push_back(information[i]);
+        } else if (entry < kMaxEntries && record < kMaxRecords) {
             size_t& slot = records[entry * kMaxRecords + record].field[side][field];
             if (slot == SIZE_MAX) slot = i;
-        } else {
-            snapshot->otherInformation.push_back(information[i]);
         }
     }
     for (UINT i = 0; i < snapshot->entries.size(); ++i) {
@@ -367,8 +401,9 @@ void CFileCache::Prune(Snapshot* snapshot) const {
         entry.records = std::move(kept);
     }
     auto& entries = snapshot->entries;
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const StoredEntry& e) { return e.records.empty(); }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(), [](const StoredEntry& e) { return e.records.empty(); }),
+        entries.end());
 }
 
 // Writes both sections whole (one write each; information first, so an interrupted write leaves
@@ -398,7 +433,7 @@ HRESULT CFileCache::Store(const Snapshot& snapshot) const {
         }
     }
     for (const Line& line : snapshot.otherInformation)
-        add(information, line.key, line.value);
+        add(information, line.key, line.raw);
     std::wstring names;
     add(names, kTotal, std::to_wstring(snapshot.entries.size()));
     for (UINT i = 0; i < snapshot.entries.size(); ++i) {
@@ -406,7 +441,7 @@ HRESULT CFileCache::Store(const Snapshot& snapshot) const {
         add(names, CountKey(i).text, std::to_wstring(snapshot.entries[i].records.size()));
     }
     for (const Line& line : snapshot.otherNames)
-        add(names, line.key, line.value);
+        add(names, line.key, line.raw);
 
     const BOOL written = information.empty()
                              ? ::WritePrivateProfileStringW(kInformation, nullptr, nullptr, m_path)
@@ -606,7 +641,8 @@ HRESULT CFileCache::Add(LPCWSTR source, LPCWSTR destination) {
     Snapshot snapshot;
     RF_RETURN_IF_FAILED(Load(&snapshot, true));
     auto& entries = snapshot.entries;
-    auto entry = std::find_if(entries.begin(), entries.end(), [name](const StoredEntry& e) { return SameName(e.name, name); });
+    auto entry =
+        std::find_if(entries.begin(), entries.end(), [name](const StoredEntry& e) { return SameName(e.name, name); });
     if (entry == entries.end()) {
         if (entries.size() >= kMaxEntries)
             entries.erase(entries.begin());   // the oldest clip makes room

@@ -6,7 +6,9 @@
 // bounded: at most 4096 entries ("Total") and 64 records per entry ("%dx"), a larger count
 // reading as unreadable; the entries end at the first one without a name, an entry's records
 // at the first without keys. Lookup, Add and Compact each read the file once (one section read
-// per section) and write it back whole (one section write each).
+// per section) and write it back whole (one section write each). A file over 4 MiB or with more
+// than 65,536 lines is no cache of ours: Lookup finds nothing in it, Add and Compact fail and
+// leave it as it is.
 #pragma once
 
 #include <afx.h>

@@ -298,6 +298,8 @@ class HostileCacheTest : public FileCacheTest {
 protected:
     void WriteCache(const std::string& text) {
         CFileCache make;   // the folder and the file
+        // CREATE_ALWAYS refuses a hidden file on Windows.
+        ::SetFileAttributesW(CachePath().c_str(), FILE_ATTRIBUTE_NORMAL);
         ASSERT_TRUE(rf::test::WriteBytes(CachePath(), text.data(), text.size()));
     }
     static double Seconds(LARGE_INTEGER from) {
@@ -379,10 +381,13 @@ TEST_F(HostileCacheTest, AddingTheSamePairAgainReplacesItsRecord) {
 TEST_F(HostileCacheTest, AFullEntryDropsItsOldestRecord) {
     const std::wstring clip = MakeFile(L"Clip.mpg", 1, 30000000, 1);
     std::vector<std::wstring> made;
+    std::string records;
     for (int i = 0; i < 65; ++i) {
         made.push_back(MakeFile(L"out" + std::to_wstring(i) + L".vob", 10 + i, 30000000, 10 + i));
-        ASSERT_EQ(S_OK, CFileCache::AddCachedFile(clip.c_str(), made.back().c_str()));
+        if (i < 64) records += RecordLines(0, i, clip, made.back());
     }
+    WriteCache("[FileNameList]\r\nTotal=1\r\n0=Clip.mpg\r\n0x=64\r\n[FileInformation]\r\n" + records);
+    ASSERT_EQ(S_OK, CFileCache::AddCachedFile(clip.c_str(), made[64].c_str()));
     EXPECT_EQ(L"64", Ini(L"FileNameList", L"0x"));
     EXPECT_EQ(Lower(made[1]), Info(0, 0, L"DstFilePathName")) << "the first destination went";
     EXPECT_EQ(Lower(made[64]), Info(0, 63, L"DstFilePathName"));
@@ -448,15 +453,60 @@ TEST_F(HostileCacheTest, AnyFileUpToOneMebibyteLoadsWellUnderASecond) {
     EXPECT_EQ(Lower(vob), Lookup(clip));
 }
 
+std::string Repeated(const std::string& piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// The profile functions parse the whole file at every call, at a cost per line; a file of a
+// quarter of a million line ends once made one addition take 1.3 s.
+TEST_F(HostileCacheTest, AFileOfTooManyLinesIsNoCacheOfOursAndIsLeftAlone) {
+    const std::wstring clip = MakeFile(L"Clip.mpg", 1, 30000000, 1);
+    const std::wstring vob = MakeFile(L"clip.vob", 2, 30000000, 2);
+    ASSERT_EQ(S_OK, CFileCache::AddCachedFile(clip.c_str(), vob.c_str()));
+    struct Case {
+        const char* what;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"lone CRs", std::string(70000, '\r')},
+        {"LFs", std::string(70000, '\n')},
+        {"CR LF pairs", Repeated("\r\n", 70000)},
+        {"over 4 MiB", std::string((4u << 20) + 1, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> text = ReadAll(CachePath());
+        text.insert(text.end(), c.tail.begin(), c.tail.end());
+        ::SetFileAttributesW(CachePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(rf::test::WriteBytes(CachePath(), text.data(), text.size()));
+        LARGE_INTEGER start;
+        ::QueryPerformanceCounter(&start);
+        EXPECT_EQ(L"", Lookup(clip));
+        EXPECT_EQ(E_FAIL, CFileCache::AddCachedFile(clip.c_str(), vob.c_str()));
+        EXPECT_LT(Seconds(start), 1.0);
+        EXPECT_EQ(text, ReadAll(CachePath())) << "left as it is";
+        text.resize(text.size() - c.tail.size());
+        ASSERT_TRUE(rf::test::WriteBytes(CachePath(), text.data(), text.size()));
+        EXPECT_EQ(Lower(vob), Lookup(clip)) << "the same cache without the tail";
+    }
+}
+
 // Both sections are written back whole: the sibling product's own keys in them stay.
 TEST_F(HostileCacheTest, KeysOfTheSiblingProductSurviveAnAddition) {
-    WriteCache("[FileNameList]\r\nOwner=Discwright\r\n[FileInformation]\r\nLayout=2\r\n");
+    WriteCache("[FileNameList]\r\nOwner=\"Discwright\"\r\n9999=past the cap\r\n[FileInformation]\r\nLayout=2\r\n"
+               "0_99SrcFileName=past the cap\r\n");
     const std::wstring clip = MakeFile(L"Clip.mpg", 1, 30000000, 1);
     const std::wstring vob = MakeFile(L"clip.vob", 2, 30000000, 2);
     ASSERT_EQ(S_OK, CFileCache::AddCachedFile(clip.c_str(), vob.c_str()));
     EXPECT_EQ(L"Discwright", Ini(L"FileNameList", L"Owner"));
     EXPECT_EQ(L"2", Ini(L"FileInformation", L"Layout"));
     EXPECT_EQ(L"1", Ini(L"FileNameList", L"Total"));
+    const std::vector<char> file = ReadAll(CachePath());
+    const std::string text(file.begin(), file.end());
+    EXPECT_NE(std::string::npos, text.find("Owner=\"Discwright\"")) << "written back as it stood";
+    EXPECT_EQ(std::string::npos, text.find("past the cap")) << "keys of the format past its caps go";
 }
 
 }  // namespace
