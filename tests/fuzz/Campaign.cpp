@@ -85,7 +85,8 @@ bool SaveInput(const char* kind, size_t index, const Bytes& input, wchar_t (&pat
     HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const BOOL ok = input.empty() || ::WriteFile(file, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+    const BOOL ok =
+        input.empty() || ::WriteFile(file, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
     ::CloseHandle(file);
     return ok != FALSE;
 }
@@ -264,7 +265,8 @@ void RunInput(const Target& target, const Session& session, const Bytes& input, 
     double ms = 0;
     std::string what;
     Outcome outcome = RunOnce(target, session, input, index, &ms, &what);
-    for (int again = 0; again < 2 && outcome == Outcome::Done && g_current.faults == 0 && ms > g_options.slowMs; ++again) {
+    for (int again = 0; again < 2 && outcome == Outcome::Done && g_current.faults == 0 && ms > g_options.slowMs;
+         ++again) {
         double retry = 0;
         outcome = RunOnce(target, session, input, index, &retry, &what);
         if (retry < ms) ms = retry;
@@ -350,7 +352,8 @@ void Begin(const Target& target, const CampaignOptions& options) {
     g_target = &target;
     g_options = options;
     g_totals = Totals();
-    const std::wstring folder = WithSlash(options.findings) + std::wstring(target.name, target.name + strlen(target.name)) + L"\\";
+    const std::wstring name(target.name, target.name + strlen(target.name));
+    const std::wstring folder = WithSlash(options.findings) + name + L"\\";
     MakeFolders(folder);
     lstrcpynW(g_folder, folder.c_str(), MAX_PATH);
     LARGE_INTEGER f;
@@ -432,7 +435,8 @@ int RunCampaign(const Target& target, const Session& session, const CampaignOpti
     return g_totals.Findings() ? kExitFindings : kExitClean;
 }
 
-int ReplayInput(const Target& target, const Session& session, const std::wstring& file, const CampaignOptions& options) {
+int ReplayInput(const Target& target, const Session& session, const std::wstring& file,
+                const CampaignOptions& options) {
     Begin(target, options);
     const Bytes input = ReadFileBytes(file);
     if (target.setUp) target.setUp(session);

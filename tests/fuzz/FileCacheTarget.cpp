@@ -66,8 +66,8 @@ void Run(const Session& session, const Bytes& input) {
     CFileCache::AddCachedFile((f + kFiles[0]).c_str(), (f + kFiles[1]).c_str());
 }
 
-const Registration kTarget({"filecache", "the file cache FileCache.txt (CFileCache: lookup, add and its compaction)", 1024 * 1024,
-                            200, SetUp, Seeds, Run, TearDown});
+const Registration kTarget({"filecache", "the file cache FileCache.txt (CFileCache: lookup, add and its compaction)",
+                            1024 * 1024, 200, SetUp, Seeds, Run, TearDown});
 
 }  // namespace
 }  // namespace rf::fuzz

@@ -48,7 +48,8 @@ using rf::fuzz::Target;
 std::wstring WindowsPath(const char* text) {
     std::wstring path;
     if (text[0] == '/') path = L"Z:";
-    for (const char* c = text; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    for (const char* c = text; *c; ++c)
+        path += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
     return path;
 }
 

@@ -55,7 +55,8 @@ std::vector<Bytes> TextSeeds(const Session& session) {
     for (Bytes& b : ReadSeedFiles(session, "data/Language/ENU/Reelforge.xml")) seeds.push_back(std::move(b));
     seeds.push_back(ToBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?><content><IDS_A>%d of %s %n%%</IDS_A>"
                             "<ids_a>second</ids_a><IDS_EMPTY/><IDS_B><![CDATA[<x>]]>&amp;&#x263A;</IDS_B></content>"));
-    seeds.push_back(Utf16Bytes(L"<?xml version=\"1.0\" encoding=\"utf-16\"?><content><IDS_W>\x263A %d</IDS_W></content>", true));
+    seeds.push_back(
+        Utf16Bytes(L"<?xml version=\"1.0\" encoding=\"utf-16\"?><content><IDS_W>\x263A %d</IDS_W></content>", true));
     return seeds;
 }
 
@@ -112,10 +113,11 @@ void RunErrors(const Session& session, const Bytes& input) {
     g_pLangStringTable = nullptr;
 }
 
+// The shipped files are a few kilobytes; a translation of every text stays far below 256 KiB.
 const Registration kTexts({"language", "the language tables (common.xml, Reelforge.xml) and the texts filled from them",
-                           512 * 1024, 300, SetUpFolder, TextSeeds, RunTexts, TearDownFolder});
+                           256 * 1024, 300, SetUpFolder, TextSeeds, RunTexts, TearDownFolder});
 const Registration kErrors({"errorfile", "the burn engine's error file (QVAECBSError.xml) and the error texts",
-                            512 * 1024, 300, SetUpFolder, ErrorSeeds, RunErrors, TearDownFolder});
+                            256 * 1024, 300, SetUpFolder, ErrorSeeds, RunErrors, TearDownFolder});
 
 }  // namespace
 }  // namespace rf::fuzz

@@ -75,7 +75,8 @@ bool IsImage(const Bytes& input) {
         const char* bytes;
         size_t size;
     };
-    static const Magic kMagic[] = {{"\x89PNG", 4}, {"BM", 2}, {"GIF8", 4}, {"\xFF\xD8\xFF", 3}, {"II*", 3}, {"MM\0*", 4}};
+    static const Magic kMagic[] = {{"\x89PNG", 4}, {"BM", 2},  {"GIF8", 4},
+                                   {"\xFF\xD8\xFF", 3}, {"II*", 3}, {"MM\0*", 4}};
     for (const Magic& magic : kMagic)
         if (input.size() >= magic.size && memcmp(input.data(), magic.bytes, magic.size) == 0) return true;
     return false;

@@ -53,7 +53,9 @@ Units Ascii(const char* text) {
     return u;
 }
 
-void Insert(Units& u, size_t at, const Units& what) { u.insert(u.begin() + std::min(at, u.size()), what.begin(), what.end()); }
+void Insert(Units& u, size_t at, const Units& what) {
+    u.insert(u.begin() + std::min(at, u.size()), what.begin(), what.end());
+}
 
 bool IsDigit(uint16_t c) { return c >= '0' && c <= '9'; }
 bool IsNameChar(uint16_t c) {
@@ -79,7 +81,8 @@ const char* const kMarkupTexts[] = {
     "%s%s%n", ":", "\t", " ",
 };
 
-const uint8_t kBytes[] = {0x00, 0xFF, 0x7F, 0x80, '<', '>', '"', '&', '\r', '\n', '=', '#', '\\', '(', ')', '/', '@', ' '};
+const uint8_t kBytes[] = {0x00, 0xFF, 0x7F, 0x80, '<', '>', '"', '&', '\r',
+                          '\n', '=',  '#',  '\\', '(', ')', '/', '@', ' '};
 
 }  // namespace
 
@@ -111,7 +114,9 @@ void Mutator::Apply(Bytes& data, const std::vector<Bytes>& corpus, std::string* 
     };
 
     // Binary mutations apply to every input; text ones only where the input reads as text.
-    enum Op { kFlip, kByte, kWord, kCut, kErase, kRun, kRepeat, kSplice, kNumber, kNest, kEncode, kLineEnds, kMarkup, kToken };
+    enum Op {
+        kFlip, kByte, kWord, kCut, kErase, kRun, kRepeat, kSplice, kNumber, kNest, kEncode, kLineEnds, kMarkup, kToken
+    };
     const Op binaryOps[] = {kFlip, kByte, kWord, kCut, kErase, kRun, kRepeat, kSplice};
     const Op textOps[] = {kFlip, kByte, kCut, kErase, kRun, kRepeat, kSplice, kNumber, kNumber, kNest,
                           kEncode, kLineEnds, kMarkup, kToken, kNumber, kRepeat};
@@ -122,7 +127,8 @@ void Mutator::Apply(Bytes& data, const std::vector<Bytes>& corpus, std::string* 
     case kFlip: {
         note("flip");
         if (data.empty()) break;
-        for (size_t n = 1 + r.Below(8); n > 0; --n) data[r.Below(data.size())] ^= static_cast<uint8_t>(1u << r.Below(8));
+        for (size_t n = 1 + r.Below(8); n > 0; --n)
+            data[r.Below(data.size())] ^= static_cast<uint8_t>(1u << r.Below(8));
         break;
     }
     case kByte: {
@@ -304,8 +310,10 @@ void Mutator::Apply(Bytes& data, const std::vector<Bytes>& corpus, std::string* 
             }
             data = out;
         } else if (how == 2) {              // a UTF-8 byte-order mark, or none
-            if (data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) data.erase(data.begin(), data.begin() + 3);
-            else data.insert(data.begin(), {0xEF, 0xBB, 0xBF});
+            if (data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+                data.erase(data.begin(), data.begin() + 3);
+            else
+                data.insert(data.begin(), {0xEF, 0xBB, 0xBF});
         } else if (how == 3 && wide) {      // the wide text squeezed to bytes, or byte-swapped
             Bytes out;
             if (r.OneIn(2)) {
@@ -333,9 +341,11 @@ void Mutator::Apply(Bytes& data, const std::vector<Bytes>& corpus, std::string* 
             data = FromUnits(u, wide);
         } else {                            // sequences that are no characters
             Units u = ToUnits(data, wide);
-            static const uint16_t kWide[][2] = {{0xD800, 0}, {0xDFFF, 0}, {0xFFFE, 0}, {0xFEFF, 0}, {0, 0}, {0xDBFF, 0xDBFF}};
-            static const char* const kNarrow[] = {"\xC0\x80", "\xED\xA0\x80", "\xF8\x88\x80\x80\x80", "\x80", "\xFF\xFE",
-                                                  "\xEF\xBB\xBF", "\xC3", "\xF4\x90\x80\x80"};
+            static const uint16_t kWide[][2] = {{0xD800, 0}, {0xDFFF, 0}, {0xFFFE, 0},
+                                                {0xFEFF, 0}, {0, 0},      {0xDBFF, 0xDBFF}};
+            static const char* const kNarrow[] = {"\xC0\x80", "\xED\xA0\x80", "\xF8\x88\x80\x80\x80",
+                                                  "\x80",     "\xFF\xFE",     "\xEF\xBB\xBF",
+                                                  "\xC3",     "\xF4\x90\x80\x80"};
             const size_t at = r.Below(u.size() + 1);
             if (wide) {
                 const auto& seq = kWide[r.Below(6)];
@@ -395,7 +405,8 @@ void Mutator::Apply(Bytes& data, const std::vector<Bytes>& corpus, std::string* 
         note("markup");
         Units u = ToUnits(data, wide);
         for (size_t n = 1 + r.Below(3); n > 0; --n)
-            Insert(u, r.Below(u.size() + 1), Ascii(kMarkupTexts[r.Below(sizeof(kMarkupTexts) / sizeof(kMarkupTexts[0]))]));
+            Insert(u, r.Below(u.size() + 1),
+                   Ascii(kMarkupTexts[r.Below(sizeof(kMarkupTexts) / sizeof(kMarkupTexts[0]))]));
         data = FromUnits(u, wide);
         break;
     }

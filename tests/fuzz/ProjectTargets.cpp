@@ -3,6 +3,7 @@
 // project store hands back, in the current and the old layout, from the store and from a file.
 #include "tests/fuzz/Fuzz.h"
 
+#include "core/InterOpFile.h"
 #include "core/OptionValues.h"
 #include "host/engine/SimEngine.h"
 #include "host/engine/SimProject.h"
@@ -19,6 +20,47 @@
 namespace rf::fuzz {
 namespace {
 
+// The model keeps its values under the module key the InterOp "Caller" names: a key of this run,
+// so nothing of the fuzzed values stays behind for the module's default key.
+class PrivateModuleKey {
+public:
+    explicit PrivateModuleKey(const Session& session)
+        : m_caller(L"ReelforgeFuzz" + std::to_wstring(::GetCurrentProcessId())),
+          m_path(std::wstring(kProfileFallbackRoot) + m_caller) {
+        Remove();
+        const std::wstring file = session.scratch + L"module-interop.ini";
+        WriteFileBytes(file, Utf16Bytes(L"[InterOp]\nCaller=" + m_caller + L"\n", true));
+        m_reader = std::make_unique<CInterOpFile>(file.c_str());
+        g_pInterOpFile = m_reader.get();
+    }
+    ~PrivateModuleKey() {
+        g_pInterOpFile = nullptr;
+        Remove();
+    }
+    PrivateModuleKey(const PrivateModuleKey&) = delete;
+    PrivateModuleKey& operator=(const PrivateModuleKey&) = delete;
+
+    // The key of a profile at its fallback place, below the module key.
+    std::wstring FallbackProfile(const wchar_t* name) const { return m_path + L"\\" + name; }
+    void RemoveFallbackProfiles() const {
+        for (const ProfileKey& key : kProfileKeys)
+            ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, FallbackProfile(key.name).c_str());
+    }
+
+private:
+    void Remove() const {
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            ::RegDeleteTreeW(root, m_path.c_str());
+            ::RegDeleteKeyW(root, m_path.c_str());
+        }
+    }
+
+    std::wstring m_caller;
+    std::wstring m_path;
+    std::unique_ptr<CInterOpFile> m_reader;
+};
+std::unique_ptr<PrivateModuleKey> g_moduleKey;
+
 // --- quality profiles -----------------------------------------------------------------------
 
 std::wstring ProfileTree() {
@@ -30,8 +72,13 @@ std::wstring ProfileTree() {
 void RemoveProfiles() {
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, ProfileTree().c_str());
     ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, ProfileTree().c_str());
-    for (const ProfileKey& key : kProfileKeys)
-        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(kProfileFallbackRoot) + key.name).c_str());
+    if (g_moduleKey) g_moduleKey->RemoveFallbackProfiles();
+}
+
+// The option values Cinebay reads follow the module key once re-pointed.
+void SetUpProfiles(const Session& session) {
+    g_moduleKey = std::make_unique<PrivateModuleKey>(session);
+    CreateOptionValues();
 }
 
 int HexDigit(char c) {
@@ -95,7 +142,7 @@ void RunProfiles(const Session&, const Bytes& input) {
     RemoveProfiles();
     if (input.empty()) return;
     const ProfileKey& key = kProfileKeys[(input[0] & 0x7F) % kProfileKeyCount];
-    const std::wstring path = (input[0] & 0x80) ? std::wstring(kProfileFallbackRoot) + key.name
+    const std::wstring path = (input[0] & 0x80) ? g_moduleKey->FallbackProfile(key.name)
                                                 : std::wstring(kProfileKeyRoot) + key.name;
     WriteRegRecords(HKEY_LOCAL_MACHINE, path, UnpackRegRecords(input, 1, 64));
 
@@ -119,7 +166,10 @@ void RunProfiles(const Session&, const Bytes& input) {
     bay.LoadStartupProfile();
 }
 
-void TearDownProfiles(const Session&) { RemoveProfiles(); }
+void TearDownProfiles(const Session&) {
+    RemoveProfiles();
+    g_moduleKey.reset();
+}
 
 // --- the settings record --------------------------------------------------------------------
 
@@ -133,6 +183,7 @@ std::unique_ptr<Project> g_project;
 std::wstring ProjectFile(const Session& session) { return session.scratch + L"project.sim"; }
 
 void SetUpRecords(const Session& session) {
+    g_moduleKey = std::make_unique<PrivateModuleKey>(session);
     CreateOptionValues();
     g_project = std::make_unique<Project>();
     ::CreateDirectoryW((session.scratch + L"work").c_str(), nullptr);
@@ -140,7 +191,10 @@ void SetUpRecords(const Session& session) {
     g_project->manager = std::make_unique<DataManager>(g_project->engine.get());
 }
 
-void TearDownRecords(const Session&) { g_project.reset(); }
+void TearDownRecords(const Session&) {
+    g_project.reset();
+    g_moduleKey.reset();
+}
 
 Bytes RecordBytes(const void* record, size_t size, uint8_t mode) {
     Bytes out(size + 1);
@@ -210,7 +264,7 @@ void RunRecords(const Session& session, const Bytes& input) {
 }
 
 const Registration kProfiles({"profiles", "the quality profiles in the registry (ArrayReg, the profile table, formats)",
-                              16 * 1024, 150, nullptr, ProfileSeeds, RunProfiles, TearDownProfiles});
+                              16 * 1024, 150, SetUpProfiles, ProfileSeeds, RunProfiles, TearDownProfiles});
 const Registration kRecords({"discsetting", "the project's settings record from the engine's store and files",
                              16 * 1024, 300, SetUpRecords, RecordSeeds, RunRecords, TearDownRecords});
 
