@@ -145,7 +145,8 @@ public:
         info.bmiHeader.biCompression = BI_RGB;
         m_copy.reset(new (std::nothrow) DWORD[static_cast<size_t>(size.cx) * size.cy]);
         rf::UniqueMemDC screen(dc ? nullptr : ::CreateCompatibleDC(nullptr));
-        if (m_copy && ::GetDIBits(dc ? dc : screen.get(), image, 0, size.cy, m_copy.get(), &info, DIB_RGB_COLORS) == size.cy) {
+        if (m_copy &&
+            ::GetDIBits(dc ? dc : screen.get(), image, 0, size.cy, m_copy.get(), &info, DIB_RGB_COLORS) == size.cy) {
             m_bits = m_copy.get();
             m_stride = size.cx;
         }
