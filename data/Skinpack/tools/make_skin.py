@@ -285,6 +285,17 @@ def progress_unit():
     return out
 
 
+# Room\room_bk.png: the rooms' list background ("ROOM_BK"), tiled over the whole list: the row
+# colour with a faint dot every 8 pixels, so the tiles seem to sit on a fine grid.
+def room_background():
+    img = Image.new("RGBA", (32, 32), rgba(ROW))
+    px = img.load()
+    for y in range(0, 32, 8):
+        for x in range(0, 32, 8):
+            px[x, y] = rgba(SEPARATOR)
+    return img
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -303,6 +314,8 @@ IMAGES = {
     # The progress bar.
     "Common/progress_bg.png": progress_background,
     "Common/progress_unit.png": progress_unit,
+    # The rooms.
+    "Room/room_bk.png": room_background,
 }
 
 
