@@ -290,8 +290,18 @@ HRESULT CGadgetry::MoveCtrl(const RECT&, int viewState, UINT) {
 }
 
 HRESULT CGadgetry::DestroyCtrl() {
+    // Stacked controls repaint one another as each one goes, which grows with the square of
+    // their number (256 at one spot took 8.8 s under Wine): the owner draws nothing while they
+    // go, and once afterwards.
+    HWND owner = m_owner ? m_owner->GetSafeHwnd() : nullptr;
+    const bool redraw = owner && !m_made.empty() && ::IsWindowVisible(owner);
+    if (redraw) ::SendMessageW(owner, WM_SETREDRAW, FALSE, 0);
     for (Made& made : m_made)
         if (made.window->GetSafeHwnd()) made.window->DestroyWindow();
     m_made.clear();
+    if (redraw) {
+        ::SendMessageW(owner, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(owner, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
     return S_OK;
 }

@@ -8,7 +8,8 @@
 // - MoveCtrl runs on every paint: it moves only the controls whose laid-out rectangle changed
 //   since they were last placed (S_FALSE when none did), and gives every control a new cut of
 //   the view's background when the layout drew it again.
-// - The factory owns the control objects; DestroyCtrl (or the destructor) destroys them.
+// - The factory owns the control objects; DestroyCtrl (or the destructor) destroys them, the
+//   owner not drawing until all are gone.
 // The owner and the layout must outlive the factory's controls. docs/gadgetry.md.
 #pragma once
 

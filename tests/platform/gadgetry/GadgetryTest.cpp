@@ -2,8 +2,11 @@
 
 #include "platform/base/Result.h"
 #include "platform/gadgetry/Painting.h"
+#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace rf::test {
 namespace {
@@ -91,6 +94,41 @@ TEST_F(GadgetryTest, DestroyCtrlTakesTheControlsAway) {
     EXPECT_FALSE(::IsWindow(button));
     EXPECT_EQ(nullptr, owner.GetWindow(GW_CHILD));
     EXPECT_EQ(S_OK, factory->DestroyCtrl()) << "a second time does nothing";
+}
+
+// Stacked controls repainted each other as each one went: destroying 256 of them at one spot
+// took 8.8 s under Wine (and a layout keeps no more than 256).
+TEST_F(GadgetryTest, StackedControlsGoInAMoment) {
+    std::string xml = "<view name=\"STACK\">";
+    std::string defines;
+    for (int i = 0; i < 256; ++i) {
+        xml += "<ctrl name=\"IDC_S" + std::to_string(i) +
+               "\" class=\"CGButton\" left=\"10\" top=\"10\" width=\"80\" height=\"24\" text=\"x\"/>";
+        defines += "#define IDC_S" + std::to_string(i) + " " + std::to_string(5000 + i) + "\n";
+    }
+    xml += "</view>";
+    const std::wstring folder = skin.Folder();
+    ASSERT_TRUE(WriteBytes(folder + L"stack.xml", xml.data(), xml.size()));
+    ASSERT_TRUE(WriteBytes(folder + L"StackResource.h", defines.data(), defines.size()));
+    CSkinplan style(folder.c_str(), skin.Layout(L"DefaultStyle.xml").c_str(), nullptr, nullptr);
+    const RECT rect = {0, 0, 300, 200};
+    CSkinplan stack(folder.c_str(), (folder + L"stack.xml").c_str(), style.GetViewTag(), &rect);
+    HBITMAP background = nullptr;
+    ASSERT_EQ(S_OK, stack.GetViewBKImage(0, background));
+    CGadgetry controls(&owner, folder.c_str(), &stack, style.GetViewTag());
+    const std::wstring header = folder + L"StackResource.h";
+    ASSERT_EQ(S_OK, controls.CreateCtrl(nullptr, background, AfxGetInstanceHandle(), header.c_str()));
+    ASSERT_EQ(256, controls.GetCtrlCount());
+    owner.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+    LARGE_INTEGER start, now, frequency;
+    ::QueryPerformanceCounter(&start);
+    EXPECT_EQ(S_OK, controls.DestroyCtrl());
+    ::QueryPerformanceCounter(&now);
+    ::QueryPerformanceFrequency(&frequency);
+    EXPECT_LT(static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart), 2.0);
+    EXPECT_EQ(nullptr, ::GetWindow(owner.GetSafeHwnd(), GW_CHILD));
+    EXPECT_TRUE(owner.IsWindowVisible()) << "the owner draws again";
 }
 
 TEST_F(GadgetryTest, ClicksReachTheOwner) {
