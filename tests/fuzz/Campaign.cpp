@@ -257,16 +257,18 @@ Outcome RunOnce(const Target& target, const Session& session, const Bytes& input
     return outcome;
 }
 
-// One input: run, and when it was slow run it twice more and take the fastest, so a stall of
-// the machine is not taken for a slow input while a slow input stays slow every time.
+// One input: run, and when it was slow run it up to four times more, each after a pause, and take
+// the fastest, so a stall of the machine (the wineserver writing the registry out, a loaded
+// suite beside) is not taken for a slow input while a slow input stays slow every time.
 void RunInput(const Target& target, const Session& session, const Bytes& input, size_t index, const std::string& how) {
     g_current.faults = 0;
     g_current.refused = 0;
     double ms = 0;
     std::string what;
     Outcome outcome = RunOnce(target, session, input, index, &ms, &what);
-    for (int again = 0; again < 2 && outcome == Outcome::Done && g_current.faults == 0 && ms > g_options.slowMs;
+    for (int again = 0; again < 4 && outcome == Outcome::Done && g_current.faults == 0 && ms > g_options.slowMs;
          ++again) {
+        ::Sleep(200);   // not a wait for a condition: time for a stall to pass before timing again
         double retry = 0;
         outcome = RunOnce(target, session, input, index, &retry, &what);
         if (retry < ms) ms = retry;
