@@ -40,7 +40,23 @@ int RealScreenDpiX() {
     return screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
 }
 
-const SystemEnv kRealEnv = {RealGetVersion, RealScreenDpiX};
+using DllGetVersionProc = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
+
+BOOL RealComCtl32Version(DWORD* version) {
+    // Looked up once per process: the library stays loaded as long as the process does.
+    static const DllGetVersionProc getVersion = [] {
+        const HMODULE comctl = ::GetModuleHandleW(L"COMCTL32");
+        return comctl ? reinterpret_cast<DllGetVersionProc>(::GetProcAddress(comctl, "DllGetVersion")) : nullptr;
+    }();
+    if (!getVersion || !version) return FALSE;
+    DLLVERSIONINFO info = {};
+    info.cbSize = sizeof(info);
+    if (FAILED(getVersion(&info))) return FALSE;
+    *version = (info.dwMajorVersion << 16) | (info.dwMinorVersion & 0xFFFF);
+    return TRUE;
+}
+
+const SystemEnv kRealEnv = {RealGetVersion, RealScreenDpiX, RealComCtl32Version};
 const SystemEnv* g_env = &kRealEnv;
 
 // The media-information component's registry interface; its place 4 takes the root.
@@ -64,8 +80,6 @@ const IID kDecoderFlagsInterface = {0xADE9F361, 0xDCAD, 0x49B5, {0xB3, 0x62, 0xD
 constexpr size_t kDecoderFlagsSlot = 3;
 constexpr DWORD kDecoderFlagBit = 0x20;
 constexpr int kWindows7Class = 11;
-
-using DllGetVersionProc = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
 
 // The message's caption is the application's name, which is ours to lend for the call only.
 void ShowNoBrowserMessage() {
@@ -197,17 +211,9 @@ BOOL IsVistaOrLater() {
 }
 
 BOOL GetComCtl32Version(DWORD* version) {
-    // Looked up once per process: the library stays loaded as long as the process does.
-    static const DllGetVersionProc getVersion = [] {
-        const HMODULE comctl = ::GetModuleHandleW(L"COMCTL32");
-        return comctl ? reinterpret_cast<DllGetVersionProc>(::GetProcAddress(comctl, "DllGetVersion")) : nullptr;
-    }();
-    if (!getVersion || !version) return FALSE;
-    DLLVERSIONINFO info = {};
-    info.cbSize = sizeof(info);
-    if (FAILED(getVersion(&info))) return FALSE;
-    *version = (info.dwMajorVersion << 16) | (info.dwMinorVersion & 0xFFFF);
-    return TRUE;
+    if (!version) return FALSE;
+    const SystemEnv& env = CurrentSystemEnv();
+    return env.comCtl32Version ? env.comCtl32Version(version) : RealComCtl32Version(version);
 }
 
 BOOL DisableWindowTheme(HWND window) {

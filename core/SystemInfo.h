@@ -7,14 +7,18 @@
 #include <afx.h>
 #include <objbase.h>
 
-// The parts of the running system that tests must be able to replace: the Windows version and the
-// screen resolution. Module code asks through CurrentSystemEnv(); it defaults to the real calls.
+// The parts of the running system that tests must be able to replace: the Windows version, the
+// screen resolution and the common-controls version. Module code asks through CurrentSystemEnv();
+// it defaults to the real calls.
 struct SystemEnv {
     // GetVersionEx with the basic record (dwOSVersionInfoSize set by the caller).
     BOOL (*getVersion)(OSVERSIONINFOW* info);
     // Horizontal logical dots per inch of the screen (GetDeviceCaps LOGPIXELSX on the screen DC);
     // 0 when the screen DC cannot be had.
     int (*screenDpiX)();
+    // (major << 16) | minor of the loaded common-controls library; FALSE when it cannot be read.
+    // May be null in a replacement: the real query is used then.
+    BOOL (*comCtl32Version)(DWORD* version);
 };
 
 const SystemEnv& RealSystemEnv();
@@ -36,8 +40,8 @@ BOOL IsVistaOrLater();
 // The burn dialogs' name for the same test.
 inline BOOL IsNT6OrLater() { return IsVistaOrLater(); }
 
-// (major << 16) | minor of the loaded common-controls library; FALSE when it has no DllGetVersion
-// or that call fails.
+// (major << 16) | minor of the loaded common-controls library (through the system seam); FALSE
+// when it has no DllGetVersion or that call fails.
 BOOL GetComCtl32Version(DWORD* version);
 // Removes the visual theme from the window (common controls 6 and later); TRUE when it did.
 BOOL DisableWindowTheme(HWND window);

@@ -24,3 +24,8 @@
 #define IDS_IMAGE_PATTERN_TIFF          2882
 #define IDS_IMAGE_PATTERN_PNG           3930
 #define IDS_IMAGE_PATTERN_LAST          10530
+
+// The skinned column header's sort triangles (res/listheader.rc): 9 x 5, 16 colours, black on
+// white.
+#define IDB_SORT_DOWN                   1253
+#define IDB_SORT_UP                     1254

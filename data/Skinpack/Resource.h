@@ -11,3 +11,7 @@
 #pragma once
 
 // Main_Panel.xml, misc_help.xml, DefaultStyle.xml: no controls.
+
+// virtual_room.xml: the rooms' skinned scroll bar (the control library makes it; rooms hand it
+// to the room base).
+#define ROOMSCROLLBAR                   5240

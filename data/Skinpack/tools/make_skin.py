@@ -234,6 +234,59 @@ def thumb(vertical):
     return out
 
 
+# The selection slider (CGSelectSlider). The selection: the track's groove in the accent colour
+# on transparent pixels, three 40-pixel slices like the track; the index thumb and the two marks:
+# four frames each (normal, hover, pressed, disabled).
+def _selection_piece(cap_start, cap_end):
+    s = SCALE
+    big = blank(40 * s, 16 * s)
+    draw = ImageDraw.Draw(big)
+    start = 3 * s if cap_start else -4 * s
+    end = 40 * s - 1 - 3 * s if cap_end else 40 * s - 1 + 4 * s
+    draw.rounded_rectangle((start, 5 * s, end, 11 * s - 1), 3 * s, fill=rgba(ACCENT))
+    return reduce(big)
+
+
+def selection_bar():
+    out = blank(120, 16)
+    for i, piece in enumerate([_selection_piece(True, False), _selection_piece(False, False),
+                               _selection_piece(False, True)]):
+        out.paste(piece, (i * 40, 0))
+    return out
+
+
+def _index_frame(face, edge):
+    """An 11 x 16 knob: a rounded upright bar with a dark centre line."""
+    s = SCALE
+    big = blank(11 * s, 16 * s)
+    draw = ImageDraw.Draw(big)
+    draw.rounded_rectangle((1 * s, 0, 10 * s - 1, 16 * s - 1), 3 * s, fill=rgba(edge))
+    draw.rounded_rectangle((2 * s, 1 * s, 9 * s - 1, 15 * s - 1), 2 * s, fill=rgba(face))
+    draw.rectangle((5 * s, 4 * s, 6 * s - 1, 12 * s - 1), fill=rgba(edge))
+    return reduce(big)
+
+
+def index_thumb():
+    return strip([_index_frame(GLYPH_HOT, EDGE), _index_frame(WHITE, ACCENT),
+                  _index_frame(ACCENT_HOT, ACCENT_DOWN), _index_frame(OFF_GLYPH, OFF_EDGE)])
+
+
+def _mark_frame(colour, mirrored):
+    """A 7 x 16 flag: an upright bar at the marked point and a pennant on its lower half
+    pointing away from the selection."""
+    s = SCALE
+    big = blank(7 * s, 16 * s)
+    draw = ImageDraw.Draw(big)
+    draw.rectangle((5 * s, 0, 7 * s - 1, 16 * s - 1), fill=rgba(colour))
+    draw.polygon([(5 * s, 8 * s), (0, 12 * s), (5 * s, 16 * s)], fill=rgba(colour))
+    img = reduce(big)
+    return img.transpose(Image.FLIP_LEFT_RIGHT) if mirrored else img
+
+
+def mark(mirrored):
+    return strip([_mark_frame(c, mirrored) for c in (ACCENT, ACCENT_HOT, WHITE, OFF_EDGE)])
+
+
 # Common\main_bk.png: the main view's background, stretched over the whole view.
 def main_background():
     return gradient(64, 256, BK_TOP, BK_DEEP)
@@ -285,6 +338,17 @@ def progress_unit():
     return out
 
 
+# Room\room_bk.png: the rooms' list background ("ROOM_BK"), tiled over the whole list: the row
+# colour with a faint dot every 8 pixels, so the tiles seem to sit on a fine grid.
+def room_background():
+    img = Image.new("RGBA", (32, 32), rgba(ROW))
+    px = img.load()
+    for y in range(0, 32, 8):
+        for x in range(0, 32, 8):
+            px[x, y] = rgba(SEPARATOR)
+    return img
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -303,6 +367,13 @@ IMAGES = {
     # The progress bar.
     "Common/progress_bg.png": progress_background,
     "Common/progress_unit.png": progress_unit,
+    # The rooms.
+    "Room/room_bk.png": room_background,
+    # The selection slider.
+    "Common/Default_Slider_SEL_H.png": selection_bar,
+    "Common/Default_Slider_Index.png": index_thumb,
+    "Common/Default_Slider_MarkIn.png": lambda: mark(False),
+    "Common/Default_Slider_MarkOut.png": lambda: mark(True),
 }
 
 
