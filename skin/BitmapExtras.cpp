@@ -97,6 +97,89 @@ struct Canvas32 {
     }
 };
 
+// The largest .bmp LoadBitmapFile takes: far past any skin or screen, well short of what would
+// take the process's memory.
+constexpr long long kMaxBmpSide = 32768;
+constexpr long long kMaxBmpPixels = 32LL * 1024 * 1024;
+
+// The system's reader takes a .bmp file's header at its word: under Wine a header that promises
+// more pixels than the file holds is read past the end of the file. So the header is checked
+// against the file first: a format the reader knows, sizes within bounds, and the colour table
+// and the pixels within the file, wherever the reader takes them from (bfOffBits, or right after
+// the colour table).
+bool IsWholeBmpFile(HANDLE file) {
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0) return false;
+    const long long fileSize = size.QuadPart;
+    // The file header, the largest info header and the bit-field masks after a 40-byte one.
+    BYTE head[sizeof(BITMAPFILEHEADER) + sizeof(BITMAPV5HEADER) + 12] = {};
+    DWORD read = 0;
+    if (!::ReadFile(file, head, sizeof(head), &read, nullptr)) return false;
+    BITMAPFILEHEADER fileHeader;
+    DWORD headerSize = 0;
+    if (read < sizeof(fileHeader) + sizeof(BITMAPCOREHEADER)) return false;
+    std::memcpy(&fileHeader, head, sizeof(fileHeader));
+    std::memcpy(&headerSize, head + sizeof(fileHeader), sizeof(headerSize));
+    if (fileHeader.bfType != 0x4D42 || sizeof(fileHeader) + static_cast<long long>(headerSize) > read) return false;   // "BM"
+
+    long long width = 0, height = 0;
+    int planes = 0, bitCount = 0;
+    DWORD compression = BI_RGB, coloursUsed = 0, imageSize = 0;
+    long long entrySize = sizeof(RGBQUAD);
+    const BYTE* info = head + sizeof(fileHeader);
+    if (headerSize == sizeof(BITMAPCOREHEADER)) {
+        BITMAPCOREHEADER core;
+        std::memcpy(&core, info, sizeof(core));
+        width = core.bcWidth;
+        height = core.bcHeight;
+        planes = core.bcPlanes;
+        bitCount = core.bcBitCount;
+        entrySize = sizeof(RGBTRIPLE);
+    } else if (headerSize == sizeof(BITMAPINFOHEADER) || headerSize == sizeof(BITMAPV4HEADER) ||
+               headerSize == sizeof(BITMAPV5HEADER)) {
+        BITMAPINFOHEADER header;
+        std::memcpy(&header, info, sizeof(header));
+        width = header.biWidth;
+        height = header.biHeight;
+        planes = header.biPlanes;
+        bitCount = header.biBitCount;
+        compression = header.biCompression;
+        coloursUsed = header.biClrUsed;
+        imageSize = header.biSizeImage;
+    } else {
+        return false;
+    }
+    const long long rows = height < 0 ? -height : height;
+    if (planes != 1 || width <= 0 || rows == 0 || width > kMaxBmpSide || rows > kMaxBmpSide ||
+        width * rows > kMaxBmpPixels)
+        return false;
+    bool formatKnown = false;
+    switch (compression) {
+    case BI_RGB:
+        formatKnown = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+        break;
+    case BI_RLE8: formatKnown = bitCount == 8 && height > 0; break;
+    case BI_RLE4: formatKnown = bitCount == 4 && height > 0; break;
+    case BI_BITFIELDS: formatKnown = bitCount == 16 || bitCount == 32; break;
+    default: break;
+    }
+    if (!formatKnown) return false;
+
+    const long long maxColours = bitCount <= 8 ? (1LL << bitCount) : 256;
+    if (coloursUsed > maxColours) return false;
+    const long long colours = bitCount <= 8 && coloursUsed == 0 ? maxColours : coloursUsed;
+    const long long masks = compression == BI_BITFIELDS && headerSize == sizeof(BITMAPINFOHEADER) ? 12 : 0;
+    const long long tableEnd = sizeof(fileHeader) + headerSize + masks + colours * entrySize;
+    if (tableEnd > fileSize || fileHeader.bfOffBits < sizeof(fileHeader) + headerSize) return false;
+
+    const bool compressed = compression == BI_RLE8 || compression == BI_RLE4;
+    const long long stride = (width * bitCount + 31) / 32 * 4;
+    const long long pixelBytes = compressed ? imageSize : stride * rows;
+    if (compressed && imageSize == 0) return false;
+    const long long pixelStart = std::max<long long>(fileHeader.bfOffBits, tableEnd);
+    return pixelStart + pixelBytes <= fileSize;
+}
+
 }  // namespace
 
 BOOL CreateDIB32Ex(int cx, int cy, HBITMAP* section, BITMAPINFO* info, void** bits) {
@@ -314,6 +397,11 @@ BOOL SplitBitmapStrip4(HBITMAP strip, int cx, int cy, HBITMAP* frame0, HBITMAP* 
 
 HBITMAP LoadBitmapFile(const wchar_t* path) {
     if (!path) return nullptr;
+    // Held open, sharing only reading, until the load is done: the file that was checked is the
+    // file that is read.
+    rf::UniqueHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || !IsWholeBmpFile(file.get())) return nullptr;
     return static_cast<HBITMAP>(::LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
 }
 

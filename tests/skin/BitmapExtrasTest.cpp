@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -291,9 +292,8 @@ TEST_F(LoadBitmaps, FilesLoadAsSectionsAndBrokenFilesAsNothing) {
     EXPECT_EQ(Hex(0x102030), Hex(Rgb(got[0])));
     EXPECT_EQ(Hex(0x405060), Hex(Rgb(got[1])));
 
-    // Files that promise more than they hold. The system's reader decides what it makes of them;
-    // whatever comes back is a whole bitmap of the header's size or nothing, and the pixel reader
-    // fills only its own buffer.
+    // Files that promise more than they hold load as nothing (the system's reader would read
+    // past their end).
     std::vector<BYTE> bytes = ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 60u);
     const struct { const char* what; size_t keep; LONG width, height; } cases[] = {
@@ -313,20 +313,90 @@ TEST_F(LoadBitmaps, FilesLoadAsSectionsAndBrokenFilesAsNothing) {
         if (c.keep) {
             ASSERT_TRUE(WriteBytes(file, broken.data(), c.keep));
         }
-        UniqueBitmap loaded(LoadBitmapFile(file.c_str()));
-        if (loaded) {
-            EXPECT_EQ(6, SizeOf(loaded.get()).cx);
-            EXPECT_EQ(4, SizeOf(loaded.get()).cy);
-        }
-        UniqueBitmap part(LoadBitmapFilePart(file.c_str(), 0, 0, 2, 2));
-        EXPECT_EQ(static_cast<bool>(loaded), static_cast<bool>(part));
-        std::unique_ptr<BYTE[]> pixels = LoadBitmapPixelsA(Ansi(file).c_str(), 6, 4);
-        EXPECT_EQ(static_cast<bool>(loaded), static_cast<bool>(pixels));
-        if (c.width > 6 || !c.keep) {
-            EXPECT_FALSE(loaded) << "nothing to make";
-        }
+        EXPECT_EQ(nullptr, LoadBitmapFile(file.c_str()));
+        EXPECT_EQ(nullptr, LoadBitmapFilePart(file.c_str(), 0, 0, 2, 2));
+        EXPECT_EQ(nullptr, LoadBitmapPixelsA(Ansi(file).c_str(), 6, 4));
     }
     EXPECT_EQ(nullptr, LoadBitmapFile(nullptr));
+}
+
+// A .bmp file of a header, a colour table and pixel bytes; the offset of the pixels is where they
+// are unless given.
+struct BmpFile {
+    LONG width, height;
+    WORD bitCount;
+    DWORD compression;
+    size_t colours;       // table entries written
+    size_t pixelBytes;    // pixel bytes written
+    DWORD headerSize = sizeof(BITMAPINFOHEADER);
+    DWORD offBits = 0;
+    DWORD sizeImage = 0;
+};
+
+std::vector<BYTE> MakeBmp(const BmpFile& f) {
+    std::vector<BYTE> info(f.headerSize, 0);
+    if (f.headerSize == sizeof(BITMAPCOREHEADER)) {
+        const BITMAPCOREHEADER core = {sizeof(core), static_cast<WORD>(f.width), static_cast<WORD>(f.height), 1,
+                                       f.bitCount};
+        std::memcpy(info.data(), &core, sizeof(core));
+    } else {
+        const BITMAPINFOHEADER header = {f.headerSize, f.width, f.height, 1, f.bitCount, f.compression, f.sizeImage};
+        std::memcpy(info.data(), &header, sizeof(header));
+    }
+    const size_t entry = f.headerSize == sizeof(BITMAPCOREHEADER) ? 3 : 4;
+    std::vector<BYTE> table(f.colours * entry, 0x80);
+    if (f.compression == BI_BITFIELDS) {
+        const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+        table.insert(table.begin(), reinterpret_cast<const BYTE*>(masks), reinterpret_cast<const BYTE*>(masks) + 12);
+    }
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = f.offBits ? f.offBits : static_cast<DWORD>(sizeof(file) + info.size() + table.size());
+    std::vector<BYTE> out(sizeof(file));
+    std::memcpy(out.data(), &file, sizeof(file));
+    out.insert(out.end(), info.begin(), info.end());
+    out.insert(out.end(), table.begin(), table.end());
+    for (size_t i = 0; i < f.pixelBytes; ++i) out.push_back(static_cast<BYTE>(i * 7));
+    return out;
+}
+
+TEST_F(LoadBitmaps, EveryKindOfBmpLoadsAndHeadersPromisingMoreThanTheFileAreRefused) {
+    // An RLE8 run of 4, an end of line, then the end of the bitmap.
+    const BYTE rle[] = {4, 9, 0, 0, 4, 3, 0, 1};
+    const struct { const char* what; BmpFile file; bool loads; } cases[] = {
+        {"24-bit, rows padded", {5, 3, 24, BI_RGB, 0, 16 * 3}, true},
+        {"32-bit top-down", {4, -3, 32, BI_RGB, 0, 48}, true},
+        {"8-bit palette", {6, 2, 8, BI_RGB, 256, 16}, true},
+        {"4-bit palette", {9, 2, 4, BI_RGB, 16, 16}, true},
+        {"1-bit palette", {17, 3, 1, BI_RGB, 2, 12}, true},
+        {"16-bit bit fields", {3, 2, 16, BI_BITFIELDS, 0, 16}, true},
+        {"RLE8", {4, 2, 8, BI_RLE8, 256, sizeof(rle), sizeof(BITMAPINFOHEADER), 0, sizeof(rle)}, true},
+        {"core header", {4, 2, 24, BI_RGB, 0, 24, sizeof(BITMAPCOREHEADER)}, true},
+        {"pixels cut short", {16, 16, 24, BI_RGB, 0, 48 * 16 - 1}, false},
+        {"far more promised", {4000, 3000, 32, BI_RGB, 0, 64}, false},
+        {"pixels past the end by their offset", {4, 2, 32, BI_RGB, 0, 32, sizeof(BITMAPINFOHEADER), 100}, false},
+        {"colour table cut short", {6, 2, 8, BI_RGB, 100, 0}, false},
+        {"RLE without its size", {4, 2, 8, BI_RLE8, 256, sizeof(rle)}, false},
+        {"RLE size past the end", {4, 2, 8, BI_RLE8, 256, sizeof(rle), sizeof(BITMAPINFOHEADER), 0, 4096}, false},
+        {"top-down RLE", {4, -2, 8, BI_RLE8, 256, sizeof(rle), sizeof(BITMAPINFOHEADER), 0, sizeof(rle)}, false},
+        {"unknown header size", {4, 2, 32, BI_RGB, 0, 32, 44}, false},
+        {"3 bits a pixel", {4, 2, 3, BI_RGB, 8, 16}, false},
+        {"width past 32768", {40000, 1, 1, BI_RGB, 2, 5000}, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> bytes = MakeBmp(c.file);
+        if (c.file.compression == BI_RLE8) std::memcpy(bytes.data() + bytes.size() - sizeof(rle), rle, sizeof(rle));
+        const std::wstring path = m_scratch / (L"kind" + std::to_wstring(n++) + L".bmp");
+        ASSERT_TRUE(WriteBytes(path, bytes.data(), bytes.size()));
+        UniqueBitmap loaded(LoadBitmapFile(path.c_str()));
+        EXPECT_EQ(c.loads, static_cast<bool>(loaded));
+        if (loaded) {
+            EXPECT_EQ(c.file.width, SizeOf(loaded.get()).cx);
+            EXPECT_EQ(std::abs(c.file.height), SizeOf(loaded.get()).cy);
+        }
+    }
 }
 
 TEST_F(LoadBitmaps, PixelsOfAnAnsiPathFillNoMoreThanTheBufferHolds) {
