@@ -1,7 +1,10 @@
-// The model's records from outside: the quality profiles the host installs in the registry, read
-// into the profile table and turned into video formats; and the settings record the engine's
-// project store hands back, in the current and the old layout, from the store and from a file.
+// The module's settings from outside: the quality profiles the host installs in the registry, read
+// into the profile table and turned into video formats; the settings record the engine's project
+// store hands back, in the current and the old layout, from the store and from a file; and the
+// option values' record file (ReadOptions over an archive).
 #include "tests/fuzz/Fuzz.h"
+
+#include <afx.h>
 
 #include "core/InterOpFile.h"
 #include "core/OptionValues.h"
@@ -263,6 +266,53 @@ void RunRecords(const Session& session, const Bytes& input) {
     NormalizeContentKindText(direct.wszContentKind[MAX_PATH - 1] ? L"" : direct.wszContentKind);
 }
 
+// --- the option values' record file ------------------------------------------------------------
+
+std::wstring OptionsFile(const Session& session) { return session.scratch + L"options.dat"; }
+
+void SetUpOptions(const Session& session) {
+    g_moduleKey = std::make_unique<PrivateModuleKey>(session);
+    LoadOptions();
+}
+
+void TearDownOptions(const Session&) { g_moduleKey.reset(); }
+
+// The record of the options as they stand, written through the module's own writer.
+Bytes CurrentOptionsRecord(const Session& session) {
+    const std::wstring path = OptionsFile(session);
+    {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        if (!WriteOptions(ar)) throw Violation("WriteOptions failed on the options as they stand");
+        ar.Close();
+    }
+    return ReadFileBytes(path);
+}
+
+std::vector<Bytes> OptionsSeeds(const Session& session) {
+    const Bytes record = CurrentOptionsRecord(session);
+    Bytes cut(record.begin(), record.begin() + record.size() / 2);
+    Bytes longer = record;
+    longer.insert(longer.end(), 64, 0x41);
+    return {record, cut, longer, Bytes()};
+}
+
+// A record the reader refuses changes no option: the record written afterwards is the one before.
+void RunOptions(const Session& session, const Bytes& input) {
+    const Bytes before = CurrentOptionsRecord(session);
+    WriteFileBytes(OptionsFile(session), input);
+    BOOL read = FALSE;
+    {
+        CFile file(OptionsFile(session).c_str(), CFile::modeRead | CFile::shareDenyWrite);
+        CArchive ar(&file, CArchive::load);
+        read = ReadOptions(ar);
+    }
+    if (!read && CurrentOptionsRecord(session) != before) throw Violation("a refused record changed the options");
+    if (read) ResetOptions(FALSE);   // the next input starts from the defaults again
+}
+
+const Registration kOptions({"options", "the option values' record file (ReadOptions through CArchive)", 8 * 1024, 300,
+                             SetUpOptions, OptionsSeeds, RunOptions, TearDownOptions});
 const Registration kProfiles({"profiles", "the quality profiles in the registry (ArrayReg, the profile table, formats)",
                               16 * 1024, 150, SetUpProfiles, ProfileSeeds, RunProfiles, TearDownProfiles});
 const Registration kRecords({"discsetting", "the project's settings record from the engine's store and files",

@@ -349,6 +349,37 @@ def room_background():
     return img
 
 
+# ConfirmDlg\confirm_bk.png: the yes/no question's background ("confirm_dlg.xml", 420 x 132): the
+# view gradient, a two-pixel accent line along the top, a one-pixel edge and a separator above
+# the buttons.
+def confirm_background():
+    w, h = 420, 132
+    img = gradient(w, h, BK_TOP, BK_DEEP)
+    draw = ImageDraw.Draw(img)
+    draw.rectangle((0, 0, w - 1, h - 1), outline=rgba(EDGE))
+    draw.rectangle((1, 1, w - 2, 2), fill=rgba(ACCENT))
+    draw.line((16, 82, w - 17, 82), fill=rgba(SEPARATOR))
+    return img
+
+
+def _question_mark(draw, s):
+    width = int(2.6 * s)
+    draw.arc((10.5 * s, 7 * s, 21.5 * s, 18 * s), 180, 65, fill=255, width=width)
+    draw.line((18.8 * s, 16.6 * s, 16 * s, 18.8 * s, 16 * s, 21 * s), fill=255, width=width, joint="curve")
+    draw.ellipse((14.4 * s, 23 * s, 17.6 * s, 26.2 * s), fill=255)
+
+
+# ConfirmDlg\confirm_icon.png: the question badge, 32 x 32: a white question mark on an accent disc.
+def confirm_icon():
+    s = SCALE
+    big = blank(32 * s, 32 * s)
+    ImageDraw.Draw(big).ellipse((0, 0, 32 * s - 1, 32 * s - 1), fill=rgba(ACCENT))
+    mask = Image.new("L", big.size, 0)
+    _question_mark(ImageDraw.Draw(mask), s)
+    big.paste(Image.new("RGBA", big.size, rgba(WHITE)), (0, 0), mask)
+    return reduce(big)
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -374,6 +405,9 @@ IMAGES = {
     "Common/Default_Slider_Index.png": index_thumb,
     "Common/Default_Slider_MarkIn.png": lambda: mark(False),
     "Common/Default_Slider_MarkOut.png": lambda: mark(True),
+    # The yes/no question.
+    "ConfirmDlg/confirm_bk.png": confirm_background,
+    "ConfirmDlg/confirm_icon.png": confirm_icon,
 }
 
 
