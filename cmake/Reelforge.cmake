@@ -7,8 +7,8 @@ target_include_directories(rf_base INTERFACE ${RF_ROOT} ${RF_ROOT}/platform)
 # rf_add_test(<name> SOURCES a.cpp ... [LIBS lib ...] [RESOURCES] [OWN_DESKTOP])
 # One GoogleTest executable run by CTest under Wine. RESOURCES links the module's resource
 # script into the test program, so string-table and dialog lookups find the module's own.
-# OWN_DESKTOP runs it on a Wine desktop of its own (tests/support/OwnDesktop.cpp): every program
-# that shows a window takes it (docs/build.md, "Suite conventions").
+# OWN_DESKTOP runs it on a Wine desktop and an X display of its own (tests/support/OwnDesktop.cpp,
+# own-display.sh): every program that shows a window takes it (docs/build.md, "Suite conventions").
 function(rf_add_test name)
   cmake_parse_arguments(T "RESOURCES;OWN_DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -17,7 +17,8 @@ function(rf_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} rf_testsupport GTest::gmock)
   if(T_OWN_DESKTOP)
-    add_test(NAME ${name} COMMAND rf_own_desktop "Z:$<TARGET_FILE:${name}>")
+    add_test(NAME ${name} COMMAND ${RF_ROOT}/tests/support/own-display.sh ${RF_ROOT}/scripts/wine-exec
+             $<TARGET_FILE:rf_own_desktop> "Z:$<TARGET_FILE:${name}>")
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

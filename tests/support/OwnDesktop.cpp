@@ -1,8 +1,9 @@
 // rf_own_desktop <program> [arguments]: runs a test program on a Wine desktop of its own and
-// returns its exit code. Under Wine the order of windows, WindowFromPoint, activation and the
-// focus belong to the desktop, not to the X display: on a desktop of its own no other test
-// program's window can cover, activate or take the focus from the program's windows. Its threads
-// and the processes it starts (unless they name another desktop) are on that desktop too.
+// returns its exit code. Under Wine the order of windows, WindowFromPoint and activation belong to
+// the desktop, not to the X display: on a desktop of its own no other test program's window can
+// cover the program's windows or take their activation (own-display.sh keeps the X focus and the
+// pointer apart). Its threads and the processes it starts (unless they name another desktop) are
+// on that desktop too.
 #include <windows.h>
 
 #include "platform/base/Unique.h"

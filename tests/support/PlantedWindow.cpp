@@ -24,6 +24,8 @@ std::wstring ThreadDesktopName() {
     return name;
 }
 
+bool OnOwnDesktop() { return ThreadDesktopName() != L"Default"; }
+
 PlantedWindow::PlantedWindow(const RECT& area, const wchar_t* desktop) {
     const std::wstring readyName = EventName(L"ready");
     const std::wstring quitName = EventName(L"quit");

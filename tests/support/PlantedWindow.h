@@ -1,6 +1,6 @@
-// Another program's window over a part of the screen, on another desktop (tests/support/
+// Another program's window over a part of the screen, on another Wine desktop (tests/support/
 // WindowPlanter.cpp): for tests that show what such a window can no longer change for a program
-// on a desktop of its own.
+// on a desktop and a display of its own (rf_add_test's OWN_DESKTOP).
 #pragma once
 
 #include <windows.h>
@@ -14,9 +14,13 @@ namespace rf::test {
 // The name of the calling thread's desktop ("Default" unless rf_own_desktop started the program).
 std::wstring ThreadDesktopName();
 
+// Whether a program runs on a desktop of its own, as CTest runs the programs that show windows.
+bool OnOwnDesktop();
+
 class PlantedWindow {
 public:
-    // A topmost window over area (screen coordinates) on the named desktop of this window station.
+    // A topmost window over area (screen coordinates) on the named desktop of this window station,
+    // on this program's X display.
     explicit PlantedWindow(const RECT& area, const wchar_t* desktop = L"Default");
     ~PlantedWindow();
     PlantedWindow(const PlantedWindow&) = delete;

@@ -22,7 +22,7 @@ LRESULT CALLBACK PlantedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-// Pumps until the event is set or the time is up; true when it was set.
+// Pumps until the quit event is set or the time is up; true when it was set.
 bool PumpUntilSet(HANDLE event, DWORD timeoutMs, HWND window, POINT probe, HANDLE ready) {
     const ULONGLONG end = ::GetTickCount64() + timeoutMs;
     for (;;) {

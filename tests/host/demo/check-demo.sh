@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the demo host with --screenshot on a desktop of its own (its window shows, like a window
-# test's) and checks that it saved a picture that is not blank.
+# test's; CTest gives it a display of its own too) and checks that it saved a picture that is not
+# blank.
 set -euo pipefail
 demo=$1
 png=$2

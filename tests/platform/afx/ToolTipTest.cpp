@@ -36,8 +36,8 @@ ToolSeen EnumTool(const CToolTipCtrl& tip, int index) {
     return seen;
 }
 
-// Puts the cursor back where it was: the cursor is the X display's, and a window of another
-// program under a moved cursor gets mouse input from it.
+// Puts the cursor back where it was for the program's other tests: a window under a moved cursor
+// gets mouse input from it.
 class KeptCursor {
 public:
     KeptCursor() { ::GetCursorPos(&m_at); }
@@ -152,10 +152,10 @@ TEST_F(ToolTipTest, ARelayedMouseMoveShowsTheTipUnlessDeactivated) {
 }
 
 // Windows of other programs (another test program, the demo host) lie on other desktops: one over
-// the host's place on the screen changes neither the window under the cursor nor the tip.
+// the host's place, even on the same display, changes neither the window under the cursor nor the
+// tip.
 TEST_F(ToolTipTest, AnotherProgramsWindowOverTheHostLeavesTheTipShowing) {
-    if (rf::test::ThreadDesktopName() == L"Default")
-        GTEST_SKIP() << "needs a desktop of its own, as CTest gives it (rf_own_desktop)";
+    if (!rf::test::OnOwnDesktop()) GTEST_SKIP() << "needs a desktop of its own, as CTest gives it";
     CRect area;
     host.GetWindowRect(&area);
     rf::test::PlantedWindow planted(area);
