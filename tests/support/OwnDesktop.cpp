@@ -37,10 +37,35 @@ int Fail(const char* what) {
 
 // Joins the desktop and makes its window now: the desktop's manager (explorer) starts for it.
 // The manager keeps the output of the process that started it (Wine passes its own standard error
-// on), so CTest waits for it as for the program.
+// on), so CTest waits for it as for the program. True when a window can be made there: without
+// its manager no window can.
 bool JoinDesktop(HDESK desktop) {
     // This thread has no window or hook yet, so it may change its desktop.
-    return ::SetThreadDesktop(desktop) && ::GetDesktopWindow();
+    if (!::SetThreadDesktop(desktop) || !::GetDesktopWindow()) return false;
+    rf::UniqueWindow probe(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                             nullptr));
+    return static_cast<bool>(probe);
+}
+
+// A desktop of our own with its manager running. The manager is a program only this launcher
+// starts, and Wine here (no preloader) now and then fails to start a program at all ("failed to
+// map the shared user data"): a desktop whose manager did not come up is replaced, each time
+// said on stderr, so the desktop adds no way for a test program to fail.
+UniqueDesktop MakeDesktop(std::wstring* name) {
+    UniqueDesktop failed;   // closed once this thread has left it
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        wchar_t text[64];
+        swprintf(text, 64, L"ReelforgeTest%lu-%d", ::GetCurrentProcessId(), attempt);
+        UniqueDesktop desktop(::CreateDesktopW(text, nullptr, nullptr, 0, GENERIC_ALL, nullptr));
+        if (!desktop) return desktop;
+        if (JoinDesktop(desktop.get())) {
+            *name = text;
+            return desktop;
+        }
+        std::fprintf(stderr, "rf_own_desktop: the manager of desktop %ls did not start\n", text);
+        failed = std::move(desktop);
+    }
+    return UniqueDesktop();
 }
 
 // Tells the manager to quit now, as Wine itself does a second after the last program left the
@@ -55,11 +80,9 @@ int main() {
         std::fprintf(stderr, "usage: rf_own_desktop <program> [arguments]\n");
         return 2;
     }
-    wchar_t name[64];
-    swprintf(name, 64, L"ReelforgeTest%lu", ::GetCurrentProcessId());
-    UniqueDesktop desktop(::CreateDesktopW(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr));
-    if (!desktop) return Fail("CreateDesktop");
-    if (!JoinDesktop(desktop.get())) return Fail("Joining the desktop");
+    std::wstring name;
+    UniqueDesktop desktop = MakeDesktop(&name);
+    if (!desktop) return Fail("Making a desktop");
 
     // The program ends with us: CTest's timeout kills this process, and the job takes the
     // program (and what it started) along.
@@ -70,7 +93,7 @@ int main() {
     ::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits));
 
     STARTUPINFOW si = {sizeof(si)};
-    si.lpDesktop = name;
+    si.lpDesktop = &name[0];
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     si.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);

@@ -17,3 +17,11 @@ if ! read -r -t 20 -u "$numbers" display; then
 fi
 exec {numbers}<&-
 DISPLAY=:$display "$@"
+rc=$?
+# The server ends by itself once its last client, the desktop's explorer, has quit: wait for that
+# (five seconds at most) rather than cut the explorer off halfway.
+for _ in $(seq 50); do
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+exit $rc
