@@ -1,4 +1,4 @@
-// What the test programs of one suite run share (one Wine prefix, one X display), and the CTest
+// What the test programs of one suite run share (one Wine prefix and server), and the CTest
 // resource lock a program takes (RESOURCE_LOCK in its CMakeLists.txt) when it writes any of it or
 // needs it to stay as it left it. CTest never runs two holders of a lock at once. docs/build.md
 // has the same table.
