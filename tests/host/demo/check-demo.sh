@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Runs the demo host with --screenshot and checks that it saved a picture that is not blank.
+# Runs the demo host with --screenshot on a desktop of its own (its window shows, like a window
+# test's; CTest gives it a display of its own too) and checks that it saved a picture that is not
+# blank.
 set -euo pipefail
 demo=$1
 png=$2
+own_desktop=$3
 here=$(cd "$(dirname "$0")/../../.." && pwd)
 rm -f "$png"
 # The demo imports the profiles as the host's installer does; later tests expect them absent.
 trap '"$here/scripts/wine-exec" reg delete "HKLM\\SOFTWARE\\Veltrane\\Framewright\\9.0\\Plotdeck\\Profile" /f >/dev/null 2>&1 || true' EXIT
-out=$("$here/scripts/wine-exec" "$demo" --screenshot "Z:$(tr / '\\' <<<"$png")" 2>&1) || { echo "$out"; exit 1; }
+winpath() { echo "Z:$(tr / '\\' <<<"$1")"; }
+out=$("$here/scripts/wine-exec" "$own_desktop" "$(winpath "$demo")" --screenshot "$(winpath "$png")" 2>&1) ||
+  { echo "$out"; exit 1; }
 echo "$out"
 grep -q 'Create = 0x00000000' <<<"$out" || { echo "Create failed"; exit 1; }
 [ -s "$png" ] || { echo "no screenshot"; exit 1; }
