@@ -15,3 +15,8 @@
 // virtual_room.xml: the rooms' skinned scroll bar (the control library makes it; rooms hand it
 // to the room base).
 #define ROOMSCROLLBAR                   5240
+
+// author_panel.xml: the authoring panel's page tabs (CGRadioButton, one group).
+#define IDC_BUTTON_IMPORTTITLE          11599
+#define IDC_BUTTON_MENU                 11600
+#define IDC_BUTTON_DISCSETTING          11601
