@@ -5,6 +5,7 @@
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
 
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -15,6 +16,47 @@ namespace {
 constexpr DWORD kFieldBytes = 1024 * sizeof(WCHAR);
 // A protected 1023-character text is a little over 2048 bytes; anything far larger is not ours.
 constexpr DWORD kMaxBlobBytes = 64 * 1024;
+
+// Walks a data-protection blob field by field. The system's unprotect trusts the lengths inside
+// the blob, and a damaged one sends it reading past the end (crypt32 under Wine faults), so the
+// framing is checked first. Windows and Wine write the same layout:
+//   DWORD version, GUID provider, DWORD master-key version, GUID master key, DWORD flags,
+//   DWORD n + description (n bytes of UTF-16, NUL-terminated), ALG_ID cipher, DWORD key bits,
+//   DWORD n + salt, DWORD n + HMAC key, ALG_ID hash, DWORD hash bits, DWORD n + HMAC,
+//   DWORD n + cipher text, DWORD n + signature, and nothing behind it.
+class BlobFraming {
+public:
+    BlobFraming(const BYTE* data, size_t size) : m_p(data), m_left(size) {}
+
+    bool Consistent() {
+        DWORD n = 0;
+        const BYTE* description = nullptr;
+        if (!Skip(4 + 16 + 4 + 16 + 4) || !Field(&n, &description)) return false;
+        // The description is read as a NUL-terminated text: it must hold its own NUL.
+        if (n < 2 || n % 2 || description[n - 2] != 0 || description[n - 1] != 0) return false;
+        DWORD cipherBytes = 0;
+        if (!Skip(8) || !Field(&n) || !Field(&n) || !Skip(8) || !Field(&n) || !Field(&cipherBytes) || !Field(&n))
+            return false;
+        return cipherBytes > 0 && m_left == 0;
+    }
+
+private:
+    bool Skip(size_t n) {
+        if (n > m_left) return false;
+        m_p += n;
+        m_left -= n;
+        return true;
+    }
+    bool Field(DWORD* length, const BYTE** start = nullptr) {
+        if (m_left < 4) return false;
+        std::memcpy(length, m_p, 4);
+        if (start) *start = m_p + 4;
+        return Skip(4) && Skip(*length);
+    }
+
+    const BYTE* m_p;
+    size_t m_left;
+};
 
 // Copies text into a 1024-character field, cut to fit, and clears everything behind it so no
 // remnant of an earlier, longer text stays in memory or reaches the registry.
@@ -88,8 +130,10 @@ BOOL StringRegEx::LoadFrom(HKEY root, BOOL* read) {
     }
     DATA_BLOB in = {static_cast<DWORD>(blob.size()), blob.data()};
     DATA_BLOB out = {};
-    if (!g_dataProtection.unprotect(&in, nullptr, nullptr, nullptr, nullptr, 0, &out)) {
-        // Data we cannot unprotect (another user's blob, plain text) never becomes the secret.
+    if (!BlobFraming(blob.data(), blob.size()).Consistent() ||
+        !g_dataProtection.unprotect(&in, nullptr, nullptr, nullptr, nullptr, 0, &out)) {
+        // Data we cannot unprotect (another user's blob, plain text, a damaged blob) never
+        // becomes the secret.
         ::SecureZeroMemory(m_szValue, sizeof(m_szValue));
         return FALSE;
     }

@@ -58,6 +58,8 @@ public:
 
     // Reads the blob (under HKEY_LOCAL_MACHINE when the user has none) and unprotects it. Data
     // that cannot be unprotected is never taken as text: the text becomes empty and Load FALSE.
+    // A blob whose framing is inconsistent (too short for its header, a length inside it past
+    // its end) counts as such and never reaches the system's unprotect.
     BOOL Load();
     // Writes the protected text. An empty text removes the stored value; when protection fails
     // nothing is written and Save is FALSE, so a secret never reaches the registry in the clear.

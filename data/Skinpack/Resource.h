@@ -16,6 +16,11 @@
 // to the room base).
 #define ROOMSCROLLBAR                   5240
 
+// confirm_dlg.xml: the skinned yes/no question.
+#define IDC_CONFIRM_STATIC_MSG          12020
+#define IDC_CONFIRM_BTN_YES             12021
+#define IDC_CONFIRM_BTN_NO              12022
+
 // author_panel.xml: the authoring panel's page tabs (CGRadioButton, one group).
 #define IDC_BUTTON_IMPORTTITLE          11599
 #define IDC_BUTTON_MENU                 11600

@@ -17,6 +17,10 @@ class CStringArray : public CArray<CString, LPCWSTR> {
     DECLARE_DYNAMIC(CStringArray)
 };
 
+class CByteArray : public CArray<BYTE, BYTE> {
+    DECLARE_DYNAMIC(CByteArray)
+};
+
 class CDWordArray : public CArray<DWORD, DWORD> {
     DECLARE_DYNAMIC(CDWordArray)
 };

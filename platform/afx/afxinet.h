@@ -1,5 +1,9 @@
-// Internet classes over WinINet. For now the exception they throw.
+// Internet classes over WinINet: CInternetSession, CHttpConnection, CHttpFile and the exception
+// every failing step throws, CInternetException.
 #pragma once
 
 #include "afx.h"
 #include "InternetException.h"
+#include "InternetSession.h"
+#include "HttpConnection.h"
+#include "HttpFile.h"

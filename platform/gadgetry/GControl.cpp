@@ -2,7 +2,6 @@
 
 #include "platform/gadgetry/Painting.h"
 
-#include <commctrl.h>
 
 IMPLEMENT_DYNAMIC(CGControl, CWnd)
 
@@ -78,8 +77,8 @@ BOOL CGControl::DrawBackground(HDC dc) const {
 void CGControl::Draw(HDC) {}
 
 void CGControl::OnPaint() {
-    rf::gadgetry::PaintScope paint(m_hWnd);
-    Draw(paint.dc());
+    CPaintDC paint(this);
+    Draw(paint.GetSafeHdc());
 }
 
 BOOL CGControl::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -97,34 +96,31 @@ CString CGControl::GetText() const {
 
 BOOL CGControl::SetTooltip(LPCWSTR text, BOOL activate) {
     if (!m_hWnd) return FALSE;
-    TTTOOLINFOW tool = {};
-    // The version 5 size: accepted whether or not the version 6 controls are active.
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = m_hWnd;
-    tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
-    tool.lpszText = const_cast<LPWSTR>(text ? text : L"");
-    if (!m_tooltip) {
-        INITCOMMONCONTROLSEX init = {sizeof(init), ICC_BAR_CLASSES};
-        ::InitCommonControlsEx(&init);
-        m_tooltip.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, AfxGetInstanceHandle(),
-                                          nullptr));
-        if (!m_tooltip) return FALSE;
-        if (!::SendMessageW(m_tooltip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
-            m_tooltip.reset();
+    if (!m_tooltip.GetSafeHwnd()) {
+        if (!m_tooltip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) return FALSE;
+        // The tooltip watches the control itself (TTF_SUBCLASS): the module's windows run in the
+        // host's message loop, which relays no mouse messages to tooltips. The tool is named as
+        // the layer names a whole-window tool, so UpdateTipText finds it.
+        TTTOOLINFOW tool = {};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        const HWND parent = ::GetParent(m_hWnd);
+        tool.hwnd = parent ? parent : m_hWnd;
+        tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+        tool.lpszText = const_cast<LPWSTR>(text ? text : L"");
+        if (!m_tooltip.SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+            m_tooltip.DestroyWindow();
             return FALSE;
         }
     } else {
-        ::SendMessageW(m_tooltip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        m_tooltip.UpdateTipText(text ? text : L"", this);
     }
-    ::SendMessageW(m_tooltip.get(), TTM_ACTIVATE, activate, 0);
+    m_tooltip.Activate(activate);
     return TRUE;
 }
 
 void CGControl::OnDestroy() {
     // The tooltip is a popup owned by the top-level window, so it would outlive this control.
-    m_tooltip.reset();
+    if (m_tooltip.GetSafeHwnd()) m_tooltip.DestroyWindow();
     CWnd::OnDestroy();
 }

@@ -8,6 +8,7 @@
 // - Tooltip: one tool over the whole control, kept by the control and destroyed with it.
 #pragma once
 
+#include <afxcmn.h>
 #include <afxwin.h>
 
 #include "platform/base/Unique.h"
@@ -31,7 +32,7 @@ public:
     // Creates the tooltip on first use; an empty or null text removes nothing but shows
     // nothing. activate switches it on or off.
     BOOL SetTooltip(LPCWSTR text, BOOL activate = TRUE);
-    HWND GetTooltipWindow() const { return m_tooltip.get(); }
+    HWND GetTooltipWindow() const { return m_tooltip.GetSafeHwnd(); }
 
 protected:
     // Sends the parent WM_COMMAND with the control's id and code, as system controls do.
@@ -61,5 +62,5 @@ private:
     rf::UniqueFont m_font;
     LOGFONTW m_logFont;
     rf::UniqueBitmap m_background;
-    rf::UniqueWindow m_tooltip;
+    CToolTipCtrl m_tooltip;
 };

@@ -54,12 +54,7 @@ CGTreeScroll::CGTreeScroll() {
 }
 
 CGTreeScroll::~CGTreeScroll() {
-    if (m_tooltip) {
-        TTTOOLINFOW tool = {TTTOOLINFOW_V2_SIZE};
-        tool.hwnd = m_hWnd;
-        tool.uId = kToolId;
-        ::SendMessageW(m_tooltip.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    if (m_tooltip.GetSafeHwnd()) m_tooltip.DestroyWindow();
 }
 
 BOOL CGTreeScroll::Create(CWnd* pParentWnd, LPCWSTR lpszWindowName, DWORD dwStyle, UINT nID, BOOL bHorizontal) {
@@ -249,23 +244,10 @@ void CGTreeScroll::SetToolTipText(LPCWSTR text, BOOL activate) {
     CRect area;
     GetClientRect(&area);
     area.DeflateRect(1, 1);
-    TTTOOLINFOW tool = {TTTOOLINFOW_V2_SIZE};
-    tool.hwnd = m_hWnd;
-    tool.uId = kToolId;
-    tool.rect = area;
-    tool.lpszText = const_cast<LPWSTR>(text);
-    if (!m_tooltip) {
-        INITCOMMONCONTROLSEX init = {sizeof(init), ICC_BAR_CLASSES};
-        ::InitCommonControlsEx(&init);
-        m_tooltip.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd,
-                                          nullptr, AfxGetInstanceHandle(), nullptr));
-        if (!m_tooltip) return;
-    }
-    if (::SendMessageW(m_tooltip.get(), TTM_GETTOOLCOUNT, 0, 0) == 0)
-        ::SendMessageW(m_tooltip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(m_tooltip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(m_tooltip.get(), TTM_ACTIVATE, activate, 0);
+    if (!m_tooltip.GetSafeHwnd() && !m_tooltip.Create(this, TTS_ALWAYSTIP)) return;
+    if (m_tooltip.GetToolCount() == 0) m_tooltip.AddTool(this, text, &area, kToolId);
+    m_tooltip.UpdateTipText(text, this, kToolId);
+    m_tooltip.Activate(activate);
 }
 
 void CGTreeScroll::SetToolTipText(UINT textId, BOOL activate) {
@@ -279,7 +261,7 @@ void CGTreeScroll::SetParentBackground(HBITMAP background) {
 }
 
 BOOL CGTreeScroll::PreTranslateMessage(MSG* pMsg) {
-    if (m_tooltip) ::SendMessageW(m_tooltip.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg));
+    if (m_tooltip.GetSafeHwnd()) m_tooltip.RelayEvent(pMsg);
     return CWnd::PreTranslateMessage(pMsg);
 }
 
@@ -566,10 +548,10 @@ void CGTreeScroll::Draw(HDC dc, const CRect& client) {
 }
 
 void CGTreeScroll::OnPaint() {
-    rf::gadgetry::PaintScope paint(m_hWnd);
+    CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    const HDC dc = paint.dc();
+    const HDC dc = paint.GetSafeHdc();
     rf::UniqueBitmap buffer(::CreateCompatibleBitmap(dc, std::max(1, client.Width()), std::max(1, client.Height())));
     rf::UniqueMemDC memory(buffer ? ::CreateCompatibleDC(dc) : nullptr);
     if (!memory) return;

@@ -12,6 +12,7 @@
 // tells of the bar losing the focus. GetPos gives the new position by then.
 #pragma once
 
+#include <afxcmn.h>
 #include <afxwin.h>
 
 #include "platform/base/Unique.h"
@@ -145,7 +146,7 @@ private:
     int m_firstArrowLook = kNormal;
     int m_thumbLook = kNormal;
     int m_trackLook = kNormal;
-    rf::UniqueWindow m_tooltip;
+    CToolTipCtrl m_tooltip;
     CTreeScrollModel m_range;
     BOOL m_forward = TRUE;
     BOOL m_back = TRUE;

@@ -14,7 +14,10 @@ enum CtrlKind : int {
     kEdit = 3,
     kScrollBar = 4,
     kComboBox = 5,
+    kSelectSlider = 6,
     kStatic = 7,
+    kSpinTimeEdit = 8,
+    kRichScrollEdit = 9,
     kPicture = 10,
 };
 
@@ -22,7 +25,8 @@ constexpr int kButtonFrames = 4;
 
 bool MakesWindow(int kind) {
     switch (kind) {
-    case kButton: case kRadioButton: case kEdit: case kScrollBar: case kComboBox: case kStatic: case kPicture:
+    case kButton: case kRadioButton: case kEdit: case kScrollBar: case kComboBox: case kSelectSlider: case kStatic:
+    case kSpinTimeEdit: case kRichScrollEdit: case kPicture:
         return true;
     default:
         return false;   // areas (the page's own windows go there) and classes of other pages
@@ -94,8 +98,9 @@ CString CGadgetry::Attribute(const CtrlTag* tag, LPCWSTR name) const {
 BOOL CGadgetry::Flag(const CtrlTag* tag, LPCWSTR name) const { return IsTrue(Attribute(tag, name)); }
 
 // An image tag's bitmap stays the layout's; a file decoded here belongs to the control.
-rf::MaybeOwnedBitmap CGadgetry::LoadImage(const CtrlTag* tag, LPCWSTR attribute) const {
-    const CString value = Attribute(tag, attribute);
+rf::MaybeOwnedBitmap CGadgetry::LoadImage(const CtrlTag* tag, LPCWSTR attribute, LPCWSTR fallback) const {
+    CString value = Attribute(tag, attribute);
+    if (value.IsEmpty() && fallback) value = fallback;
     HBITMAP bitmap = nullptr;
     if (value.IsEmpty()) return {};
     if (value[0] == L'@') return {SUCCEEDED(m_layout->LoadImageTag(value, bitmap)) ? bitmap : nullptr, false};
@@ -152,6 +157,39 @@ std::unique_ptr<CWnd> CGadgetry::Make(CtrlTag* tag, UINT id, BOOL shown, const L
         combo->SetParentBackground(background);
         if (!tag->enabled) combo->EnableWindow(FALSE);
         return combo;
+    }
+    case kSelectSlider: {
+        auto slider = std::make_unique<CGSelectSlider>();
+        slider->SetLogFont(font, FALSE);
+        if (!slider->Create(style, rect, m_owner, id)) return nullptr;
+        slider->SetPartImage(CGSelectSlider::kTrack, LoadImage(tag, L"track", L"@DEFAULT_SLIDER_BK_H"));
+        slider->SetPartImage(CGSelectSlider::kSelection, LoadImage(tag, L"selection", L"@DEFAULT_SLIDER_SEL_H"));
+        slider->SetPartImage(CGSelectSlider::kIndexThumb, LoadImage(tag, L"thumb", L"@DEFAULT_SLIDER_INDEX"));
+        slider->SetPartImage(CGSelectSlider::kMarkIn, LoadImage(tag, L"markin", L"@DEFAULT_SLIDER_MARKIN"));
+        slider->SetPartImage(CGSelectSlider::kMarkOut, LoadImage(tag, L"markout", L"@DEFAULT_SLIDER_MARKOUT"));
+        slider->SetParentBackground(background);
+        return slider;
+    }
+    case kSpinTimeEdit: {
+        auto spin = std::make_unique<CGSpinTimeEdit>();
+        spin->SetLogFont(font, FALSE);
+        if (!spin->Create(style | WS_TABSTOP, rect, m_owner, id, text)) return nullptr;
+        spin->SetSpinImages(LoadImage(tag, L"up", L"@DEFAULT_SLIDER_USPIN"), LoadImage(tag, L"down", L"@DEFAULT_SLIDER_DSPIN"));
+        if (Flag(tag, L"readonly")) spin->SetReadOnly(TRUE);
+        spin->SetParentBackground(background);
+        return spin;
+    }
+    case kRichScrollEdit: {
+        auto view = std::make_unique<CGRichScrollEdit>();
+        view->SetLogFont(font, FALSE);
+        if (!view->Create(style | WS_TABSTOP | (Flag(tag, L"readonly") ? ES_READONLY : 0), rect, m_owner, id))
+            return nullptr;
+        view->SetScrollImages(LoadImage(tag, L"track", L"@DEFAULT_SLIDER_BK_V"), LoadImage(tag, L"up", L"@DEFAULT_SLIDER_USPIN"),
+                              LoadImage(tag, L"down", L"@DEFAULT_SLIDER_DSPIN"),
+                              LoadImage(tag, L"thumb", L"@DEFAULT_SLIDER_THUMB_V"));
+        view->SetParentBackground(background);
+        if (!text.IsEmpty()) view->AppendText(text);
+        return view;
     }
     case kStatic:
     case kPicture: {
@@ -252,8 +290,18 @@ HRESULT CGadgetry::MoveCtrl(const RECT&, int viewState, UINT) {
 }
 
 HRESULT CGadgetry::DestroyCtrl() {
+    // Stacked controls repaint one another as each one goes, which grows with the square of
+    // their number (256 at one spot took 8.8 s under Wine): the owner draws nothing while they
+    // go, and once afterwards.
+    HWND owner = m_owner ? m_owner->GetSafeHwnd() : nullptr;
+    const bool redraw = owner && !m_made.empty() && ::IsWindowVisible(owner);
+    if (redraw) ::SendMessageW(owner, WM_SETREDRAW, FALSE, 0);
     for (Made& made : m_made)
         if (made.window->GetSafeHwnd()) made.window->DestroyWindow();
     m_made.clear();
+    if (redraw) {
+        ::SendMessageW(owner, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(owner, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
     return S_OK;
 }

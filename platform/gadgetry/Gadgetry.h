@@ -1,13 +1,15 @@
 // CGadgetry: creates, places and destroys the controls of one laid-out view.
 // - CreateCtrl makes a window for every control tag of the view whose name "Resource.h"
 //   defines, as a child of the owner with that numeric id (written into the tag), in document
-//   order: CGButton, CGRadioButton, CGEdit, CGScrollBar, CGComboBox, CGStatic and picture
-//   statics. Area placeholders, tags of other classes and names the header lacks get no window;
-//   pages skip missing controls. Without the header nothing is created (E_FAIL).
+//   order: CGButton, CGRadioButton, CGEdit, CGScrollBar, CGComboBox, CGSelectSlider, CGStatic,
+//   CGSpinTimeEdit, CGRichScrollEdit and picture statics. Area placeholders, tags of other
+//   classes and names the header lacks get no window; pages skip missing controls. Without the
+//   header nothing is created (E_FAIL).
 // - MoveCtrl runs on every paint: it moves only the controls whose laid-out rectangle changed
 //   since they were last placed (S_FALSE when none did), and gives every control a new cut of
 //   the view's background when the layout drew it again.
-// - The factory owns the control objects; DestroyCtrl (or the destructor) destroys them.
+// - The factory owns the control objects; DestroyCtrl (or the destructor) destroys them, the
+//   owner not drawing until all are gone.
 // The owner and the layout must outlive the factory's controls. docs/gadgetry.md.
 #pragma once
 
@@ -19,7 +21,10 @@
 #include "platform/gadgetry/GComboListBox.h"
 #include "platform/gadgetry/GEdit.h"
 #include "platform/gadgetry/GRadioButton.h"
+#include "platform/gadgetry/GRichScrollEdit.h"
 #include "platform/gadgetry/GScrollBar.h"
+#include "platform/gadgetry/GSelectSlider.h"
+#include "platform/gadgetry/GSpinTimeEdit.h"
 #include "platform/gadgetry/GStatic.h"
 #include "platform/gadgetry/ResourceIds.h"
 #include "platform/skinplan/Skinplan.h"
@@ -59,7 +64,8 @@ private:
     std::unique_ptr<CWnd> Make(CtrlTag* tag, UINT id, BOOL shown, const LOGFONTW& font, HBITMAP background);
     CString Attribute(const CtrlTag* tag, LPCWSTR name) const;
     BOOL Flag(const CtrlTag* tag, LPCWSTR name) const;
-    rf::MaybeOwnedBitmap LoadImage(const CtrlTag* tag, LPCWSTR attribute) const;
+    // The attribute's image, or the fallback ("@NAME" or a path) when the tag has none.
+    rf::MaybeOwnedBitmap LoadImage(const CtrlTag* tag, LPCWSTR attribute, LPCWSTR fallback = nullptr) const;
     void GiveBackground(Made& made, HBITMAP background) const;
 
     CWnd* m_owner;

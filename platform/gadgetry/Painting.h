@@ -55,21 +55,6 @@ std::vector<Piece> TrackPieces(int imageLength, int trackLength);
 // The library's default font: 9 pt "Segoe UI" at 96 dpi.
 LOGFONTW DefaultLogFont();
 
-// BeginPaint/EndPaint around a WM_PAINT handler.
-class PaintScope {
-public:
-    explicit PaintScope(HWND hwnd) noexcept : m_hwnd(hwnd), m_dc(::BeginPaint(hwnd, &m_ps)) {}
-    ~PaintScope() { ::EndPaint(m_hwnd, &m_ps); }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-    HDC dc() const noexcept { return m_dc; }
-
-private:
-    HWND m_hwnd;
-    PAINTSTRUCT m_ps = {};
-    HDC m_dc;
-};
-
 // Paints without flicker: draw(memoryDc) into a 32-bit bitmap of the rectangle's size (its
 // origin at the rectangle's top left), then one copy to target.
 template <class Draw>

@@ -15,22 +15,29 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
-// The text as the compiler's early phases leave it: backslash-newline joined, comments replaced
+// The text as the compiler's early phases leave it: every line end (CR, LF or CR LF, so a CR
+// before CR LF is a line end of its own) made one LF, backslash-newline joined, comments replaced
 // by a space, string and character literals kept whole (a "/*" inside one starts no comment).
 // Line ends are kept so that every directive stays on its own line.
 std::string Preprocessed(const char* text, size_t length) {
-    std::string joined;
-    joined.reserve(length);
+    std::string lines;
+    lines.reserve(length);
     for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\\') {
-            size_t j = i + 1;
-            if (j < length && text[j] == '\r') ++j;
-            if (j < length && text[j] == '\n') {
-                i = j;
-                continue;
-            }
+        if (text[i] != '\r') {
+            lines += text[i];
+            continue;
         }
-        joined += text[i];
+        lines += '\n';
+        if (i + 1 < length && text[i + 1] == '\n') ++i;
+    }
+    std::string joined;
+    joined.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == '\\' && i + 1 < lines.size() && lines[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        joined += lines[i];
     }
 
     std::string out;
@@ -168,10 +175,8 @@ void CResourceIds::Parse(const char* text, size_t length) {
     while (p < end) {
         const char* lineEnd = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
         if (!lineEnd) lineEnd = end;
-        const char* contentEnd = lineEnd;
-        if (contentEnd > p && contentEnd[-1] == '\r') --contentEnd;
         UINT id = 0;
-        if (ParseDefine(p, contentEnd, &name, &id)) m_ids.emplace(name, id);   // first one wins
+        if (ParseDefine(p, lineEnd, &name, &id)) m_ids.emplace(name, id);   // first one wins
         p = lineEnd < end ? lineEnd + 1 : end;
     }
 }

@@ -1,8 +1,8 @@
 // The control ids of a Skinpack's "Resource.h". The file is at once a C header the module
 // compiles and the map CGadgetry::CreateCtrl reads at run time, so both must read it alike:
 // only lines "#define NAME VALUE" count, VALUE a decimal or 0x hexadecimal number, optionally in
-// parentheses, 1 to 65535; comments are removed and continued lines joined first, as the
-// compiler does. Anything else (function-like macros, octal or suffixed numbers, expressions,
+// parentheses, 1 to 65535; CR, LF and CR LF all end a line, and comments are removed and
+// continued lines joined first, as the compiler does. Anything else (function-like macros, octal or suffixed numbers, expressions,
 // other directives) defines no id. The first definition of a name wins. docs/gadgetry.md.
 #pragma once
 

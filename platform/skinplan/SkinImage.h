@@ -15,9 +15,34 @@ HBITMAP CreateDib32(int width, int height, void** bits);
 // or the part is empty.
 HBITMAP DecodeImage(const wchar_t* path, const RECT* part);
 
-// Blends image source-over (per-pixel premultiplied alpha) into target on dc.
+// Blends image source-over (per-pixel premultiplied alpha) into target on dc. Only what meets
+// the DC's clip box is drawn: the work follows what shows, however large the target (a layout
+// may place an image millions of pixels wide). A stretch whose whole target shows is one
+// AlphaBlend; one that reaches past the clip box samples the source pixel under each visible
+// pixel's centre.
 bool DrawImage(HDC dc, HBITMAP image, const RECT& target, DrawMode mode);
 
+// The part of target inside the DC's clip box; false when nothing of it is inside.
+bool VisiblePart(HDC dc, const RECT& target, RECT* visible);
+
+// Top-down 32-bit premultiplied pixels, as CreateDib32 makes them.
+struct Pixels32 {
+    DWORD* bits;
+    LONG width;
+    LONG height;
+};
+
+// DrawImage straight into pixels the caller holds: each pixel of target inside the surface takes
+// the source pixel the mode maps it to (the one under its centre when stretched, the wrapped one
+// when tiled, the same one when centred) blended source-over. image must be a bitmap CreateDib32
+// made (every image of the layout library is). Several times faster than AlphaBlend is under
+// Wine, and the work follows the pixels blended. The caller flushes GDI before and after.
+bool BlendImage(const Pixels32& surface, HBITMAP image, const RECT& target, DrawMode mode);
+
 bool GetBitmapSize(HBITMAP bitmap, SIZE* size);
+
+// A new top-down 32-bit DIB section with the pixels of one CreateDib32 made; null for a bitmap
+// that is no 32-bit DIB section.
+HBITMAP CopyDib32(HBITMAP source);
 
 }  // namespace rf::skin

@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cwchar>
@@ -27,6 +28,22 @@ const HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 // Parent chains are two or three layouts deep; this only stops a view that names itself.
 constexpr int kMaxParentDepth = 32;
 constexpr size_t kMaxLanguageChars = 15;
+// What a layout may ask of a render (docs/skin-format.md). The background is one 32-bit bitmap of
+// the view's size: 16 megapixels (a 5K screen) are 64 MB, and the first render of a view that
+// size takes a tenth of a second under Wine just to touch its memory. Every render blends every
+// placed image: the area blended by one render is bounded so that a layout of thousands of
+// images still renders in a moment.
+constexpr LONGLONG kMaxViewSide = 16384;
+constexpr LONGLONG kMaxViewPixels = 16LL << 20;
+constexpr LONGLONG kMaxRenderedPixels = 16LL << 20;
+// The windows of stacked controls paint each other, and image names are looked up one by one; a
+// page has a few dozen of each.
+constexpr size_t kMaxControls = 256;
+constexpr size_t kMaxImageTags = 256;
+// Images a layout loads from files (each its own bitmap) and their pixels together: a page
+// holds a few dozen, and every bitmap is a GDI object of the process's ten thousand.
+constexpr size_t kMaxLoadedImages = 256;
+constexpr LONGLONG kMaxLoadedPixels = 64LL << 20;
 
 bool SameText(const wchar_t* a, size_t na, const wchar_t* b, size_t nb) {
     return ::CompareStringOrdinal(a, static_cast<int>(na), b, static_cast<int>(nb), TRUE) == CSTR_EQUAL;
@@ -130,7 +147,8 @@ DrawMode ParseMode(const std::wstring& text) {
 }
 
 LONG Round(double v) {
-    constexpr double kLimit = 1 << 30;   // far beyond any screen, and no overflow below
+    // Far beyond any screen; an edge-to-edge width (twice this) still fits an int.
+    constexpr double kLimit = (1 << 30) - 1;
     if (v > kLimit) v = kLimit;
     if (v < -kLimit) v = -kLimit;
     return static_cast<LONG>(std::floor(v + 0.5));
@@ -214,6 +232,19 @@ struct CSkinplan::Impl {
     std::vector<std::unique_ptr<SubViewTag>> subViewStore;
     std::vector<SubViewTag*> subViewList;
     SubViewTag* implicitSubView = nullptr;
+    size_t controls = 0;
+    size_t imageTags = 0;
+
+    // The loads of one Apply: a file named by many tags is decoded once, and each tag gets its
+    // own copy (a tag owns its bitmap; the control library may take it over).
+    struct Loaded {
+        std::wstring path;
+        RECT source;
+        HBITMAP bitmap;   // owned by the tag that loaded it
+    };
+    std::vector<Loaded> loaded;
+    size_t imagesLeft = 0;
+    LONGLONG pixelsLeft = 0;
 
     std::wstring language;
     COLORREF bkColor = 0;
@@ -232,6 +263,8 @@ struct CSkinplan::Impl {
         subViewList.clear();
         subViewStore.clear();
         implicitSubView = nullptr;
+        controls = 0;
+        imageTags = 0;
         tags.clear();
         view.reset();
         background.reset();
@@ -323,6 +356,8 @@ struct CSkinplan::Impl {
         std::unique_ptr<BaseTag> tag;
         switch (kind) {
         case NodeKind::Image:
+            if (imageTags >= kMaxImageTags) return;
+            ++imageTags;
             tag = std::make_unique<NamedImageTag>();   // placement set by Apply
             break;
         case NodeKind::Rect: {
@@ -334,7 +369,8 @@ struct CSkinplan::Impl {
         case NodeKind::Ctrl: {
             const std::wstring* cls = PlainAttribute(element, L"class");
             const std::wstring className = cls ? Trimmed(*cls) : std::wstring();
-            if (className.size() >= kSkinNameChars) return;
+            if (className.size() >= kSkinNameChars || controls >= kMaxControls) return;
+            ++controls;
             std::unique_ptr<CtrlTag> ctrl;
             if (SameText(className, L"CGScrollBar")) ctrl = std::make_unique<ScrollBarTag>();
             else ctrl = std::make_unique<CtrlTag>();
@@ -403,12 +439,35 @@ struct CSkinplan::Impl {
             ClearImage(image);
             return;
         }
-        if (image->bitmap.owns() && full == image->path) return;
+        const RECT& s = image->source;
+        if (image->bitmap.owns() && full == image->path) {
+            Charge(image->bitmap.get());   // kept even past the caps: it was loaded within them
+            loaded.push_back({full, s, image->bitmap.get()});
+            return;
+        }
         ClearImage(image);
         rf::CopyBounded(image->path, kSkinPathChars, full.c_str());
-        const RECT& s = image->source;
+        if (imagesLeft == 0) return;   // past the cap the image stays empty
+        const Loaded* same = nullptr;
+        for (const Loaded& l : loaded)
+            if (l.path == full && ::EqualRect(&l.source, &s)) same = &l;
         const bool part = s.right > s.left && s.bottom > s.top;
-        image->bitmap.own(rf::skin::DecodeImage(image->path, part ? &s : nullptr));
+        rf::UniqueBitmap bitmap(same ? rf::skin::CopyDib32(same->bitmap)
+                                     : rf::skin::DecodeImage(image->path, part ? &s : nullptr));
+        if (!bitmap || !Charge(bitmap.get())) return;
+        if (!same) loaded.push_back({full, s, bitmap.get()});
+        image->bitmap.own(bitmap.release());
+    }
+
+    // Counts a loaded image against the layout's caps; false when it does not fit them.
+    bool Charge(HBITMAP bitmap) {
+        SIZE size = {};
+        if (!rf::skin::GetBitmapSize(bitmap, &size)) return false;
+        const LONGLONG pixels = static_cast<LONGLONG>(size.cx) * size.cy;
+        if (imagesLeft == 0 || pixels > pixelsLeft) return false;
+        --imagesLeft;
+        pixelsLeft -= pixels;
+        return true;
     }
 
     void ReferenceImage(ImageTag* image, const wchar_t* name, const Node* self) {
@@ -425,6 +484,14 @@ struct CSkinplan::Impl {
     }
 
     void Apply() {
+        loaded.clear();
+        imagesLeft = kMaxLoadedImages;
+        pixelsLeft = kMaxLoadedPixels;
+        ApplyRecords();
+        loaded.clear();
+    }
+
+    void ApplyRecords() {
         Node& root = nodes.front();
         ApplyPlacement(root, &view->placement);
         bkColor = 0;
@@ -525,7 +592,14 @@ struct CSkinplan::Impl {
     }
 
     void Layout() {
-        view->placement.rect = Resolve(view->placement, enclosing);
+        RECT& r = view->placement.rect;
+        r = Resolve(view->placement, enclosing);
+        // The view keeps its top left; its size is cut to the caps.
+        const LONGLONG width = std::min<LONGLONG>(static_cast<LONGLONG>(r.right) - r.left, kMaxViewSide);
+        LONGLONG height = std::min<LONGLONG>(static_cast<LONGLONG>(r.bottom) - r.top, kMaxViewSide);
+        if (width > 0 && width * height > kMaxViewPixels) height = kMaxViewPixels / width;
+        r.right = static_cast<LONG>(r.left + width);
+        r.bottom = static_cast<LONG>(r.top + height);
         const RECT local = LocalRect();
         for (size_t i = 1; i < nodes.size(); ++i)
             if (nodes[i].placement) nodes[i].placement->rect = Resolve(*nodes[i].placement, local);
@@ -572,20 +646,25 @@ struct CSkinplan::Impl {
         const size_t count = static_cast<size_t>(size.cx) * size.cy;
         for (size_t i = 0; i < count; ++i) pixels[i] = fill;
 
-        rf::UniqueMemDC dc(::CreateCompatibleDC(nullptr));
-        if (dc) {
-            rf::SelectedObject selected(dc.get(), background.get());
-            for (const Node& node : nodes)
-                if (node.kind == NodeKind::Image && node.placement)
-                    rf::skin::DrawImage(dc.get(), static_cast<const NamedImageTag*>(node.tag)->image.bitmap.get(),
-                                        node.placement->rect, node.mode);
-            for (const Paint& paint : paints) {
-                const Node* rectNode = FindNode(paint.rect.c_str());
-                const FoundImage image = FindImage(paint.image.c_str(), nullptr);
-                RECT target;
-                if (rectNode && image.tag && PaintTarget(*rectNode, &target))
-                    rf::skin::DrawImage(dc.get(), image.tag->image.bitmap.get(), target, image.mode);
-            }
+        // Blended straight into the bitmap's pixels, in order, until the next image would take
+        // the render past its budget; only what lies inside the view is drawn.
+        const rf::skin::Pixels32 surface = {pixels, size.cx, size.cy};
+        LONGLONG budget = kMaxRenderedPixels;
+        auto draw = [&](HBITMAP bitmap, const RECT& target, DrawMode mode) {
+            RECT visible;
+            if (!bitmap || budget < 0 || !::IntersectRect(&visible, &target, &local)) return;
+            budget -= static_cast<LONGLONG>(visible.right - visible.left) * (visible.bottom - visible.top);
+            if (budget >= 0) rf::skin::BlendImage(surface, bitmap, target, mode);
+        };
+        for (const Node& node : nodes)
+            if (node.kind == NodeKind::Image && node.placement)
+                draw(static_cast<const NamedImageTag*>(node.tag)->image.bitmap.get(), node.placement->rect, node.mode);
+        for (const Paint& paint : paints) {
+            const Node* rectNode = FindNode(paint.rect.c_str());
+            const FoundImage image = FindImage(paint.image.c_str(), nullptr);
+            RECT target;
+            if (rectNode && image.tag && PaintTarget(*rectNode, &target))
+                draw(image.tag->image.bitmap.get(), target, image.mode);
         }
         ::GdiFlush();
         ++backgroundStamp;

@@ -291,4 +291,222 @@ TEST_F(FileCacheTest, CompactionDropsAnIncompleteRecord) {
     EXPECT_EQ(Lower(vob), Lookup(clip));
 }
 
+
+// The file is every user's to write: whatever it claims, one operation reads it once and walks
+// no further than a cache of ours can reach. The counts of these files once took 13 to 47 s.
+class HostileCacheTest : public FileCacheTest {
+protected:
+    void WriteCache(const std::string& text) {
+        CFileCache make;   // the folder and the file
+        // CREATE_ALWAYS refuses a hidden file on Windows.
+        ::SetFileAttributesW(CachePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(rf::test::WriteBytes(CachePath(), text.data(), text.size()));
+    }
+    static double Seconds(LARGE_INTEGER from) {
+        LARGE_INTEGER now, frequency;
+        ::QueryPerformanceCounter(&now);
+        ::QueryPerformanceFrequency(&frequency);
+        return static_cast<double>(now.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+    }
+    // The record lines the cache would write for a clip and its destination.
+    static std::string RecordLines(int entry, int record, const std::wstring& src, const std::wstring& dst) {
+        CachedFileInfo s, d;
+        EXPECT_EQ(S_OK, CFileCache::ReadFileInfo(src.c_str(), false, &s));
+        EXPECT_EQ(S_OK, CFileCache::ReadFileInfo(dst.c_str(), true, &d));
+        return RecordLines(entry, record, s, d);
+    }
+    static std::string RecordLines(int entry, int record, const CachedFileInfo& s, const CachedFileInfo& d) {
+        std::string out;
+        const std::string prefix = std::to_string(entry) + "_" + std::to_string(record);
+        const std::wstring srcName = Lower(s.name);
+        out += prefix + "SrcFileName=" + std::string(srcName.begin(), srcName.end()) + "\r\n";
+        out += prefix + "SrcFileLengthHigh=" + std::to_string(s.sizeHigh) + "\r\n";
+        out += prefix + "SrcFileLengthLow=" + std::to_string(s.sizeLow) + "\r\n";
+        out += prefix + "SrcFileTimeHigh=" + std::to_string(s.lastWrite.dwHighDateTime) + "\r\n";
+        out += prefix + "SrcFileTimeLow=" + std::to_string(s.lastWrite.dwLowDateTime) + "\r\n";
+        out += prefix + "DstFilePathName=" + std::string(d.name, d.name + wcslen(d.name)) + "\r\n";
+        out += prefix + "DstFileLengthHigh=" + std::to_string(d.sizeHigh) + "\r\n";
+        out += prefix + "DstFileLengthLow=" + std::to_string(d.sizeLow) + "\r\n";
+        out += prefix + "DstFileTimeHigh=" + std::to_string(d.lastWrite.dwHighDateTime) + "\r\n";
+        out += prefix + "DstFileTimeLow=" + std::to_string(d.lastWrite.dwLowDateTime) + "\r\n";
+        return out;
+    }
+};
+
+TEST_F(HostileCacheTest, HugeCountsAreUnreadableAndTheWalkStopsAtTheFirstGap) {
+    const std::wstring clip = MakeFile(L"Clip.mpg", 1, 30000000, 1);
+    const std::wstring vob = MakeFile(L"clip.vob", 2, 30000000, 2);
+    const std::string record = RecordLines(2, 0, clip, vob);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::wstring want;
+    };
+    const Case cases[] = {
+        {"Total=100000 in 30 bytes", "[FileNameList]\r\nTotal=100000\r\n", L""},
+        {"three entries of 100000 records",
+         "[FileNameList]\r\nTotal=3\r\n0=a.mpg\r\n0x=100000\r\n1=b.mpg\r\n1x=100000\r\n2=Clip.mpg\r\n2x=100000\r\n"
+         "[FileInformation]\r\n" + record, L""},
+        {"the entry behind a gap is never reached",
+         "[FileNameList]\r\nTotal=3\r\n0=a.mpg\r\n0x=0\r\n2=Clip.mpg\r\n2x=1\r\n[FileInformation]\r\n" + record, L""},
+        {"the same entry before the gap is found",
+         "[FileNameList]\r\nTotal=3\r\n0=a.mpg\r\n0x=0\r\n1=b.mpg\r\n1x=0\r\n2=Clip.mpg\r\n2x=1\r\n"
+         "[FileInformation]\r\n" + record, Lower(vob)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteCache(c.text);
+        LARGE_INTEGER start;
+        ::QueryPerformanceCounter(&start);
+        EXPECT_EQ(c.want, Lookup(clip));
+        CFileCache cache;
+        EXPECT_EQ(S_OK, cache.Compact());
+        EXPECT_LT(Seconds(start), 2.0) << "a moment, not the 13 to 47 s of one profile call per probe";
+    }
+}
+
+TEST_F(HostileCacheTest, AddingTheSamePairAgainReplacesItsRecord) {
+    const std::wstring clip = MakeFile(L"Clip.mpg", 1, 30000000, 1);
+    const std::wstring vob = MakeFile(L"clip.vob", 2, 30000000, 2);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(S_OK, CFileCache::AddCachedFile(clip.c_str(), vob.c_str()));
+    EXPECT_EQ(L"1", Ini(L"FileNameList", L"0x"));
+    // Made again: the one record now holds the destination as it is.
+    Touch(vob, 30000000, 77);
+    ASSERT_EQ(S_OK, CFileCache::AddCachedFile(clip.c_str(), vob.c_str()));
+    EXPECT_EQ(L"1", Ini(L"FileNameList", L"0x"));
+    EXPECT_EQ(L"77", Info(0, 0, L"DstFileTimeLow"));
+    EXPECT_EQ(Lower(vob), Lookup(clip));
+}
+
+TEST_F(HostileCacheTest, AFullEntryDropsItsOldestRecord) {
+    const std::wstring clip = MakeFile(L"Clip.mpg", 1, 30000000, 1);
+    std::vector<std::wstring> made;
+    std::string records;
+    for (int i = 0; i < 65; ++i) {
+        made.push_back(MakeFile(L"out" + std::to_wstring(i) + L".vob", 10 + i, 30000000, 10 + i));
+        if (i < 64) records += RecordLines(0, i, clip, made.back());
+    }
+    WriteCache("[FileNameList]\r\nTotal=1\r\n0=Clip.mpg\r\n0x=64\r\n[FileInformation]\r\n" + records);
+    ASSERT_EQ(S_OK, CFileCache::AddCachedFile(clip.c_str(), made[64].c_str()));
+    EXPECT_EQ(L"64", Ini(L"FileNameList", L"0x"));
+    EXPECT_EQ(Lower(made[1]), Info(0, 0, L"DstFilePathName")) << "the first destination went";
+    EXPECT_EQ(Lower(made[64]), Info(0, 63, L"DstFilePathName"));
+}
+
+// The profile functions keep a parsed copy while the file's write time stays; another program
+// writing within one tick must still be seen.
+TEST_F(HostileCacheTest, LookupSeesAWriteMadeWithinTheSameTimestamp) {
+    const std::wstring clip = MakeFile(L"Clip.mpg", 1, 30000000, 1);
+    const std::wstring one = MakeFile(L"one.vob", 2, 30000000, 2);
+    const std::wstring two = MakeFile(L"two.vob", 2, 30000000, 2);
+    const std::string names = "[FileNameList]\r\nTotal=1\r\n0=Clip.mpg\r\n0x=1\r\n[FileInformation]\r\n";
+    FILETIME stamp;
+    stamp.dwHighDateTime = 30000000;
+    stamp.dwLowDateTime = 5;
+    auto write = [&](const std::wstring& dst) {
+        WriteCache(names + RecordLines(0, 0, clip, dst));
+        HANDLE file = ::CreateFileW(CachePath().c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &stamp));
+        ::CloseHandle(file);
+    };
+    write(one);
+    EXPECT_EQ(Lower(one), Lookup(clip));
+    write(two);   // the same size and write time
+    EXPECT_EQ(Lower(two), Lookup(clip));
+}
+
+TEST_F(HostileCacheTest, AnyFileUpToOneMebibyteLoadsWellUnderASecond) {
+    const std::wstring clip = MakeFile(L"Clip.mpg", 1, 30000000, 1);
+    const std::wstring vob = MakeFile(L"clip.vob", 2, 30000000, 2);
+    // Entries of other clips with records of destinations long gone, then the one that counts.
+    std::string names = "[FileNameList]\r\n";
+    std::string information = "[FileInformation]\r\n";
+    CachedFileInfo src, dst;
+    ASSERT_EQ(S_OK, CFileCache::ReadFileInfo(clip.c_str(), false, &src));
+    ASSERT_EQ(S_OK, CFileCache::ReadFileInfo(vob.c_str(), true, &dst));
+    int entries = 0;
+    while (names.size() + information.size() < (1u << 20) - 4096 && entries < 4000) {
+        names += std::to_string(entries) + "=other" + std::to_string(entries) + ".mpg\r\n" + std::to_string(entries) +
+                 "x=1\r\n";
+        CachedFileInfo gone = dst;
+        const std::wstring goneName = scratch / (L"gone" + std::to_wstring(entries) + L".vob");
+        wcscpy(gone.name, Lower(goneName).c_str());
+        information += RecordLines(entries, 0, src, gone);
+        ++entries;
+    }
+    names += std::to_string(entries) + "=Clip.mpg\r\n" + std::to_string(entries) + "x=1\r\n";
+    information += RecordLines(entries, 0, clip, vob);
+    WriteCache(names + "Total=" + std::to_string(entries + 1) + "\r\n" + information);
+    ASSERT_GT(entries, 1000);
+
+    LARGE_INTEGER start;
+    ::QueryPerformanceCounter(&start);
+    EXPECT_EQ(Lower(vob), Lookup(clip));
+    EXPECT_LT(Seconds(start), 1.0) << "lookup";
+    ::QueryPerformanceCounter(&start);
+    ASSERT_EQ(S_OK, CFileCache::AddCachedFile(clip.c_str(), vob.c_str()));
+    // Its compaction also looks at each of the 3,000 destinations on disk.
+    EXPECT_LT(Seconds(start), 2.0) << "addition and its compaction";
+    EXPECT_EQ(L"1", Ini(L"FileNameList", L"Total")) << "the gone destinations were dropped";
+    EXPECT_EQ(Lower(vob), Lookup(clip));
+}
+
+std::string Repeated(const std::string& piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// The profile functions parse the whole file at every call, at a cost per line; a file of a
+// quarter of a million line ends once made one addition take 1.3 s.
+TEST_F(HostileCacheTest, AFileOfTooManyLinesIsNoCacheOfOursAndIsLeftAlone) {
+    const std::wstring clip = MakeFile(L"Clip.mpg", 1, 30000000, 1);
+    const std::wstring vob = MakeFile(L"clip.vob", 2, 30000000, 2);
+    ASSERT_EQ(S_OK, CFileCache::AddCachedFile(clip.c_str(), vob.c_str()));
+    struct Case {
+        const char* what;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"lone CRs", std::string(70000, '\r')},
+        {"LFs", std::string(70000, '\n')},
+        {"CR LF pairs", Repeated("\r\n", 70000)},
+        {"over 4 MiB", std::string((4u << 20) + 1, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> text = ReadAll(CachePath());
+        text.insert(text.end(), c.tail.begin(), c.tail.end());
+        ::SetFileAttributesW(CachePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(rf::test::WriteBytes(CachePath(), text.data(), text.size()));
+        LARGE_INTEGER start;
+        ::QueryPerformanceCounter(&start);
+        EXPECT_EQ(L"", Lookup(clip));
+        EXPECT_EQ(E_FAIL, CFileCache::AddCachedFile(clip.c_str(), vob.c_str()));
+        EXPECT_LT(Seconds(start), 1.0);
+        EXPECT_EQ(text, ReadAll(CachePath())) << "left as it is";
+        text.resize(text.size() - c.tail.size());
+        ASSERT_TRUE(rf::test::WriteBytes(CachePath(), text.data(), text.size()));
+        EXPECT_EQ(Lower(vob), Lookup(clip)) << "the same cache without the tail";
+    }
+}
+
+// Both sections are written back whole: the sibling product's own keys in them stay.
+TEST_F(HostileCacheTest, KeysOfTheSiblingProductSurviveAnAddition) {
+    WriteCache("[FileNameList]\r\nOwner=\"Discwright\"\r\n9999=past the cap\r\n[FileInformation]\r\nLayout=2\r\n"
+               "0_99SrcFileName=past the cap\r\n");
+    const std::wstring clip = MakeFile(L"Clip.mpg", 1, 30000000, 1);
+    const std::wstring vob = MakeFile(L"clip.vob", 2, 30000000, 2);
+    ASSERT_EQ(S_OK, CFileCache::AddCachedFile(clip.c_str(), vob.c_str()));
+    EXPECT_EQ(L"Discwright", Ini(L"FileNameList", L"Owner"));
+    EXPECT_EQ(L"2", Ini(L"FileInformation", L"Layout"));
+    EXPECT_EQ(L"1", Ini(L"FileNameList", L"Total"));
+    const std::vector<char> file = ReadAll(CachePath());
+    const std::string text(file.begin(), file.end());
+    EXPECT_NE(std::string::npos, text.find("Owner=\"Discwright\"")) << "written back as it stood";
+    EXPECT_EQ(std::string::npos, text.find("past the cap")) << "keys of the format past its caps go";
+}
+
 }  // namespace

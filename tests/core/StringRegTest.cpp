@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -166,6 +167,82 @@ TEST_F(StringRegExTest, DataThatDoesNotUnprotectNeverBecomesTheText) {
     reg.Set(L"before");
     EXPECT_FALSE(reg.Load());
     EXPECT_TRUE(reg.IsEmpty());
+}
+
+int g_unprotectCalls = 0;
+BOOL WINAPI CountingUnprotect(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, PVOID reserved,
+                              CRYPTPROTECT_PROMPTSTRUCT* prompt, DWORD flags, DATA_BLOB* out) {
+    ++g_unprotectCalls;
+    return ::CryptUnprotectData(in, description, entropy, reserved, prompt, flags, out);
+}
+
+std::vector<BYTE> WithDword(std::vector<BYTE> blob, size_t at, DWORD value) {
+    std::memcpy(&blob[at], &value, 4);
+    return blob;
+}
+
+DWORD DwordAt(const std::vector<BYTE>& blob, size_t at) {
+    DWORD value = 0;
+    std::memcpy(&value, &blob[at], 4);
+    return value;
+}
+
+// The system's unprotect trusts the lengths inside a blob, and a damaged one made crypt32 read
+// past its end under Wine. A blob whose framing does not hold is refused before it is handed
+// over, and reads as absent, as any blob that does not unprotect.
+TEST_F(StringRegExTest, ABlobWhoseFramingDoesNotHoldIsNeverUnprotected) {
+    StringRegEx writer(HKEY_CURRENT_USER, Key(), L"Password", TRUE);
+    writer.Set(L"s3cret");
+    const std::vector<BYTE> good = ReadRaw(HKEY_CURRENT_USER, Key(), L"Password").bytes;
+    // The fields' places: header, description, cipher and key bits, salt, HMAC key, hash and
+    // bits, HMAC, cipher text, signature.
+    const size_t description = 44;
+    size_t at = description + 4 + DwordAt(good, description) + 8;
+    at += 4 + DwordAt(good, at);   // salt
+    at += 4 + DwordAt(good, at);   // HMAC key
+    at += 8;
+    at += 4 + DwordAt(good, at);   // HMAC
+    const size_t cipher = at;
+    const size_t signature = cipher + 4 + DwordAt(good, cipher);
+    ASSERT_EQ(good.size(), signature + 4 + DwordAt(good, signature)) << "the layout the check reads";
+
+    std::vector<BYTE> shortHeader(good.begin(), good.begin() + 40);
+    std::vector<BYTE> noNul = good;
+    noNul[description + 4 + DwordAt(good, description) - 2] = 'x';
+    std::vector<BYTE> trailing = good;
+    trailing.push_back(0);
+    std::vector<BYTE> cut(good.begin(), good.end() - 1);
+    struct Case {
+        const char* what;
+        std::vector<BYTE> blob;
+    };
+    const Case cases[] = {
+        {"too short for its header", shortHeader},
+        {"description past the end", WithDword(good, description, 0x7FFFFFF0)},
+        {"description without its NUL", noNul},
+        {"cipher text past the end", WithDword(good, cipher, 0xFFFFFFF0)},
+        {"no cipher text", WithDword(good, cipher, 0)},
+        {"signature past the end", WithDword(good, signature, DwordAt(good, signature) + 1)},
+        {"cut inside the signature", cut},
+        {"bytes behind the signature", trailing},
+    };
+    g_dataProtection.unprotect = CountingUnprotect;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRaw(HKEY_CURRENT_USER, Key(), L"Password", REG_BINARY, c.blob.data(), static_cast<DWORD>(c.blob.size()));
+        g_unprotectCalls = 0;
+        StringRegEx reg(HKEY_CURRENT_USER, Key(), L"Password", FALSE);
+        reg.Set(L"before");
+        EXPECT_FALSE(reg.Load());
+        EXPECT_TRUE(reg.IsEmpty());
+        EXPECT_EQ(0, g_unprotectCalls) << "handed to the system";
+    }
+    WriteRaw(HKEY_CURRENT_USER, Key(), L"Password", REG_BINARY, good.data(), static_cast<DWORD>(good.size()));
+    g_unprotectCalls = 0;
+    StringRegEx reg(HKEY_CURRENT_USER, Key(), L"Password", FALSE);
+    ASSERT_TRUE(reg.Load());
+    EXPECT_STREQ(L"s3cret", reg.GetString());
+    EXPECT_EQ(1, g_unprotectCalls);
 }
 
 TEST_F(StringRegExTest, SavingTheEmptyTextRemovesTheStoredValue) {

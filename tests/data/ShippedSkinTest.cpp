@@ -58,6 +58,11 @@ const ImageCase kStyleImages[] = {
     {"text button", L"DEFAULT_BTN_TEXT", 4, {122, 26}},
     {"close button", L"@DEFAULT_BTN_CLOSE", 4, {16, 16}},
     {"check box", L"DEFAULT_CHECKBOX", 8, {16, 16}},
+    // The selection slider.
+    {"slider selection, three 40-pixel slices", L"DEFAULT_SLIDER_SEL_H", 1, {120, 16}},
+    {"slider index thumb", L"DEFAULT_SLIDER_INDEX", 4, {11, 16}},
+    {"slider mark-in", L"DEFAULT_SLIDER_MARKIN", 4, {7, 16}},
+    {"slider mark-out", L"DEFAULT_SLIDER_MARKOUT", 4, {7, 16}},
 };
 
 TEST_F(ShippedSkinTest, StyleImagesLoadAsStripsOfTheirFrameSize) {

@@ -442,4 +442,45 @@ TEST_F(SkinWindowTest, DISABLED_SaveScreenshotsOfAFormAndADialog) {
     ASSERT_TRUE(SaveWindowPng(dialog.GetSafeHwnd(), true, L"skinbase_dialog.png"));
 }
 
+// Not part of the suite: saves the selection slider, the time field and the rich text view in
+// the shipped look (gadgetry_controls.png, see SaveWindowPng).
+TEST_F(SkinWindowTest, DISABLED_SaveScreenshotOfTheSliderTimeFieldAndTextView) {
+    CRect client;
+    Host()->GetClientRect(&client);
+    CGBaseWnd page(m_style.get(), Layout(L"gadgetry_controls.xml").c_str(), Folder().c_str(), Header().c_str(), Host(), 79,
+                   &client);
+    auto* slider = DYNAMIC_DOWNCAST(CGSelectSlider, page.GetDlgItem(IDC_SHOT_SLIDER));
+    auto* progress = DYNAMIC_DOWNCAST(CGSelectSlider, page.GetDlgItem(IDC_SHOT_PROGRESS));
+    auto* time = DYNAMIC_DOWNCAST(CGSpinTimeEdit, page.GetDlgItem(IDC_SHOT_TIME));
+    auto* shown = DYNAMIC_DOWNCAST(CGSpinTimeEdit, page.GetDlgItem(IDC_SHOT_TIME_RO));
+    auto* text = DYNAMIC_DOWNCAST(CGRichScrollEdit, page.GetDlgItem(IDC_SHOT_TEXT));
+    ASSERT_TRUE(slider && progress && time && shown && text);
+    // The music dialog's slider: a selection with its marks and the playing point inside it.
+    slider->SetRange(0, 600000000);
+    slider->SetSelPos(0, 120000000, 420000000);
+    slider->SetFixLength(10000000, -1);
+    slider->SetIndexThumbPos(250000000);
+    // The erase dialog's progress bar.
+    progress->EnableIndexThumb(FALSE);
+    progress->SetRange(0, 100);
+    progress->DrawMarkInOutLine(FALSE);
+    progress->EnableMarkInOutThumb(FALSE);
+    progress->EnableMove(FALSE);
+    progress->SetSelPos(0, 0, 60);
+    progress->EnableWindow(FALSE);
+    for (CGSpinTimeEdit* field : {time, shown}) field->SetTextColor(RGB(230, 232, 235));
+    time->SetWindowText(L"00:01:23:12");
+    shown->SetWindowText(L"00:00:42:07");
+    text->AppendText(L"Terms of use\n", CSE_FONT_BOLD);
+    for (int i = 1; i <= 12; ++i) {
+        CString line;
+        line.Format(L"%d. Only templates you made yourself may be shared with others.\n", i);
+        text->AppendText(line, i == 3 ? CSE_FONT_ITALIC : CSE_FONT_NORMAL);
+    }
+    text->SetSel(0, 0);
+    page.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ScreenPixel(page.GetSafeHwnd(), 0, 0);
+    ASSERT_TRUE(SaveWindowPng(page.GetSafeHwnd(), false, L"gadgetry_controls.png"));
+}
+
 }  // namespace

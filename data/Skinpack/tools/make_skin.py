@@ -234,6 +234,59 @@ def thumb(vertical):
     return out
 
 
+# The selection slider (CGSelectSlider). The selection: the track's groove in the accent colour
+# on transparent pixels, three 40-pixel slices like the track; the index thumb and the two marks:
+# four frames each (normal, hover, pressed, disabled).
+def _selection_piece(cap_start, cap_end):
+    s = SCALE
+    big = blank(40 * s, 16 * s)
+    draw = ImageDraw.Draw(big)
+    start = 3 * s if cap_start else -4 * s
+    end = 40 * s - 1 - 3 * s if cap_end else 40 * s - 1 + 4 * s
+    draw.rounded_rectangle((start, 5 * s, end, 11 * s - 1), 3 * s, fill=rgba(ACCENT))
+    return reduce(big)
+
+
+def selection_bar():
+    out = blank(120, 16)
+    for i, piece in enumerate([_selection_piece(True, False), _selection_piece(False, False),
+                               _selection_piece(False, True)]):
+        out.paste(piece, (i * 40, 0))
+    return out
+
+
+def _index_frame(face, edge):
+    """An 11 x 16 knob: a rounded upright bar with a dark centre line."""
+    s = SCALE
+    big = blank(11 * s, 16 * s)
+    draw = ImageDraw.Draw(big)
+    draw.rounded_rectangle((1 * s, 0, 10 * s - 1, 16 * s - 1), 3 * s, fill=rgba(edge))
+    draw.rounded_rectangle((2 * s, 1 * s, 9 * s - 1, 15 * s - 1), 2 * s, fill=rgba(face))
+    draw.rectangle((5 * s, 4 * s, 6 * s - 1, 12 * s - 1), fill=rgba(edge))
+    return reduce(big)
+
+
+def index_thumb():
+    return strip([_index_frame(GLYPH_HOT, EDGE), _index_frame(WHITE, ACCENT),
+                  _index_frame(ACCENT_HOT, ACCENT_DOWN), _index_frame(OFF_GLYPH, OFF_EDGE)])
+
+
+def _mark_frame(colour, mirrored):
+    """A 7 x 16 flag: an upright bar at the marked point and a pennant on its lower half
+    pointing away from the selection."""
+    s = SCALE
+    big = blank(7 * s, 16 * s)
+    draw = ImageDraw.Draw(big)
+    draw.rectangle((5 * s, 0, 7 * s - 1, 16 * s - 1), fill=rgba(colour))
+    draw.polygon([(5 * s, 8 * s), (0, 12 * s), (5 * s, 16 * s)], fill=rgba(colour))
+    img = reduce(big)
+    return img.transpose(Image.FLIP_LEFT_RIGHT) if mirrored else img
+
+
+def mark(mirrored):
+    return strip([_mark_frame(c, mirrored) for c in (ACCENT, ACCENT_HOT, WHITE, OFF_EDGE)])
+
+
 # Common\main_bk.png: the main view's background, stretched over the whole view.
 def main_background():
     return gradient(64, 256, BK_TOP, BK_DEEP)
@@ -295,6 +348,36 @@ def room_background():
             px[x, y] = rgba(SEPARATOR)
     return img
 
+
+# ConfirmDlg\confirm_bk.png: the yes/no question's background ("confirm_dlg.xml", 420 x 132): the
+# view gradient, a two-pixel accent line along the top, a one-pixel edge and a separator above
+# the buttons.
+def confirm_background():
+    w, h = 420, 132
+    img = gradient(w, h, BK_TOP, BK_DEEP)
+    draw = ImageDraw.Draw(img)
+    draw.rectangle((0, 0, w - 1, h - 1), outline=rgba(EDGE))
+    draw.rectangle((1, 1, w - 2, 2), fill=rgba(ACCENT))
+    draw.line((16, 82, w - 17, 82), fill=rgba(SEPARATOR))
+    return img
+
+
+def _question_mark(draw, s):
+    width = int(2.6 * s)
+    draw.arc((10.5 * s, 7 * s, 21.5 * s, 18 * s), 180, 65, fill=255, width=width)
+    draw.line((18.8 * s, 16.6 * s, 16 * s, 18.8 * s, 16 * s, 21 * s), fill=255, width=width, joint="curve")
+    draw.ellipse((14.4 * s, 23 * s, 17.6 * s, 26.2 * s), fill=255)
+
+
+# ConfirmDlg\confirm_icon.png: the question badge, 32 x 32: a white question mark on an accent disc.
+def confirm_icon():
+    s = SCALE
+    big = blank(32 * s, 32 * s)
+    ImageDraw.Draw(big).ellipse((0, 0, 32 * s - 1, 32 * s - 1), fill=rgba(ACCENT))
+    mask = Image.new("L", big.size, 0)
+    _question_mark(ImageDraw.Draw(mask), s)
+    big.paste(Image.new("RGBA", big.size, rgba(WHITE)), (0, 0), mask)
+    return reduce(big)
 
 
 # The authoring panel: the page area's background, the tab bar and the page tabs. The checked tab
@@ -360,6 +443,7 @@ def page_tab():
         _top_tab(w, h, r, OFF_EDGE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
     ])
 
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -380,6 +464,14 @@ IMAGES = {
     "Common/progress_unit.png": progress_unit,
     # The rooms.
     "Room/room_bk.png": room_background,
+    # The selection slider.
+    "Common/Default_Slider_SEL_H.png": selection_bar,
+    "Common/Default_Slider_Index.png": index_thumb,
+    "Common/Default_Slider_MarkIn.png": lambda: mark(False),
+    "Common/Default_Slider_MarkOut.png": lambda: mark(True),
+    # The yes/no question.
+    "ConfirmDlg/confirm_bk.png": confirm_background,
+    "ConfirmDlg/confirm_icon.png": confirm_icon,
     # The authoring panel.
     "Common/panel_bk.png": panel_background,
     "Common/tabbar_bk.png": tabbar_background,

@@ -43,6 +43,14 @@ TEST(FileDialogAnswer, FilterPartsAreSeparatedByNuls) {
     EXPECT_EQ(static_cast<size_t>(MAX_PATH - 1), std::wcslen(cut.m_ofn.lpstrFile)) << "a long proposal is cut";
 }
 
+TEST(FileDialogAnswer, IsACommonDialogOverTheLayersDialog) {
+    CFileDialog dialog(TRUE);
+    EXPECT_TRUE(dialog.IsKindOf(RUNTIME_CLASS(CCommonDialog)));
+    EXPECT_TRUE(dialog.IsKindOf(RUNTIME_CLASS(CDialog)));
+    EXPECT_EQ(RUNTIME_CLASS(CDialog), RUNTIME_CLASS(CCommonDialog)->m_pBaseClass);
+    EXPECT_EQ(-1, dialog.CDialog::DoModal()) << "no template of its own: only its own DoModal runs it";
+}
+
 TEST(FileDialogAnswer, PathsComeOneByOneWithinTheBuffer) {
     struct Case {
         const char* what;

@@ -104,7 +104,7 @@ TEST_F(GadgetryTest, TooltipsCoverTheirControl) {
     EXPECT_EQ(1, ::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0)) << "one tool, its text replaced";
     wchar_t text[64] = {};
     TTTOOLINFOW tool = {TTTOOLINFOW_V2_SIZE};
-    tool.hwnd = ok->GetSafeHwnd();
+    tool.hwnd = owner.GetSafeHwnd();   // a whole-window tool, named as the layer's CToolTipCtrl names it
     tool.uId = reinterpret_cast<UINT_PTR>(ok->GetSafeHwnd());
     tool.lpszText = text;
     ::SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));

@@ -31,7 +31,10 @@ ControlsSkinpack::ControlsSkinpack() {
                          WritePng(common + L"check.png", 32, 4, Frames(8, 4, 4)) &&
                          WritePng(common + L"arrow.png", 56, 14, Frames(4, 14, 14)) &&
                          WritePng(common + L"thumb.png", 56, 35, Frames(4, 14, 35)) &&
-                         WritePng(common + L"track.png", 14, 20, std::vector<DWORD>(14 * 20, 0xFF556677));
+                         WritePng(common + L"track.png", 14, 20, std::vector<DWORD>(14 * 20, kTrackColour)) &&
+                         WritePng(common + L"selection.png", 30, 16, std::vector<DWORD>(30 * 16, kSelectionColour)) &&
+                         WritePng(common + L"index.png", 32, 16, Frames(4, 8, 16)) &&
+                         WritePng(common + L"mark.png", 24, 16, Frames(4, 6, 16));
     if (!written) ADD_FAILURE() << "cannot write the control images, error " << ::GetLastError();
 }
 
@@ -44,12 +47,12 @@ BOOL COwnerWnd::CreateOwner(int width, int height) {
 
 LRESULT COwnerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND || message == WM_GSCROLL_NOTIFY || message == WM_GSCROLL_RELEASED ||
-        message == WM_GSCROLL_KILLFOCUS) {
+        message == WM_GSCROLL_KILLFOCUS || message == WM_HSCROLL) {
         int position = 0;
         if (message == WM_GSCROLL_NOTIFY)
             if (auto* bar = dynamic_cast<CGTreeScroll*>(GetDlgItem(static_cast<int>(wParam)))) position = bar->GetPos();
         notices.push_back({message, wParam, lParam, position});
-        if (message == WM_COMMAND) return 0;
+        if (message == WM_COMMAND || message == WM_HSCROLL) return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -60,6 +63,8 @@ std::string COwnerWnd::Log() const {
     for (const Notice& n : notices) {
         if (n.message == WM_COMMAND)
             std::snprintf(item, sizeof(item), "%u:%u", LOWORD(n.wParam), HIWORD(n.wParam));
+        else if (n.message == WM_HSCROLL)
+            std::snprintf(item, sizeof(item), "H:%u", LOWORD(n.wParam));
         else if (n.message == WM_GSCROLL_NOTIFY)
             std::snprintf(item, sizeof(item), "979:%u:%ld@%d", static_cast<unsigned>(n.wParam),
                           static_cast<long>(n.lParam), n.position);

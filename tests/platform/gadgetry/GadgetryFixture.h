@@ -20,10 +20,14 @@ constexpr DWORD kFrameColours[8] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF
                                     0xFF800000, 0xFF008000, 0xFF000080, 0xFF808080};
 // The view's background (#203040) as GetDIBits reads it.
 constexpr DWORD kViewBackground = 0xFF203040;
+// track.png and selection.png.
+constexpr DWORD kTrackColour = 0xFF556677;
+constexpr DWORD kSelectionColour = 0xFF00C0C0;
 
 // The layouts and Resource.h of the program's Skinpack folder, with the images written beside
 // them: button.png (four 4 x 4 frames), check.png (eight), arrow.png (four 14 x 14), thumb.png
-// (four 14 x 35) and track.png (14 x 20).
+// (four 14 x 35), track.png (14 x 20), and the slider's selection.png (30 x 16 of
+// kSelectionColour), index.png (four 8 x 16 frames) and mark.png (four 6 x 16).
 class ControlsSkinpack : public TestSkinpack {
 public:
     ControlsSkinpack();
@@ -42,7 +46,8 @@ class COwnerWnd : public CWnd {
 public:
     BOOL CreateOwner(int width, int height);
     std::vector<Notice> notices;
-    // The WM_COMMAND notices as "id:code" and the scroll notices as "979:id:code@pos".
+    // The WM_COMMAND notices as "id:code", the scroll notices as "979:id:code@pos" and
+    // WM_HSCROLL as "H:code".
     std::string Log() const;
     void Clear() { notices.clear(); }
 

@@ -2,8 +2,11 @@
 
 #include "platform/base/Result.h"
 #include "platform/gadgetry/Painting.h"
+#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace rf::test {
 namespace {
@@ -29,6 +32,9 @@ TEST_F(GadgetryTest, CreatesTheLayoutsControlsWithTheIdsOfResourceH) {
         {L"IDC_TEST_COMBO_EDIT", 2017, RUNTIME_CLASS(CGComboBox)},
         {L"IDC_TEST_SCROLLBAR", 2010, RUNTIME_CLASS(CGScrollBar)},
         {L"IDC_TEST_HIDDEN_BTN", 2012, RUNTIME_CLASS(CGButton)},
+        {L"IDC_TEST_SLIDER", 2015, RUNTIME_CLASS(CGSelectSlider)},
+        {L"IDC_TEST_SPIN", 2018, RUNTIME_CLASS(CGSpinTimeEdit)},
+        {L"IDC_TEST_RICH", 2019, RUNTIME_CLASS(CGRichScrollEdit)},
     };
     for (const MadeCase& c : made) {
         SCOPED_TRACE(testing::Message() << c.id);
@@ -52,15 +58,20 @@ TEST_F(GadgetryTest, CreatesTheLayoutsControlsWithTheIdsOfResourceH) {
     EXPECT_TRUE(Control<CGRadioButton>(2004)->IsKindOf(RUNTIME_CLASS(CGButtonBase)));
     EXPECT_FALSE(Control<CGRadioButton>(2004)->IsKindOf(RUNTIME_CLASS(CGButton)));
 
+    owner.GetDlgItem(2018)->GetWindowText(text);
+    EXPECT_STREQ(L"00:00:59:29", text);
+    owner.GetDlgItem(2019)->GetWindowText(text);
+    EXPECT_STREQ(L"First line", text);
+    EXPECT_TRUE(Control<CGRichScrollEdit>(2019)->GetView()->GetStyle() & ES_READONLY) << "readonly=\"1\"";
+
     // No window without an id, for areas and for classes that come with other pages.
     EXPECT_EQ(0, Tag(L"BTN_WITHOUT_ID")->id);
     EXPECT_EQ(nullptr, owner.GetDlgItem(2013)) << "an area is the page's place";
     EXPECT_EQ(0, Tag(L"IDC_TEST_AREA")->id);
-    EXPECT_EQ(nullptr, owner.GetDlgItem(2015));
     int children = 0;
     for (CWnd* child = owner.GetWindow(GW_CHILD); child; child = child->GetNextWindow()) ++children;
-    EXPECT_EQ(15, children);
-    EXPECT_EQ(15, factory->GetCtrlCount());
+    EXPECT_EQ(18, children);
+    EXPECT_EQ(18, factory->GetCtrlCount());
 }
 
 TEST_F(GadgetryTest, WithoutResourceHNothingIsCreated) {
@@ -83,6 +94,41 @@ TEST_F(GadgetryTest, DestroyCtrlTakesTheControlsAway) {
     EXPECT_FALSE(::IsWindow(button));
     EXPECT_EQ(nullptr, owner.GetWindow(GW_CHILD));
     EXPECT_EQ(S_OK, factory->DestroyCtrl()) << "a second time does nothing";
+}
+
+// Stacked controls repainted each other as each one went: destroying 256 of them at one spot
+// took 8.8 s under Wine (and a layout keeps no more than 256).
+TEST_F(GadgetryTest, StackedControlsGoInAMoment) {
+    std::string xml = "<view name=\"STACK\">";
+    std::string defines;
+    for (int i = 0; i < 256; ++i) {
+        xml += "<ctrl name=\"IDC_S" + std::to_string(i) +
+               "\" class=\"CGButton\" left=\"10\" top=\"10\" width=\"80\" height=\"24\" text=\"x\"/>";
+        defines += "#define IDC_S" + std::to_string(i) + " " + std::to_string(5000 + i) + "\n";
+    }
+    xml += "</view>";
+    const std::wstring folder = skin.Folder();
+    ASSERT_TRUE(WriteBytes(folder + L"stack.xml", xml.data(), xml.size()));
+    ASSERT_TRUE(WriteBytes(folder + L"StackResource.h", defines.data(), defines.size()));
+    CSkinplan style(folder.c_str(), skin.Layout(L"DefaultStyle.xml").c_str(), nullptr, nullptr);
+    const RECT rect = {0, 0, 300, 200};
+    CSkinplan stack(folder.c_str(), (folder + L"stack.xml").c_str(), style.GetViewTag(), &rect);
+    HBITMAP background = nullptr;
+    ASSERT_EQ(S_OK, stack.GetViewBKImage(0, background));
+    CGadgetry controls(&owner, folder.c_str(), &stack, style.GetViewTag());
+    const std::wstring header = folder + L"StackResource.h";
+    ASSERT_EQ(S_OK, controls.CreateCtrl(nullptr, background, AfxGetInstanceHandle(), header.c_str()));
+    ASSERT_EQ(256, controls.GetCtrlCount());
+    owner.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+    LARGE_INTEGER start, now, frequency;
+    ::QueryPerformanceCounter(&start);
+    EXPECT_EQ(S_OK, controls.DestroyCtrl());
+    ::QueryPerformanceCounter(&now);
+    ::QueryPerformanceFrequency(&frequency);
+    EXPECT_LT(static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart), 2.0);
+    EXPECT_EQ(nullptr, ::GetWindow(owner.GetSafeHwnd(), GW_CHILD));
+    EXPECT_TRUE(owner.IsWindowVisible()) << "the owner draws again";
 }
 
 TEST_F(GadgetryTest, ClicksReachTheOwner) {

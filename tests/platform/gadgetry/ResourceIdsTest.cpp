@@ -59,6 +59,28 @@ TEST(ResourceIds, ReadsOnlyPlainNumericDefines) {
     }
 }
 
+// CR, LF and CR LF end a line for the compiler; a reader that drops only one CR before LF, or
+// takes a lone CR as part of the line, disagrees with it on these (the control then silently
+// gets no window). The build's check reads them alike (test-layout-ids-line-ends.py).
+const LineCase kLineEndCases[] = {
+    {"CR CR LF after the value", "#define IDC_X 2\r\r\n", 2},
+    {"CRs before the line end and a comment", "#define IDC_X 2 /* two */\r\r\r\n", 2},
+    {"a lone CR ends the line before", "#define IDC_Y 1\r#define IDC_X 2\n", 2},
+    {"CR-only file", "#define IDC_A 1\r#define IDC_X 3\r", 3},
+    {"a line comment ends at a lone CR", "// note\r#define IDC_X 4\n", 4},
+    {"continued with CR", "#define IDC_X \\\r 5\n", 5},
+    {"continued with CR LF", "#define IDC_X \\\r\n 6\r\n", 6},
+    {"a CR inside the define splits it", "#define IDC_X\r 7\n", 0},
+    {"a CR between name and value splits it", "#define IDC_X \r7\n", 0},
+};
+
+TEST(ResourceIds, ReadsCrLfAndCrLineEndsAsTheCompilerDoes) {
+    for (const LineCase& c : kLineEndCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.want, Parsed(c.text).Find(L"IDC_X"));
+    }
+}
+
 TEST(ResourceIds, ReadsAWholeHeaderAndTheFirstDefinitionWins) {
     const CResourceIds ids = Parsed(
         "\xEF\xBB\xBF//{{NO_DEPENDENCIES}}\r\n"

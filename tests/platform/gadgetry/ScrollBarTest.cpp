@@ -167,7 +167,7 @@ TEST_F(ScrollBarTest, HeldArrowRepeatsAfter500ThenEvery100Ms) {
     Release(&bar, CPoint(7, 7));
     EXPECT_GE(firstRepeat, 450u);
     EXPECT_LT(threeRepeats, firstRepeat + 600u) << "later repeats come faster";
-    EXPECT_NE(std::string::npos, owner.Log().find("979:77:33@199 979:77:33@198 979:77:33@197"));
+    EXPECT_NE(std::string::npos, owner.Log().find("979:77:33@199 979:77:33@198 979:77:33@197")) << owner.Log();
     const std::string log = Take();
     EXPECT_NE(std::string::npos, log.find("979:77:38@")) << log;
 }

@@ -6,7 +6,8 @@ Usage: check-layout-ids.py SKINPACK_FOLDER...
 A control without an id gets no window, and the page that looks for it silently goes without,
 so a missing define is a build error here. Resource.h is read by the rules of the control
 library's reader (platform/gadgetry/ResourceIds.cpp): only "#define NAME NUMBER" lines, decimal
-or 0x hex, optionally in parentheses, 1..65535, after comments and continued lines are handled.
+or 0x hex, optionally in parentheses, 1..65535, after line ends (CR, LF, CR LF), comments and
+continued lines are handled.
 A folder that does not exist is skipped (nothing is shipped there yet).
 Exit status: 0 all defined, 1 a name is missing, 2 a file cannot be read.
 """
@@ -21,8 +22,10 @@ NUMBER = re.compile(r'(?:0[xX]([0-9A-Fa-f]+)|([1-9][0-9]*|0))$')
 
 
 def preprocessed(text):
-    """Joins continued lines and replaces comments by a space, keeping literals and line ends."""
-    text = re.sub(r'\\\r?\n', '', text)
+    """Makes every line end (CR, LF, CR LF) one LF, joins continued lines and replaces comments by
+    a space, keeping literals and line ends: the compiler's early phases."""
+    text = text.replace('\r\n', '\n').replace('\r', '\n')
+    text = re.sub(r'\\\n', '', text)
     out = []
     i, n = 0, len(text)
     while i < n:
@@ -72,7 +75,7 @@ def resource_ids(path):
         text = text[1:]
     ids = {}
     for line in preprocessed(text).split('\n'):
-        match = DEFINE.match(line.rstrip('\r'))
+        match = DEFINE.match(line)
         if match:
             number = value_of(match.group(2))
             if number:

@@ -569,4 +569,133 @@ TEST_F(SkinplanTest, OverlongNamesAreRefusedNotCut) {
     EXPECT_EQ(longName.substr(0, 99), layout.GetViewTag()->children[0]->name) << "99 characters fit";
 }
 
+// --- what a layout may ask -------------------------------------------------------------------
+
+class SkinplanCapsTest : public SkinplanTest {
+protected:
+    std::unique_ptr<CSkinplan> Open(const std::string& xml) {
+        const std::wstring path = m_dir / (L"caps" + std::to_wstring(m_files++) + L".xml");
+        EXPECT_TRUE(rf::test::WriteBytes(path, xml.data(), xml.size()));
+        return std::make_unique<CSkinplan>(Folder(), path.c_str(), nullptr, nullptr);
+    }
+    static double Seconds(LARGE_INTEGER from) {
+        LARGE_INTEGER now, frequency;
+        ::QueryPerformanceCounter(&now);
+        ::QueryPerformanceFrequency(&frequency);
+        return static_cast<double>(now.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+    }
+
+    rf::test::ScratchFolder m_dir;
+    int m_files = 0;
+};
+
+// A 16-pixel tile 2147483647 pixels high once took 8.8 s a render, a width of 4294967295 hours:
+// only what lies in the view is drawn, and it is drawn right.
+TEST_F(SkinplanCapsTest, ImagesFarLargerThanTheViewDrawOnlyWhatShows) {
+    const auto layout = Open(
+        "<view name=\"V\" width=\"64\" height=\"64\" bkcolor=\"#000000\">"
+        "<image name=\"TILE\" path=\"Common\\quad.png\" mode=\"tile\" left=\"0\" top=\"0\" width=\"32\" "
+        "height=\"2147483647\"/>"
+        "<image name=\"WIDE\" path=\"Common\\quad.png\" left=\"32\" top=\"0\" width=\"4294967295\" height=\"64\"/>"
+        "<image name=\"CENTRE\" path=\"Common\\quad.png\" mode=\"center\" left=\"-999999968\" top=\"62\" "
+        "width=\"2000000000\" height=\"2\"/></view>");
+    ASSERT_NE(nullptr, layout->GetViewTag());
+    LARGE_INTEGER start;
+    ::QueryPerformanceCounter(&start);
+    HBITMAP background = nullptr;
+    ASSERT_EQ(S_OK, layout->GetViewBKImage(0, background));
+    EXPECT_LT(Seconds(start), 2.0);
+    struct Point {
+        const char* what;
+        int x, y;
+        DWORD want;
+    };
+    const Point points[] = {
+        {"tile: the quad's top left", 0, 0, kRed},        {"tile: top right", 1, 0, kGreen},
+        {"tile: bottom left", 0, 1, kBlue},               {"tile: bottom right", 1, 1, kWhite},
+        {"tile: repeated", 30, 40, kRed},                 {"tile: its last visible pixel", 31, 61, kWhite},
+        {"wide: the first column, top half", 40, 10, kRed}, {"wide: the first column, bottom half", 63, 50, kBlue},
+        {"centre: the middle of a target 2e9 wide", 31, 62, kRed}, {"centre: its other corner", 32, 63, kWhite},
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(p.want, PixelOf(background, p.x, p.y)) << std::hex << PixelOf(background, p.x, p.y);
+    }
+}
+
+TEST_F(SkinplanCapsTest, AViewIsCutTo16384ASideAnd16Megapixels) {
+    struct Case {
+        const char* what;
+        const char* size;
+        LONG width, height;
+    };
+    // 20000 x 20000 once allocated 1.5 GB for its background.
+    const Case cases[] = {
+        {"both sides too large", "width=\"20000\" height=\"20000\"", 16384, 1024},
+        {"one side too large", "width=\"100\" height=\"100000\"", 100, 16384},
+        {"within the side, past the area", "width=\"8192\" height=\"8192\"", 8192, 2048},
+        {"at the caps", "width=\"4096\" height=\"4096\"", 4096, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto layout = Open(std::string("<view name=\"V\" ") + c.size + "/>");
+        RECT view = {};
+        ASSERT_EQ(S_OK, layout->GetViewRect(view));
+        EXPECT_RECT((RECT{0, 0, c.width, c.height}), view);
+        HBITMAP background = nullptr;
+        ASSERT_EQ(S_OK, layout->GetViewBKImage(0, background));
+        EXPECT_EQ(c.width, SizeOf(background).cx);
+        EXPECT_EQ(c.height, SizeOf(background).cy);
+    }
+}
+
+TEST_F(SkinplanCapsTest, ControlsAndImagesPastTheCapsAreLeftOut) {
+    // The bar's track is loaded after the image tags' files: it would be the 257th.
+    std::string xml = "<view name=\"V\" width=\"16\" height=\"16\">"
+                      "<ctrl name=\"BAR\" class=\"CGScrollBar\" track=\"Common\\blue.png\" up=\"@I0\"/>";
+    for (int i = 1; i < 300; ++i) xml += "<ctrl name=\"C" + std::to_string(i) + "\" class=\"CGButton\"/>";
+    for (int i = 0; i < 300; ++i) xml += "<image name=\"I" + std::to_string(i) + "\" path=\"Common\\red.png\"/>";
+    const auto layout = Open(xml + "</view>");
+    ASSERT_NE(nullptr, layout->GetViewTag());
+    size_t controls = 0, images = 0;
+    for (const BaseTag* tag : layout->GetViewTag()->children) {
+        controls += tag->type == kSkinTagCtrl;
+        images += tag->type == kSkinTagImage;
+    }
+    EXPECT_EQ(256u, controls);
+    EXPECT_EQ(256u, images);
+    HBITMAP past = nullptr;
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_NOT_FOUND), layout->LoadImageTag(L"I256", past));
+    // 256 images are loaded, each its own bitmap of the one file decoded; the next stays empty.
+    HBITMAP first = nullptr, last = nullptr;
+    EXPECT_EQ(S_OK, layout->LoadImageTag(L"I0", first));
+    EXPECT_EQ(S_OK, layout->LoadImageTag(L"I255", last));
+    EXPECT_NE(first, last);
+    EXPECT_EQ(kRed, PixelOf(last, 3, 3));
+    const auto* bar = Query<ScrollBarTag>(*layout, L"BAR");
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(nullptr, bar->images[0].bitmap.get()) << "past the cap of images loaded from files";
+    EXPECT_EQ(first, bar->images[1].bitmap.get()) << "a reference loads nothing";
+}
+
+TEST_F(SkinplanCapsTest, OneRenderBlendsAtMost16MegapixelsOfImages) {
+    // 1024 x 1024 is one megapixel: sixteen full-view images use the budget up.
+    struct Case {
+        const char* what;
+        int reds;
+        DWORD want;
+    };
+    const Case cases[] = {{"the last image fits", 15, kBlue}, {"the last image is left out", 16, kRed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string xml = "<view name=\"V\" width=\"1024\" height=\"1024\">";
+        for (int i = 0; i < c.reds; ++i)
+            xml += "<image name=\"R" + std::to_string(i) + "\" path=\"Common\\red.png\" left=\"0\" top=\"0\"/>";
+        const auto layout = Open(xml + "<image name=\"B\" path=\"Common\\blue.png\" left=\"0\" top=\"0\"/></view>");
+        HBITMAP background = nullptr;
+        ASSERT_EQ(S_OK, layout->GetViewBKImage(0, background));
+        EXPECT_EQ(c.want, PixelOf(background, 500, 500));
+    }
+}
+
 }  // namespace

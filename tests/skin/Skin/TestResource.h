@@ -20,3 +20,9 @@
 #define IDC_SCROLL_LABEL_7 1209
 #define IDC_SCROLL_SHORT 1210
 #define IDC_NEW_BUTTON 1301
+// The screenshot layout of the selection slider, the time field and the text view.
+#define IDC_SHOT_SLIDER 1401
+#define IDC_SHOT_PROGRESS 1402
+#define IDC_SHOT_TIME 1403
+#define IDC_SHOT_TIME_RO 1404
+#define IDC_SHOT_TEXT 1405

@@ -18,3 +18,5 @@
 #define IDC_TEST_SLIDER                 2015
 #define IDC_TEST_OUTSIDE                2016
 #define IDC_TEST_COMBO_EDIT             2017
+#define IDC_TEST_SPIN                   2018
+#define IDC_TEST_RICH                   2019

@@ -1,0 +1,3 @@
+#include "skin/FlagObj.h"
+
+IMPLEMENT_DYNAMIC(CFlagObj, CObject)

@@ -1,0 +1,239 @@
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include "tests/support/HttpTestServer.h"
+
+#include "platform/base/Unique.h"
+
+#include <wininet.h>
+
+#include <cstdio>
+#include <string>
+
+#ifndef RF_TEST_SUPPORT_DIR
+#error "RF_TEST_SUPPORT_DIR names the folder of http_test_server.py (a Unix path)"
+#endif
+
+namespace rf::test {
+namespace {
+
+const DWORD kStartCapMs = 20000;
+const DWORD kStopCapMs = 10000;
+
+struct InternetTraits {
+    using type = HINTERNET;
+    static type invalid() { return nullptr; }
+    static void close(type h) { ::InternetCloseHandle(h); }
+};
+using UniqueInternet = Unique<InternetTraits>;
+
+bool StartWinsock() {
+    static const bool started = [] {
+        WSADATA data;
+        return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return started;
+}
+
+// Wine's own path mapping, between the Windows and the Unix side of the machine.
+std::string UnixPathOf(const std::wstring& windowsPath) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    const auto fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!fn) return {};
+    char* unixPath = fn(windowsPath.c_str());
+    if (!unixPath) return {};
+    std::string result(unixPath);
+    ::HeapFree(::GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+std::wstring WindowsPathOf(const char* unixPath) {
+    using Fn = WCHAR*(CDECL*)(LPCSTR);
+    const auto fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    if (!fn) return {};
+    WCHAR* dosPath = fn(unixPath);
+    if (!dosPath) return {};
+    std::wstring result(dosPath);
+    ::HeapFree(::GetProcessHeap(), 0, dosPath);
+    return result;
+}
+
+std::wstring UniquePortFile() {
+    static LONG counter = 0;
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    LARGE_INTEGER now = {};
+    ::QueryPerformanceCounter(&now);
+    wchar_t name[96];
+    swprintf(name, 96, L"rf-http-%lu-%ld-%llx.port", ::GetCurrentProcessId(), ::InterlockedIncrement(&counter),
+             static_cast<unsigned long long>(now.QuadPart));
+    return std::wstring(temp) + name;
+}
+
+bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+unsigned short ReadPort(const std::wstring& path) {
+    UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    if (!file) return 0;
+    char text[16] = {};
+    DWORD read = 0;
+    if (!::ReadFile(file.get(), text, sizeof(text) - 1, &read, nullptr)) return 0;
+    const unsigned long port = strtoul(text, nullptr, 10);
+    return port > 0 && port < 65536 ? static_cast<unsigned short>(port) : 0;
+}
+
+// Waits for done() with a cap, checking every few milliseconds.
+template <class F>
+bool WaitFor(F done, DWORD capMs) {
+    const ULONGLONG end = ::GetTickCount64() + capMs;
+    while (!done()) {
+        if (::GetTickCount64() >= end) return done();
+        ::Sleep(10);
+    }
+    return true;
+}
+
+std::wstring PercentEncoded(const std::wstring& text) {
+    std::wstring out;
+    char utf8[8];
+    for (wchar_t ch : text) {
+        const bool plain = (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9') ||
+                           ch == L'/' || ch == L'-' || ch == L'_' || ch == L'.' || ch == L'~';
+        if (plain) {
+            out.push_back(ch);
+            continue;
+        }
+        const int n = ::WideCharToMultiByte(CP_UTF8, 0, &ch, 1, utf8, sizeof(utf8), nullptr, nullptr);
+        for (int i = 0; i < n; ++i) {
+            wchar_t hex[4];
+            swprintf(hex, 4, L"%%%02X", static_cast<unsigned char>(utf8[i]));
+            out += hex;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+HttpTestServer::HttpTestServer() {
+    if (!StartWinsock()) {
+        m_error = "Winsock did not start";
+        return;
+    }
+    const std::wstring python = WindowsPathOf("/usr/bin/python3");
+    m_portFile = UniquePortFile();
+    const std::string portFile = UnixPathOf(m_portFile);
+    if (python.empty() || portFile.empty()) {
+        m_error = "no Wine path mapping (wine_get_dos_file_name / wine_get_unix_file_name)";
+        return;
+    }
+    const std::string script = RF_TEST_SUPPORT_DIR "/http_test_server.py";
+    // A Unix program gets its arguments as they stand: the Unix paths go through unchanged.
+    std::wstring command = L"\"" + python + L"\" \"" + std::wstring(script.begin(), script.end()) +
+                           L"\" --port-file \"" + std::wstring(portFile.begin(), portFile.end()) + L"\"";
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessW(python.c_str(), &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                          &si, &pi)) {
+        m_error = "python3 did not start, error " + std::to_string(::GetLastError());
+        return;
+    }
+    // Wine gives no waitable handle of a Unix process: the port file and the lifeline say all.
+    if (pi.hThread) ::CloseHandle(pi.hThread);
+    if (pi.hProcess) ::CloseHandle(pi.hProcess);
+    unsigned short port = 0;
+    if (!WaitFor([&] { return (port = ReadPort(m_portFile)) != 0; }, kStartCapMs)) {
+        m_error = "the server wrote no port within " + std::to_string(kStartCapMs) + " ms";
+        return;
+    }
+
+    SOCKET lifeline = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (lifeline == INVALID_SOCKET ||
+        ::connect(lifeline, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        m_error = "no lifeline connection, error " + std::to_string(::WSAGetLastError());
+        if (lifeline != INVALID_SOCKET) ::closesocket(lifeline);
+        return;
+    }
+    m_lifeline = lifeline;
+    const std::string request = "GET /__lifeline HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string reply;
+    if (::send(lifeline, request.data(), static_cast<int>(request.size()), 0) == static_cast<int>(request.size())) {
+        char buffer[512];
+        while (reply.find("\r\n\r\n") == std::string::npos && reply.size() < 4096) {
+            const int n = ::recv(lifeline, buffer, sizeof(buffer), 0);
+            if (n <= 0) break;
+            reply.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    if (reply.compare(0, 12, "HTTP/1.1 200") != 0) {
+        m_error = "the lifeline was not answered";
+        return;
+    }
+    m_port = port;
+}
+
+HttpTestServer::~HttpTestServer() {
+    if (m_lifeline != INVALID_SOCKET) {
+        ::closesocket(m_lifeline);
+        // The server removes its port file as it ends.
+        WaitFor([&] { return !FileExists(m_portFile); }, kStopCapMs);
+    }
+    if (!m_portFile.empty()) ::DeleteFileW(m_portFile.c_str());
+}
+
+std::wstring HttpTestServer::Url(const std::wstring& path) const {
+    return L"http://127.0.0.1:" + std::to_wstring(m_port) + path;
+}
+
+bool HttpTestServer::SetReply(const std::wstring& path, int status, const std::string& body,
+                              const std::string& contentType) {
+    if (!Started()) return false;
+    UniqueInternet session(::InternetOpenW(L"rf-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+    if (!session) return false;
+    UniqueInternet connection(
+        ::InternetConnectW(session.get(), Host(), m_port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return false;
+    const std::wstring object = L"/__reply?path=" + PercentEncoded(path);
+    UniqueInternet request(::HttpOpenRequestW(connection.get(), L"PUT", object.c_str(), nullptr, nullptr, nullptr,
+                                              INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD, 0));
+    if (!request) return false;
+    const std::wstring headers = L"X-Reply-Status: " + std::to_wstring(status) + L"\r\nX-Reply-Type: " +
+                                 std::wstring(contentType.begin(), contentType.end()) + L"\r\n";
+    if (!::HttpSendRequestW(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
+                            const_cast<char*>(body.data()), static_cast<DWORD>(body.size())))
+        return false;
+    DWORD code = 0;
+    DWORD size = sizeof(code);
+    return ::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr) &&
+           code == 204;
+}
+
+RefusingPort::RefusingPort() {
+    if (!StartWinsock()) return;
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof(address);
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::closesocket(s);
+        return;
+    }
+    m_socket = s;
+    m_port = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+    if (m_socket != INVALID_SOCKET) ::closesocket(m_socket);
+}
+
+}  // namespace rf::test

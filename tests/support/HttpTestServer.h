@@ -1,0 +1,56 @@
+// The local HTTP server of the tests (tests/support/http_test_server.py, Python's standard
+// library): started by the constructor on 127.0.0.1 at a port the system picks, stopped by the
+// destructor. The server holds a lifeline connection to this object's process, so it also ends
+// when a test program dies. See the script for what it answers.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace rf::test {
+
+class HttpTestServer {
+public:
+    HttpTestServer();
+    ~HttpTestServer();
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+    // False (with the reason in Error()) when the server could not be started.
+    bool Started() const { return m_port != 0; }
+    const std::string& Error() const { return m_error; }
+
+    const wchar_t* Host() const { return L"127.0.0.1"; }
+    unsigned short Port() const { return m_port; }
+    // "http://127.0.0.1:PORT" followed by path.
+    std::wstring Url(const std::wstring& path) const;
+
+    // From now on every request for path (its query ignored) gets this reply.
+    bool SetReply(const std::wstring& path, int status, const std::string& body,
+                  const std::string& contentType = "text/plain");
+
+private:
+    std::wstring m_portFile;   // Windows path
+    std::string m_error;
+    unsigned short m_port = 0;
+    UINT_PTR m_lifeline = ~static_cast<UINT_PTR>(0);   // SOCKET
+};
+
+// A port on 127.0.0.1 that is bound but never listens, so a connection to it is refused for as
+// long as the object lives (nobody else can take the port meanwhile).
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    unsigned short Port() const { return m_port; }
+
+private:
+    UINT_PTR m_socket = ~static_cast<UINT_PTR>(0);
+    unsigned short m_port = 0;
+};
+
+}  // namespace rf::test

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""A small HTTP server for the tests (standard library only).
+
+Started by a Windows test program through tests/support/HttpTestServer: it listens on 127.0.0.1 at
+a port the system picks, writes that port into --port-file and serves until the test's lifeline
+connection (GET /__lifeline, held open by the test) closes, or --lifetime seconds have passed,
+whichever comes first. Then it removes the port file and ends.
+
+Replies:
+  /echo[?...]          200, text/plain: "METHOD TARGET", one "Name: value" line per request
+                       header, an empty line, then the request body as it came.
+  /bytes/N             200, N bytes (at most 64 MiB), byte i being i % 251.
+  /status/N            status N with a one-line body (none for 204 and 304).
+  PUT /__reply?path=P  the body becomes the reply to every later request for path P (query
+                       ignored); X-Reply-Status gives its status (200), X-Reply-Type its
+                       Content-Type (application/octet-stream). Answers 204.
+  anything else        404, "not found".
+"""
+
+import argparse
+import http.server
+import os
+import socketserver
+import sys
+import threading
+import urllib.parse
+
+MAX_BYTES = 64 * 1024 * 1024
+MAX_BODY = 16 * 1024 * 1024
+
+
+class Replies:
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._by_path = {}
+
+    def set(self, path, status, content_type, body):
+        with self._lock:
+            self._by_path[path] = (status, content_type, body)
+
+    def get(self, path):
+        with self._lock:
+            return self._by_path.get(path)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "RfTestServer/1"
+
+    def log_message(self, format, *args):  # keep the test's output clean
+        pass
+
+    def _body(self):
+        length = self.headers.get("Content-Length")
+        if length is None:
+            return b""
+        try:
+            count = int(length)
+        except ValueError:
+            return b""
+        if count < 0 or count > MAX_BODY:
+            self.close_connection = True   # the unread body must not pass for the next request
+            return b""
+        return self.rfile.read(count)
+
+    def _reply(self, status, body, content_type="text/plain"):
+        if status in (204, 304) or status < 200:
+            body = b""
+        self.send_response(status)
+        # Every answer is fresh: no client cache may answer for the server.
+        self.send_header("Cache-Control", "no-store")
+        if status != 204:
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def _handle(self):
+        body = self._body()
+        target = urllib.parse.urlsplit(self.path)
+        path = target.path
+        if path == "/__lifeline":
+            self._reply(200, b"")
+            self.wfile.flush()
+            # Held until the test closes its end (or its process ends): then the server stops.
+            while self.rfile.read(4096):
+                pass
+            self.close_connection = True
+            threading.Thread(target=self.server.shutdown, daemon=True).start()
+            return
+        if path == "/__reply" and self.command == "PUT":
+            query = urllib.parse.parse_qs(target.query)
+            reply_path = query.get("path", [""])[0]
+            try:
+                status = int(self.headers.get("X-Reply-Status", "200"))
+            except ValueError:
+                status = 0
+            if not reply_path.startswith("/") or not 100 <= status <= 999:
+                self._reply(400, b"bad reply")
+                return
+            content_type = self.headers.get("X-Reply-Type", "application/octet-stream")
+            self.server.replies.set(reply_path, status, content_type, body)
+            self._reply(204, b"")
+            return
+        if path == "/echo":
+            lines = ["%s %s" % (self.command, self.path)]
+            lines += ["%s: %s" % (name, value) for name, value in self.headers.items()]
+            self._reply(200, ("\n".join(lines) + "\n\n").encode("latin-1", "replace") + body)
+            return
+        if path.startswith("/bytes/"):
+            try:
+                count = int(path[len("/bytes/"):])
+            except ValueError:
+                count = -1
+            if not 0 <= count <= MAX_BYTES:
+                self._reply(400, b"bad size")
+                return
+            pattern = bytes(range(251))
+            data = (pattern * (count // 251 + 1))[:count]
+            self._reply(200, data, "application/octet-stream")
+            return
+        if path.startswith("/status/"):
+            try:
+                status = int(path[len("/status/"):])
+            except ValueError:
+                status = 0
+            if not 200 <= status <= 999:
+                self._reply(400, b"bad status")
+                return
+            # 204 and 304 carry no body: one sent anyway would be read as the next reply.
+            self._reply(status, b"" if status in (204, 304) else b"status %d\n" % status)
+            return
+        canned = self.server.replies.get(path)
+        if canned:
+            status, content_type, data = canned
+            self._reply(status, data, content_type)
+            return
+        self._reply(404, b"not found")
+
+    do_GET = _handle
+    do_POST = _handle
+    do_PUT = _handle
+    do_HEAD = _handle
+    do_DELETE = _handle
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = False
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port-file", required=True)
+    parser.add_argument("--lifetime", type=float, default=600.0)
+    args = parser.parse_args()
+
+    # Nothing of ours goes to the test's streams; a run waits for whoever holds them.
+    null = os.open(os.devnull, os.O_RDWR)
+    for fd in (0, 1, 2):
+        os.dup2(null, fd)
+
+    server = Server(("127.0.0.1", 0), Handler)
+    server.replies = Replies()
+    watchdog = threading.Timer(args.lifetime, server.shutdown)
+    watchdog.daemon = True
+    watchdog.start()
+
+    temp = args.port_file + ".tmp"
+    with open(temp, "w") as f:
+        f.write("%d\n" % server.server_address[1])
+    os.replace(temp, args.port_file)
+    try:
+        server.serve_forever(poll_interval=0.2)
+    finally:
+        server.server_close()
+        try:
+            os.remove(args.port_file)
+        except OSError:
+            pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
