@@ -21,6 +21,11 @@
 #define IDC_CONFIRM_BTN_YES             12021
 #define IDC_CONFIRM_BTN_NO              12022
 
+// author_panel.xml: the authoring panel's page tabs (CGRadioButton, one group).
+#define IDC_BUTTON_IMPORTTITLE          11599
+#define IDC_BUTTON_MENU                 11600
+#define IDC_BUTTON_DISCSETTING          11601
+
 // burn_progress_dlg.xml and burn_progress_2pass_dlg.xml: the burn progress dialogs (the burning
 // label and percent only in the two-pass layout).
 #define IDC_BURN_PROGRESS_STATIC_PROGRESS       11825
