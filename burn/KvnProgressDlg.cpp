@@ -31,11 +31,8 @@ CKvnProgressDlg::~CKvnProgressDlg() {
     if (m_hWnd) DestroyWindow();
 }
 
-void CKvnProgressDlg::PreSubclassWindow() { CDialog::PreSubclassWindow(); }
-
-void CKvnProgressDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
-
 BOOL CKvnProgressDlg::OnInitDialog() {
+    // Hidden, whatever the template says: the owner centres it and shows it.
     SetWindowPos(nullptr, 0, 0, m_rcLayout.Width(), m_rcLayout.Height(), SWP_NOZORDER | SWP_HIDEWINDOW);
     CDialog::OnInitDialog();
     const CString folder = GetProgressSkinFolder();

@@ -26,8 +26,6 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
-    void PreSubclassWindow() override;
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     // The work cannot be stopped: neither ends the dialog.
     void OnOK() override;
