@@ -26,6 +26,8 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_INITKvn_WAIT_WNDREADY", L"IDS_INITKvn_WAIT_DATAREADY", L"IDS_BURN_FAIL",
         L"IDS_IMPORT_FILEFORMAT_ERROR", L"IDS_STATIC_NAME", L"IDS_STATIC_LENGTH", L"IDS_STATIC_TYPE",
         L"IDS_TYPE_VIDEO", L"IDS_TYPE_DISC", L"IDS_TYPE_SLIDESHOW",
+        // The template library.
+        L"IDS_TOOLTIP_TEMPLATEITEM_DOWNLOAD",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));

@@ -349,6 +349,65 @@ def room_background():
     return img
 
 
+# The menu page's template library. MenuPanel\btn_folder_content_s.png: the topic rows, eight
+# 134 x 22 frames (normal, hover, pressed, unused; the same for the selected topic). Opaque, so
+# the rows look the same over any background; the row draws its name from x 7.
+def _topic_row(face, edge=None, bar=None):
+    img = Image.new("RGBA", (134, 22), rgba(ROW))
+    if face is not None:
+        img.alpha_composite(rounded_face(134, 22, 3, face[0], face[1], edge))
+    px = img.load()
+    if face is None:
+        for x in range(134):
+            px[x, 21] = rgba(SEPARATOR)
+    if bar is not None:
+        for y in range(3, 19):
+            for x in range(0, 3):
+                px[x, y] = rgba(bar)
+    return img
+
+
+def topic_rows():
+    return strip([
+        _topic_row(None),
+        _topic_row((FACE_HOT, FACE_HOT_LOW), EDGE),
+        _topic_row((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN),
+        _topic_row(None),
+        _topic_row((FACE, FACE_LOW), ACCENT, ACCENT),
+        _topic_row((FACE_HOT, FACE_HOT_LOW), ACCENT_HOT, ACCENT_HOT),
+        _topic_row((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN, WHITE),
+        _topic_row(None),
+    ])
+
+
+# Common\template thumbnail.png: the template tiles, eight 101 x 88 frames (normal, hover, pressed,
+# unused; the same for the selected tile). The tile draws its picture in at most 80 x 60 centred
+# on (51, 36) and its caption above y 84; a selected tile has a two-pixel accent edge.
+def _tile(top, bottom, edge, thick=False):
+    if thick:
+        img = rounded_face(101, 88, 5, edge, edge, edge)
+        img.alpha_composite(rounded_face(99, 86, 4, top, bottom, edge), (1, 1))
+    else:
+        img = rounded_face(101, 88, 5, top, bottom, edge)
+    # The well behind the picture.
+    well = rounded_face(84, 64, 2, BK_DEEP, BK_DEEP, GROOVE)
+    img.alpha_composite(well, (9, 4))
+    return img
+
+
+def template_tiles():
+    return strip([
+        _tile(BK_TOP, GROOVE, EDGE),
+        _tile(FACE_LOW, BK_TOP, ACCENT),
+        _tile(ACCENT_DOWN_LOW, FACE_LOW, ACCENT_DOWN),
+        _tile(OFF_FACE, OFF_FACE, OFF_EDGE),
+        _tile(FACE_LOW, BK_TOP, ACCENT, True),
+        _tile(FACE, FACE_LOW, ACCENT_HOT, True),
+        _tile(ACCENT_DOWN_LOW, FACE_LOW, WHITE, True),
+        _tile(OFF_FACE, OFF_FACE, OFF_EDGE, True),
+    ])
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -374,6 +433,9 @@ IMAGES = {
     "Common/Default_Slider_Index.png": index_thumb,
     "Common/Default_Slider_MarkIn.png": lambda: mark(False),
     "Common/Default_Slider_MarkOut.png": lambda: mark(True),
+    # The menu page's template library.
+    "MenuPanel/btn_folder_content_s.png": topic_rows,
+    "Common/template thumbnail.png": template_tiles,
 }
 
 
