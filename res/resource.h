@@ -29,3 +29,18 @@
 // white.
 #define IDB_SORT_DOWN                   1253
 #define IDB_SORT_UP                     1254
+
+// Shared dialogs (res/shareddlgs.rc): file properties, missing clip, the skinned confirm question
+// (its controls come from "confirm_dlg.xml"). Browse in the missing-clip dialog is IDOK.
+#define IDD_CONFIRM                     320
+#define IDD_FILE_PROPERTY               1222
+#define IDD_MISSING_CLIP                1250
+#define IDC_STATIC_PROPERTY_CAPTION1    2507
+#define IDC_EDIT_PROPERTY_VALUE1        2478
+#define IDC_STATIC_PROPERTY_CAPTION2    2511
+#define IDC_EDIT_PROPERTY_VALUE2        2482
+#define IDC_STATIC_PROPERTY_CAPTION3    2518
+#define IDC_EDIT_PROPERTY_VALUE3        2480
+#define IDC_STATIC_MISSING_CLIP         2497
+#define IDC_BUTTON_IGNOREALL            4
+#define IDC_BUTTON_IGNORE               5

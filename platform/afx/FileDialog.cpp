@@ -2,7 +2,7 @@
 
 #include "platform/base/Result.h"
 
-IMPLEMENT_DYNAMIC(CFileDialog, CWnd)
+IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 
 namespace {
 
@@ -13,10 +13,10 @@ thread_local CFileDialog* t_opening = nullptr;
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCWSTR lpszDefExt, LPCWSTR lpszFileName, DWORD dwFlags,
                          LPCWSTR lpszFilter, CWnd* pParentWnd, DWORD dwSize, BOOL bVistaStyle)
-    : m_ofn{},
+    : CCommonDialog(pParentWnd),
+      m_ofn{},
       m_bVistaStyle(bVistaStyle),
       m_bOpenFileDialog(bOpenFileDialog),
-      m_pParentWnd(pParentWnd),
       m_strDefExt(lpszDefExt),
       m_szFileName{},
       m_szFileTitle{} {
@@ -74,7 +74,7 @@ BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
         *pResult = 0;
         return TRUE;
     }
-    return CWnd::OnNotify(wParam, lParam, pResult);
+    return CCommonDialog::OnNotify(wParam, lParam, pResult);
 }
 
 void CFileDialog::OnFileNameChange() {}

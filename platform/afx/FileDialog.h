@@ -1,4 +1,4 @@
-// CFileDialog: the system's open and save dialogs.
+// CFileDialog: the system's open and save dialogs, a common dialog over CDialog.
 // - The filter uses '|' between its parts ("Clips (*.mpg)|*.mpg|All files (*.*)|*.*||").
 // - m_ofn is public: callers may point lpstrFile at a larger buffer (nMaxFile characters) for a
 //   multi-select answer before DoModal. The default buffer holds 260 characters.
@@ -8,13 +8,13 @@
 #pragma once
 
 #include "AfxString.h"
-#include "Wnd.h"
+#include "CommonDialog.h"
 
 #include <commdlg.h>
 
 #include <vector>
 
-class CFileDialog : public CWnd {
+class CFileDialog : public CCommonDialog {
     DECLARE_DYNAMIC(CFileDialog)
 public:
     // dwSize 0 means the whole OPENFILENAME record. bVistaStyle is kept in m_bVistaStyle; the
@@ -24,7 +24,7 @@ public:
                          CWnd* pParentWnd = NULL, DWORD dwSize = 0, BOOL bVistaStyle = TRUE);
 
     // IDOK or IDCANCEL (also when the dialog failed: CommDlgExtendedError tells why).
-    virtual INT_PTR DoModal();
+    INT_PTR DoModal() override;
 
     // While the dialog is up: what it shows now. Afterwards: the answer's first string (the
     // whole path of a single file, the folder of a multi-select answer).
@@ -54,7 +54,6 @@ private:
     // The text at p, read no further than the end of m_ofn's buffer.
     CString BufferText(LPCWSTR p) const;
 
-    CWnd* m_pParentWnd;
     CString m_strDefExt;
     std::vector<WCHAR> m_filter;   // NUL-separated, ending with two NULs
     WCHAR m_szFileName[MAX_PATH];

@@ -39,12 +39,19 @@ CWinThread::~CWinThread() {
 
 BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
     if (m_hThread || !m_pfnThreadProc) return FALSE;
+    // Always made suspended: a running thread may end and delete this object before
+    // _beginthreadex has even returned, and the handle and id would then be written into freed
+    // memory (and the handle never closed). They are stored first, then the thread may run.
     unsigned id = 0;
-    const uintptr_t h = ::_beginthreadex(lpSecurityAttrs, nStackSize, ThreadEntry, this,
-                                         dwCreateFlags & CREATE_SUSPENDED, &id);
+    const uintptr_t h = ::_beginthreadex(lpSecurityAttrs, nStackSize, ThreadEntry, this, CREATE_SUSPENDED, &id);
     if (!h) return FALSE;
     m_hThread = reinterpret_cast<HANDLE>(h);
     m_nThreadID = id;
+    if (!(dwCreateFlags & CREATE_SUSPENDED)) {
+        // From here an auto-delete object may already be gone: use a copy of the handle.
+        const HANDLE thread = m_hThread;
+        ::ResumeThread(thread);
+    }
     return TRUE;
 }
 

@@ -156,6 +156,8 @@ public:
     CWnd* GetParent() const;
     CWnd* GetOwner() const;
     CWnd* GetDlgItem(int nID) const;
+    // The text of child nID (nothing without one).
+    void SetDlgItemText(int nID, LPCWSTR lpszString);
     CWnd* GetWindow(UINT nCmd) const;
     CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const;
     CWnd* GetTopLevelParent() const;

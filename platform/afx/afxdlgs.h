@@ -1,6 +1,7 @@
-// Common dialogs: the file dialog; plus everything of <afxwin.h>.
+// Common dialogs: their base and the file dialog; plus everything of <afxwin.h>.
 #pragma once
 
 #include "afxwin.h"
 
+#include "CommonDialog.h"
 #include "FileDialog.h"
