@@ -76,6 +76,10 @@ protected:
         g_heard.volume = -1;
         g_heard.context = nullptr;
     }
+    void TearDown() override {
+        m_mixer.reset();
+        EXPECT_EQ(0, QVAuMixerScene::UnexpectedCalls());
+    }
 
     // One playback mixer with a line, as most machines have.
     void AddSpeakers(int masterMute = 0, UINT masterVolume = 40000) {

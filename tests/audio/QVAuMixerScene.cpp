@@ -1,5 +1,6 @@
 #include "tests/audio/QVAuMixerScene.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace rf::test {
@@ -9,10 +10,12 @@ namespace {
 // Filled from the test's thread and the library's.
 std::mutex g_logLock;
 std::vector<std::string> g_log;
+int g_unexpected;  // calls of positions the module has no business calling, never cleared by ClearLog
 
 void Sink(const char* line) {
     std::lock_guard<std::mutex> lock(g_logLock);
     g_log.emplace_back(line);
+    if (strstr(line, "unexpected slot")) ++g_unexpected;
 }
 
 std::wstring BesideProgram(const wchar_t* name) {
@@ -35,6 +38,8 @@ QVAuMixerScene::QVAuMixerScene() {
     Get<void (*)()>("StandIn_Reset")();
     Get<void (*)(void (*)(const char*))>("StandIn_SetLogSink")(&Sink);
     ClearLog();
+    std::lock_guard<std::mutex> lock(g_logLock);
+    g_unexpected = 0;
 }
 
 QVAuMixerScene::~QVAuMixerScene() {
@@ -104,6 +109,11 @@ std::vector<std::string> QVAuMixerScene::Calls() {
         if (!IsNotice(line)) calls.push_back(line);
     }
     return calls;
+}
+
+int QVAuMixerScene::UnexpectedCalls() {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    return g_unexpected;
 }
 
 void QVAuMixerScene::ClearLog() {

@@ -49,6 +49,8 @@ public:
     // that the library's thread may put anywhere in between.
     static std::vector<std::string> Calls();
     static void ClearLog();
+    // How many calls of positions the module never uses were logged since the scene was made.
+    static int UnexpectedCalls();
     static bool Logged(const std::string& line);
 
 private:
