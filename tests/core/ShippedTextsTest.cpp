@@ -27,6 +27,9 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_IMPORT_FILEFORMAT_ERROR", L"IDS_STATIC_NAME", L"IDS_STATIC_LENGTH", L"IDS_STATIC_TYPE",
         L"IDS_TYPE_VIDEO", L"IDS_TYPE_DISC", L"IDS_TYPE_SLIDESHOW",
         L"IDC_BUTTON_IGNORE", L"IDC_BUTTON_BROWSE", L"IDC_BUTTON_IGNOREALL",
+        // The authoring panel's page tabs.
+        L"IDS_STATIC_CONTENT_PAGE", L"IDS_TOOLTIP_CONTENT_PAGE", L"IDS_STATIC_MENU_PAGE", L"IDS_TOOLTIP_MENU_PAGE",
+        L"IDS_STATIC_DISCSETTING_PAGE", L"IDS_TOOLTIP_DISCSETTING_PAGE",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));
