@@ -30,6 +30,8 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         // The authoring panel's page tabs.
         L"IDS_STATIC_CONTENT_PAGE", L"IDS_TOOLTIP_CONTENT_PAGE", L"IDS_STATIC_MENU_PAGE", L"IDS_TOOLTIP_MENU_PAGE",
         L"IDS_STATIC_DISCSETTING_PAGE", L"IDS_TOOLTIP_DISCSETTING_PAGE",
+        // The template library.
+        L"IDS_TOOLTIP_TEMPLATEITEM_DOWNLOAD",
         // The progress dialogs, the burn progress dialogs and the shut-down countdown.
         L"IDS_CANCEL", L"IDS_PRODUCT_NAME", L"IDS_CAPTION_BURN_PROGRESS_DLG", L"IDS_STATIC_PROGRESS",
         L"IDS_STATIC_AUTHOR_PROGRESS", L"IDS_STATIC_BURN_PROGRESS", L"IDS_STATIC_REMAINING_TIME",

@@ -448,6 +448,65 @@ def page_tab():
     ])
 
 
+# The menu page's template library. MenuPanel\btn_folder_content_s.png: the topic rows, eight
+# 134 x 22 frames (normal, hover, pressed, unused; the same for the selected topic). Opaque, so
+# the rows look the same over any background; the row draws its name from x 7.
+def _topic_row(face, edge=None, bar=None):
+    img = Image.new("RGBA", (134, 22), rgba(ROW))
+    if face is not None:
+        img.alpha_composite(rounded_face(134, 22, 3, face[0], face[1], edge))
+    px = img.load()
+    if face is None:
+        for x in range(134):
+            px[x, 21] = rgba(SEPARATOR)
+    if bar is not None:
+        for y in range(3, 19):
+            for x in range(0, 3):
+                px[x, y] = rgba(bar)
+    return img
+
+
+def topic_rows():
+    return strip([
+        _topic_row(None),
+        _topic_row((FACE_HOT, FACE_HOT_LOW), EDGE),
+        _topic_row((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN),
+        _topic_row(None),
+        _topic_row((FACE, FACE_LOW), ACCENT, ACCENT),
+        _topic_row((FACE_HOT, FACE_HOT_LOW), ACCENT_HOT, ACCENT_HOT),
+        _topic_row((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN, WHITE),
+        _topic_row(None),
+    ])
+
+
+# Common\template thumbnail.png: the template tiles, eight 101 x 88 frames (normal, hover, pressed,
+# unused; the same for the selected tile). The tile draws its picture in at most 80 x 60 centred
+# on (51, 36) and its caption above y 84; a selected tile has a two-pixel accent edge.
+def _tile(top, bottom, edge, thick=False):
+    if thick:
+        img = rounded_face(101, 88, 5, edge, edge, edge)
+        img.alpha_composite(rounded_face(99, 86, 4, top, bottom, edge), (1, 1))
+    else:
+        img = rounded_face(101, 88, 5, top, bottom, edge)
+    # The well behind the picture.
+    well = rounded_face(84, 64, 2, BK_DEEP, BK_DEEP, GROOVE)
+    img.alpha_composite(well, (9, 4))
+    return img
+
+
+def template_tiles():
+    return strip([
+        _tile(BK_TOP, GROOVE, EDGE),
+        _tile(FACE_LOW, BK_TOP, ACCENT),
+        _tile(ACCENT_DOWN_LOW, FACE_LOW, ACCENT_DOWN),
+        _tile(OFF_FACE, OFF_FACE, OFF_EDGE),
+        _tile(FACE_LOW, BK_TOP, ACCENT, True),
+        _tile(FACE, FACE_LOW, ACCENT_HOT, True),
+        _tile(ACCENT_DOWN_LOW, FACE_LOW, WHITE, True),
+        _tile(OFF_FACE, OFF_FACE, OFF_EDGE, True),
+    ])
+
+
 # Common\add photo_progress_bg.png: the generic progress dialogs' background, 460 x 190. The
 # dialogs draw its top-left part as large as their client area (460 x 190, 140 or 130 high, and a
 # few pixels narrower than 460), so it has no edge at the right or the bottom: the view gradient
@@ -530,6 +589,9 @@ IMAGES = {
     "Common/tabbar_bk.png": tabbar_background,
     "Common/edge_v.png": panel_edge,
     "Common/tab_page.png": page_tab,
+    # The menu page's template library.
+    "MenuPanel/btn_folder_content_s.png": topic_rows,
+    "Common/template thumbnail.png": template_tiles,
     # The progress dialogs, the burn progress dialogs and the shut-down countdown.
     "Common/add photo_progress_bg.png": progress_dialog_background,
     "BurnProgress/burn_progress_bk.png": lambda: dialog_background(460, 176, None),
