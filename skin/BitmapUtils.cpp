@@ -1,5 +1,7 @@
 #include "skin/BitmapUtils.h"
 
+#include "skin/BitmapExtras.h"
+
 #include "platform/base/Unique.h"
 
 #include <objidl.h>
@@ -102,33 +104,7 @@ HBITMAP CopyBitmapRect(HBITMAP source, int x, int y, int cx, int cy) {
 }
 
 BOOL CreateDIB32(int cx, int cy, HBITMAP* section, void** bits) {
-    if (!section) return FALSE;
-    *section = nullptr;
-    const unsigned long long rows = cy < 0 ? 0ull - static_cast<long long>(cy) : static_cast<unsigned long long>(cy);
-    if (cx <= 0 || rows == 0) return FALSE;
-    const unsigned long long imageSize = static_cast<unsigned long long>(cx) * rows * 4;
-    if (imageSize > MAXDWORD) return FALSE;
-
-    BITMAPINFO info = {};
-    BITMAPINFOHEADER& header = info.bmiHeader;
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = cx;
-    header.biHeight = cy;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<DWORD>(imageSize);
-    header.biXPelsPerMeter = 100;
-    header.biYPelsPerMeter = 100;
-
-    rf::UniqueMemDC display(::CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
-    if (!display) return FALSE;
-    void* pixels = nullptr;
-    HBITMAP created = ::CreateDIBSection(display.get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (!created) return FALSE;
-    *section = created;
-    if (bits) *bits = pixels;
-    return TRUE;
+    return CreateDIB32Ex(cx, cy, section, nullptr, bits);
 }
 
 void BltBitmap(HDC target, int x, int y, int cx, int cy, HBITMAP source, int srcX, int srcY, DWORD rop) {

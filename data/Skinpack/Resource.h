@@ -21,6 +21,10 @@
 #define IDC_CONFIRM_BTN_YES             12021
 #define IDC_CONFIRM_BTN_NO              12022
 
+// author_panel.xml: the authoring panel's page tabs (CGRadioButton, one group).
+#define IDC_BUTTON_IMPORTTITLE          11599
+#define IDC_BUTTON_MENU                 11600
+#define IDC_BUTTON_DISCSETTING          11601
 // burn_cfg_dlg.xml: the recorder configuration.
 #define IDC_BURNCFG_STATIC_DRIVE        1362
 #define IDC_BURNCFG_STATIC_SPEED        1363

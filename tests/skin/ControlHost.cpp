@@ -3,7 +3,12 @@
 #include "skin/PvEdit.h"
 #include "tests/skin/Pixels.h"
 
+#include <gtest/gtest.h>
+
+#include <shlwapi.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 
 namespace rf::test {
@@ -73,6 +78,35 @@ int SolidIndex(const std::vector<DWORD>& pixels, int canvasWidth, const RECT& ar
         }
     }
     return found;
+}
+
+void SaveClientPng(HWND wnd, const wchar_t* name) {
+    CRect rect;
+    ::GetClientRect(wnd, &rect);
+    const int w = rect.Width(), h = rect.Height();
+    std::vector<DWORD> pixels;
+    {
+        WindowDC source(wnd);
+        UniqueMemDC mem(::CreateCompatibleDC(source.get()));
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        UniqueBitmap shot(::CreateDIBSection(source.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        ASSERT_TRUE(mem && shot);
+        {
+            SelectedObject selected(mem.get(), shot.get());
+            ::BitBlt(mem.get(), 0, 0, w, h, source.get(), 0, 0, SRCCOPY);
+        }
+        ::GdiFlush();
+        pixels.assign(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + size_t(w) * h);
+    }
+    for (DWORD& pixel : pixels) pixel |= 0xFF000000;
+
+    wchar_t path[MAX_PATH];
+    if (!::GetEnvironmentVariableW(L"RF_SCREENSHOT_DIR", path, MAX_PATH)) ::GetTempPathW(MAX_PATH, path);
+    ::PathAppendW(path, name);
+    ASSERT_TRUE(WritePngPixels(path, w, h, pixels));
+    std::printf("screenshot: %ls\n", path);
 }
 
 }  // namespace rf::test

@@ -49,4 +49,8 @@ bool WriteStrip(const std::wstring& path, int width, int height, const std::vect
 int SolidIndex(const std::vector<DWORD>& pixels, int canvasWidth, const RECT& area,
                const std::vector<COLORREF>& colours);
 
+// Saves the window's client area as a PNG in RF_SCREENSHOT_DIR (else %TEMP%) and prints where;
+// for the screenshot programs a person looks at.
+void SaveClientPng(HWND wnd, const wchar_t* name);
+
 }  // namespace rf::test

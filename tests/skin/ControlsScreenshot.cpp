@@ -31,33 +31,6 @@ std::wstring SkinImage(const wchar_t* name) {
     return std::wstring(path) + L"\\Skin\\Common\\" + name;
 }
 
-void SaveClientPng(HWND wnd, const wchar_t* name) {
-    CRect rect;
-    ::GetClientRect(wnd, &rect);
-    const int w = rect.Width(), h = rect.Height();
-    HDC source = ::GetDC(wnd);
-    HDC mem = ::CreateCompatibleDC(source);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP shot = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, shot);
-    ::BitBlt(mem, 0, 0, w, h, source, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::GdiFlush();
-    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + size_t(w) * h);
-    for (DWORD& pixel : pixels) pixel |= 0xFF000000;
-    ::DeleteObject(shot);
-    ::DeleteDC(mem);
-    ::ReleaseDC(wnd, source);
-
-    wchar_t path[MAX_PATH];
-    if (!::GetEnvironmentVariableW(L"RF_SCREENSHOT_DIR", path, MAX_PATH)) ::GetTempPathW(MAX_PATH, path);
-    ::PathAppendW(path, name);
-    ASSERT_TRUE(rf::test::WritePngPixels(path, w, h, pixels));
-    printf("screenshot: %ls\n", path);
-}
-
 class SkinControlsScreenshot : public rf::test::GdiplusFixture {};
 
 TEST_F(SkinControlsScreenshot, DISABLED_SaveScreenshotOfTheControls) {
@@ -116,7 +89,7 @@ TEST_F(SkinControlsScreenshot, DISABLED_SaveScreenshotOfTheControls) {
     bar.SetPos(35);
     bar.Draw(&dc, CPoint(12, 136));
     bar.SetPos(60);
-    SaveClientPng(host.GetSafeHwnd(), L"skincontrols.png");
+    rf::test::SaveClientPng(host.GetSafeHwnd(), L"skincontrols.png");
 }
 
 }  // namespace

@@ -380,6 +380,70 @@ def confirm_icon():
     return reduce(big)
 
 
+# The authoring panel: the page area's background, the tab bar and the page tabs. The checked tab
+# runs into the page area below it; the others sit back in the bar.
+PANEL_TOP = (0x25, 0x29, 0x31)
+PANEL_BOTTOM = (0x1A, 0x1C, 0x21)
+TABBAR_TOP = (0x13, 0x15, 0x19)
+TABBAR_BOTTOM = (0x18, 0x1A, 0x1F)
+
+
+# Common\panel_bk.png: the page area, stretched over it.
+def panel_background():
+    return gradient(64, 256, PANEL_TOP, PANEL_BOTTOM)
+
+
+# Common\tabbar_bk.png: the tab bar, 36 pixels high (stretched across), its last row a separator.
+def tabbar_background():
+    img = gradient(64, 36, TABBAR_TOP, TABBAR_BOTTOM)
+    px = img.load()
+    for x in range(64):
+        px[x, 35] = rgba(SEPARATOR)
+    return img
+
+
+# Common\edge_v.png: the panel's right edge, one column stretched down.
+def panel_edge():
+    return Image.new("RGBA", (1, 16), rgba(SEPARATOR))
+
+
+def _top_tab(width, height, radius, top, bottom, edge, accent=None):
+    """A tab rounded at the top only: drawn taller than the frame and cut, so its lower corners
+    lie outside; an optional two-pixel accent line along its top edge."""
+    s = SCALE
+    tall = (height + radius + 1) * s
+    mask = Image.new("L", (width * s, tall), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((0, 0, width * s - 1, tall - 1), radius * s, fill=255)
+    inner = Image.new("L", (width * s, tall), 0)
+    ImageDraw.Draw(inner).rounded_rectangle((s, s, width * s - 1 - s, tall - 1), max(0, radius - 1) * s, fill=255)
+    fill = gradient(width * s, tall, top, bottom)
+    big = blank(width * s, tall)
+    big.paste(Image.new("RGBA", big.size, rgba(edge)), (0, 0), mask)
+    big.paste(fill, (0, 0), inner)
+    if accent is not None:
+        line = Image.new("L", big.size, 0)
+        ImageDraw.Draw(line).rectangle((0, 0, width * s - 1, 2 * s - 1), fill=255)
+        line.paste(0, (0, 0), Image.eval(mask, lambda v: 255 - v))
+        big.paste(Image.new("RGBA", big.size, rgba(accent)), (0, 0), line)
+    return reduce(big.crop((0, 0, width * s, height * s)))
+
+
+# Common\tab_page.png: the page tabs, eight 100 x 28 frames (normal, hover, pressed, disabled;
+# then the same checked). The caption is drawn by the control, white, or #747881 disabled.
+def page_tab():
+    w, h, r = 100, 28, 5
+    return strip([
+        _top_tab(w, h, r, (0x24, 0x27, 0x2E), (0x1D, 0x20, 0x25), OFF_EDGE),
+        _top_tab(w, h, r, FACE_HOT, FACE_HOT_LOW, EDGE),
+        _top_tab(w, h, r, ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN),
+        _top_tab(w, h, r, OFF_FACE, OFF_FACE, OFF_EDGE),
+        _top_tab(w, h, r, (0x34, 0x39, 0x43), PANEL_TOP, EDGE, ACCENT),
+        _top_tab(w, h, r, (0x3C, 0x42, 0x4D), PANEL_TOP, EDGE, ACCENT_HOT),
+        _top_tab(w, h, r, ACCENT_DOWN, PANEL_TOP, ACCENT_DOWN, ACCENT_DOWN),
+        _top_tab(w, h, r, OFF_EDGE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+    ])
+
+
 # The burn dialogs. Burn\cfg_bk.png (420 x 236, "burn_cfg_dlg.xml") and Burn\erase_bk.png
 # (420 x 248, "burn_erase_dlg.xml"): the view gradient, a two-pixel accent line along the top, a
 # one-pixel edge and a separator above the buttons, 58 pixels from the bottom.
@@ -475,6 +539,11 @@ IMAGES = {
     # The yes/no question.
     "ConfirmDlg/confirm_bk.png": confirm_background,
     "ConfirmDlg/confirm_icon.png": confirm_icon,
+    # The authoring panel.
+    "Common/panel_bk.png": panel_background,
+    "Common/tabbar_bk.png": tabbar_background,
+    "Common/edge_v.png": panel_edge,
+    "Common/tab_page.png": page_tab,
     # The burn dialogs: recorder configuration and erasing.
     "Burn/cfg_bk.png": burn_config_background,
     "Burn/erase_bk.png": burn_erase_background,
