@@ -56,3 +56,9 @@
 #define IDC_PROGRESS_BAR2               2010
 #define IDC_PROGRESS_TEXT1              2011
 #define IDC_PROGRESS_TEXT2              2012
+// The burn dialogs (res/burn.rc): recorder configuration and erasing; their controls come from
+// "burn_cfg_dlg.xml" and "burn_erase_dlg.xml". IDS_ERASE_PROGRESS_LABEL has no entry: the erase
+// read-out's label reads as empty.
+#define IDD_BURN_CONFIG                 306
+#define IDD_BURN_ERASE                  307
+#define IDS_ERASE_PROGRESS_LABEL        11814

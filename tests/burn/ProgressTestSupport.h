@@ -1,4 +1,4 @@
-// What the progress dialogs' tests share: GDI+, the shipped Skinpack (copied to Skin\ beside the
+// What the progress dialogs' tests share: GDI+, the shipped Skinpack (copied to Skinpack\ beside the
 // program) named by an InterOp "SkinFolder", the shipped English texts, and a panel manager whose
 // main panel is a window that logs what it is sent and posted.
 #pragma once
@@ -28,7 +28,7 @@ inline std::wstring ShippedLanguageFolder() {
     return path;
 }
 
-inline std::wstring ProgressSkinFolder() { return ProgramFolder() + L"Skin\\"; }
+inline std::wstring ProgressSkinFolder() { return ProgramFolder() + L"Skinpack\\"; }
 
 class ProgressTest : public ::testing::Test {
 protected:

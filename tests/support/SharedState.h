@@ -10,11 +10,12 @@
 //     "CurrentLang", "DisplayCurFrame", "SubtitleAsDVDType"),            skinbase, startup,
 //     the module key of the caller "FWT9" ("\Plotdeck") and              the project programs,
 //     the machine-wide profile keys ("\Plotdeck\Profile"),               the demo host,
-//     the test automation's "\AutoTesting"                               progressdlg
+//     the test automation's "\AutoTesting"                               burndrives, progressdlg
 //   the player's key (kPlayerKey)                             hostkey     registry
 //   the module key while no caller is named (kNoCallerKey)    defaultkey  registry_option
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
-//     folders: whatever builds a Cinebay                                  programs, the demo host
+//     folders: whatever builds a Cinebay                                  programs, the demo host,
+//                                                                         burndrives
 //
 // Not shared, so no lock: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.

@@ -556,6 +556,68 @@ def shutdown_image(on):
     return reduce(big)
 
 
+# The burn dialogs. Burn\cfg_bk.png (420 x 236, "burn_cfg_dlg.xml") and Burn\erase_bk.png
+# (420 x 248, "burn_erase_dlg.xml"): the view gradient, a two-pixel accent line along the top, a
+# one-pixel edge and a separator above the buttons, 58 pixels from the bottom.
+def _dialog_background(w, h):
+    return dialog_background(w, h, h - 58)
+
+
+def burn_config_background():
+    return _dialog_background(420, 236)
+
+
+def burn_erase_background():
+    return _dialog_background(420, 248)
+
+
+# Burn\combo_<width>.png: a drop-down face, four frames of width x 24 (the combo's size, so
+# nothing is stretched); the square at the right end holds the arrow behind a separator.
+def _combo_frame(w, h, top, bottom, edge, arrow):
+    img = rounded_face(w, h, 4, top, bottom, edge)
+    draw = ImageDraw.Draw(img)
+    draw.line((w - h, 4, w - h, h - 5), fill=rgba(edge))
+    square = glyph(h, h, _arrow("down", h, h), arrow)
+    img.alpha_composite(square, (w - h, 0))
+    return img
+
+
+def combo_face(w):
+    h = 24
+    return strip([
+        _combo_frame(w, h, FACE, FACE_LOW, EDGE, GLYPH),
+        _combo_frame(w, h, FACE_HOT, FACE_HOT_LOW, ACCENT, GLYPH_HOT),
+        _combo_frame(w, h, ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        _combo_frame(w, h, OFF_FACE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+    ])
+
+
+def _refresh_glyph(draw, s):
+    width = int(1.8 * s)
+    draw.arc((6 * s, 6 * s, 18 * s, 18 * s), 300, 230, fill=255, width=width)
+    draw.polygon([(5.2 * s, 5.4 * s), (10.6 * s, 6.6 * s), (6.4 * s, 10.8 * s)], fill=255)
+
+
+def _eject_glyph(draw, s):
+    draw.polygon([(12 * s, 6 * s), (18 * s, 13 * s), (6 * s, 13 * s)], fill=255)
+    draw.rectangle((6 * s, 15 * s, 18 * s, 17.6 * s), fill=255)
+
+
+# Burn\btn_refresh.png and Burn\btn_eject.png: the erase dialog's icon buttons, four 24 x 24
+# frames: a glyph on the button face.
+def _icon_button(draw_fn):
+    def frame(top, bottom, edge, colour):
+        img = rounded_face(24, 24, 4, top, bottom, edge)
+        img.alpha_composite(glyph(24, 24, draw_fn, colour))
+        return img
+    return strip([
+        frame(FACE, FACE_LOW, EDGE, GLYPH),
+        frame(FACE_HOT, FACE_HOT_LOW, ACCENT, GLYPH_HOT),
+        frame(ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        frame(OFF_FACE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+    ])
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -600,6 +662,14 @@ IMAGES = {
     "BurnProgress/shutdown_off.png": lambda: shutdown_image(False),
     "BurnProgress/shutdown_on.png": lambda: shutdown_image(True),
     "ShutDown/shutdown_bk.png": lambda: dialog_background(380, 210, 158),
+    # The burn dialogs: recorder configuration and erasing.
+    "Burn/cfg_bk.png": burn_config_background,
+    "Burn/erase_bk.png": burn_erase_background,
+    "Burn/combo_260.png": lambda: combo_face(260),
+    "Burn/combo_196.png": lambda: combo_face(196),
+    "Burn/combo_120.png": lambda: combo_face(120),
+    "Burn/btn_refresh.png": lambda: _icon_button(_refresh_glyph),
+    "Burn/btn_eject.png": lambda: _icon_button(_eject_glyph),
 }
 
 
