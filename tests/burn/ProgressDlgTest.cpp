@@ -224,6 +224,38 @@ TEST_F(ProgressDlgTest, NothingEndsTheOneBarDialog) {
     EXPECT_EQ(0, Modal(kMsgModalEnd));
 }
 
+TEST_F(ProgressDlgTest, WithoutASkinTheDialogsStillFollowTheirOwners) {
+    // The InterOp names a folder that is not there, and none lies above the program.
+    ASSERT_TRUE(rf::test::WriteUtf16(m_scratch / L"noskin.ini",
+                                     L"\xFEFF[InterOp]\nSkinFolder=" + (m_scratch / L"missing\\") + L"\n"));
+    CInterOpFile noSkin((m_scratch / L"noskin.ini").c_str());
+    g_pInterOpFile = &noSkin;
+    ASSERT_TRUE(GetProgressSkinFolder().IsEmpty());
+
+    auto progress = MakeProgress();
+    CRect window;
+    progress->GetWindowRect(&window);
+    EXPECT_EQ(460, window.Width()) << "sized before the skin is needed";
+    progress->Show(SW_SHOW);
+    progress->SetText(L"Importing", FALSE);
+    progress->SetPos(40, FALSE);
+    progress->SetPos(10, FALSE);   // down: the bar tells its parent
+    progress->ShowBar(FALSE, SW_SHOW);
+    progress->RedrawWindow();
+    Click(*progress, kOnCancel, kOnCancel);
+    EXPECT_FALSE(progress->m_bCancelled) << "no drawn Cancel to hit";
+
+    auto kvn = MakeKvn();
+    kvn->Show(SW_SHOW);
+    EXPECT_EQ(40, kvn->SetPos(40));
+    EXPECT_EQ(10, kvn->SetPos(10)) << "a bar without a window";
+    kvn->RedrawWindow();
+    PumpMessages();
+    EXPECT_TRUE(progress->IsWindowVisible());
+    EXPECT_TRUE(kvn->IsWindowVisible());
+    g_pInterOpFile = m_interOp.get();
+}
+
 TEST_F(ProgressDlgTest, AChangedValueRepaintsAndAnEqualOneDoesNot) {
     auto kvn = MakeKvn();
     kvn->Show(SW_SHOW);
