@@ -352,14 +352,18 @@ def room_background():
 # ConfirmDlg\confirm_bk.png: the yes/no question's background ("confirm_dlg.xml", 420 x 132): the
 # view gradient, a two-pixel accent line along the top, a one-pixel edge and a separator above
 # the buttons.
-def confirm_background():
-    w, h = 420, 132
+def dialog_background(w, h, separator_y):
     img = gradient(w, h, BK_TOP, BK_DEEP)
     draw = ImageDraw.Draw(img)
     draw.rectangle((0, 0, w - 1, h - 1), outline=rgba(EDGE))
     draw.rectangle((1, 1, w - 2, 2), fill=rgba(ACCENT))
-    draw.line((16, 82, w - 17, 82), fill=rgba(SEPARATOR))
+    if separator_y is not None:
+        draw.line((16, separator_y, w - 17, separator_y), fill=rgba(SEPARATOR))
     return img
+
+
+def confirm_background():
+    return dialog_background(420, 132, 82)
 
 
 def _question_mark(draw, s):
@@ -503,16 +507,60 @@ def template_tiles():
     ])
 
 
+# Common\add photo_progress_bg.png: the generic progress dialogs' background, 460 x 190. The
+# dialogs draw its top-left part as large as their client area (460 x 190, 140 or 130 high, and a
+# few pixels narrower than 460), so it has no edge at the right or the bottom: the view gradient
+# with the accent line along the top.
+def progress_dialog_background():
+    w, h = 460, 190
+    img = gradient(w, h, BK_TOP, BK_DEEP)
+    ImageDraw.Draw(img).rectangle((0, 0, w - 1, 1), fill=rgba(ACCENT))
+    return img
+
+
+# BurnProgress\burn_progress_bk.png (460 x 176), burn_progress_2pass_bk.png (460 x 232): the burn
+# progress dialogs' backgrounds, as large as their views; ShutDown\shutdown_bk.png (380 x 210) the
+# countdown's, with the separator above its buttons.
+# BurnProgress\separator.png: the etched line between the parts of the burn progress dialogs,
+# 434 x 2 (a dark row over a lighter one).
+def separator():
+    img = Image.new("RGBA", (434, 2), rgba(SEPARATOR))
+    ImageDraw.Draw(img).line((0, 1, 433, 1), fill=rgba(EDGE, 110))
+    return img
+
+
+GREEN = (0x4F, 0xB8, 0x6A)
+GREEN_DIM = (0x4A, 0x7A, 0x57)
+
+
+def _power(draw, s, size):
+    c = size / 2
+    r = size * 0.30
+    width = max(1, int(size * 0.10 * s))
+    draw.arc(((c - r) * s, (c - r + 0.6) * s, (c + r) * s, (c + r + 0.6) * s), 300, 240, fill=255, width=width)
+    draw.line((c * s, size * 0.14 * s, c * s, c * s), fill=255, width=width)
+
+
+# BurnProgress\shutdown_off.png and shutdown_on.png: the picture beside the shut-down check box
+# ("IDC_BRUN_PROGRESS_IMAGE_GREEN" and "..._HL"), 20 x 20: a dim green power sign, and a white
+# one on a green disc once the box is ticked.
+def shutdown_image(on):
+    size = 20
+    s = SCALE
+    big = blank(size * s, size * s)
+    if on:
+        ImageDraw.Draw(big).ellipse((0, 0, size * s - 1, size * s - 1), fill=rgba(GREEN))
+    mask = Image.new("L", big.size, 0)
+    _power(ImageDraw.Draw(mask), s, size)
+    big.paste(Image.new("RGBA", big.size, rgba(WHITE if on else GREEN_DIM)), (0, 0), mask)
+    return reduce(big)
+
+
 # The burn dialogs. Burn\cfg_bk.png (420 x 236, "burn_cfg_dlg.xml") and Burn\erase_bk.png
 # (420 x 248, "burn_erase_dlg.xml"): the view gradient, a two-pixel accent line along the top, a
 # one-pixel edge and a separator above the buttons, 58 pixels from the bottom.
 def _dialog_background(w, h):
-    img = gradient(w, h, BK_TOP, BK_DEEP)
-    draw = ImageDraw.Draw(img)
-    draw.rectangle((0, 0, w - 1, h - 1), outline=rgba(EDGE))
-    draw.rectangle((1, 1, w - 2, 2), fill=rgba(ACCENT))
-    draw.line((16, h - 58, w - 17, h - 58), fill=rgba(SEPARATOR))
-    return img
+    return dialog_background(w, h, h - 58)
 
 
 def burn_config_background():
@@ -606,6 +654,14 @@ IMAGES = {
     # The menu page's template library.
     "MenuPanel/btn_folder_content_s.png": topic_rows,
     "Common/template thumbnail.png": template_tiles,
+    # The progress dialogs, the burn progress dialogs and the shut-down countdown.
+    "Common/add photo_progress_bg.png": progress_dialog_background,
+    "BurnProgress/burn_progress_bk.png": lambda: dialog_background(460, 176, None),
+    "BurnProgress/burn_progress_2pass_bk.png": lambda: dialog_background(460, 232, None),
+    "BurnProgress/separator.png": separator,
+    "BurnProgress/shutdown_off.png": lambda: shutdown_image(False),
+    "BurnProgress/shutdown_on.png": lambda: shutdown_image(True),
+    "ShutDown/shutdown_bk.png": lambda: dialog_background(380, 210, 158),
     # The burn dialogs: recorder configuration and erasing.
     "Burn/cfg_bk.png": burn_config_background,
     "Burn/erase_bk.png": burn_erase_background,
