@@ -43,5 +43,8 @@ rf_floor(rf_module FOLDERS module EXCLUDE ${RF_DLL_ONLY} LINKS rf_pages)
 add_library(Reelforge SHARED ${RF_ROOT}/${RF_DLL_ONLY} ${RF_ROOT}/module/Reelforge.def
             $<TARGET_OBJECTS:reelforge_res>)
 target_link_libraries(Reelforge PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,rf_module> rf_pages)
+# g++ refers to the pure-virtual handler weakly, so nothing would pull it from the run-time
+# library and every pure entry of a table (the exported CQVAuMixerAPI's too) would be zero.
+target_link_options(Reelforge PRIVATE -Wl,--undefined=__cxa_pure_virtual)
 set_target_properties(Reelforge PROPERTIES PREFIX "" OUTPUT_NAME Reelforge
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -7,16 +7,23 @@ add_library(rf_base STATIC ${rf_base_sources})
 target_include_directories(rf_base PUBLIC ${RF_ROOT} ${RF_ROOT}/platform)
 target_link_libraries(rf_base PUBLIC ole32 oleaut32 uuid shlwapi)
 
-# rf_add_test(<name> SOURCES a.cpp ... [LIBS lib ...] [RESOURCES])
+# rf_add_test(<name> SOURCES a.cpp ... [LIBS lib ...] [RESOURCES] [OWN_DESKTOP])
 # One GoogleTest executable run by CTest under Wine. RESOURCES links the module's resource
 # script into the test program, so string-table and dialog lookups find the module's own.
+# OWN_DESKTOP runs it on a Wine desktop and an X display of its own (tests/support/OwnDesktop.cpp,
+# own-display.sh): every program that shows a window takes it (docs/build.md, "Suite conventions").
 function(rf_add_test name)
-  cmake_parse_arguments(T "RESOURCES" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "RESOURCES;OWN_DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_RESOURCES)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:reelforge_res>)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} rf_testsupport GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_OWN_DESKTOP)
+    add_test(NAME ${name} COMMAND ${RF_ROOT}/tests/support/own-display.sh ${RF_ROOT}/scripts/wine-exec
+             $<TARGET_FILE:rf_own_desktop> "Z:$<TARGET_FILE:${name}>")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -44,3 +44,10 @@
 #define IDC_STATIC_MISSING_CLIP         2497
 #define IDC_BUTTON_IGNOREALL            4
 #define IDC_BUTTON_IGNORE               5
+
+// The burn dialogs (res/burn.rc): recorder configuration and erasing; their controls come from
+// "burn_cfg_dlg.xml" and "burn_erase_dlg.xml". IDS_ERASE_PROGRESS_LABEL has no entry: the erase
+// read-out's label reads as empty.
+#define IDD_BURN_CONFIG                 306
+#define IDD_BURN_ERASE                  307
+#define IDS_ERASE_PROGRESS_LABEL        11814

@@ -20,3 +20,37 @@
 #define IDC_CONFIRM_STATIC_MSG          12020
 #define IDC_CONFIRM_BTN_YES             12021
 #define IDC_CONFIRM_BTN_NO              12022
+
+// author_panel.xml: the authoring panel's page tabs (CGRadioButton, one group).
+#define IDC_BUTTON_IMPORTTITLE          11599
+#define IDC_BUTTON_MENU                 11600
+#define IDC_BUTTON_DISCSETTING          11601
+// burn_cfg_dlg.xml: the recorder configuration.
+#define IDC_BURNCFG_STATIC_DRIVE        1362
+#define IDC_BURNCFG_STATIC_SPEED        1363
+#define IDC_BURNCFG_STATIC_DISCSTATUS   1364
+#define IDC_BURNCFG_STATIC_BURNPROOF    1365
+#define IDC_BURNCFG_COMBO_DRIVE         4273
+#define IDC_BURNCFG_COMBO_SPEED         4275
+#define IDC_BURNCFG_STATIC_DISCINFO     4277
+#define IDC_BURNCFG_CHECK_BURNPROOF     4279
+#define IDC_BURNCFG_BTN_OK              5385
+#define IDC_BURNCFG_BTN_CANCEL          5386
+
+// burn_erase_dlg.xml: the erase dialog.
+#define IDC_BURNERASE_STATIC_DRIVE      1355
+#define IDC_BURNERASE_STATIC_METHOD     1356
+#define IDC_BURNERASE_STATIC_DISCINFO   1357
+#define IDC_BURNERASE_STATIC_DISCSTATUS 1358
+#define IDC_BURNERASE_STATIC_PROGRESS   1359
+#define IDC_BURNERASE_STATIC_QUICK      1360
+#define IDC_BURNERASE_STATIC_FULL       1361
+#define IDC_BURNERASE_BTN_REFRESH       4281
+#define IDC_BURNERASE_BTN_EJECT         4282
+#define IDC_BURNERASE_CHECK_QUICK       4283
+#define IDC_BURNERASE_CHECK_FULL        4284
+#define IDC_BURNERASE_SLIDER_PROGRESS   4285
+#define IDC_BURNERASE_COMBO_DRIVE       4291
+#define IDC_BURNERASE_BTN_ERASE         5381
+#define IDC_BURNERASE_BTN_CANCEL        5382
+#define IDC_BURNERASE_STATIC_PERCENT    11814

@@ -1,7 +1,10 @@
 // The demo host: does what the editor does with the module. It writes an InterOp file, imports
 // the quality profiles, loads Reelforge.dll through DllGetClassObject, hands it the simulated
 // authoring engine and a parent window, and drives IReelforge from its own message loop.
-//   ReelforgeDemo.exe [--screenshot FILE.png]
+//   ReelforgeDemo.exe [--press ID]... [--screenshot FILE.png]
+// --press clicks the module's control of that id once the page has painted, as a user would
+// (mouse over it, button down, button up), one after another in the order given; the screenshot
+// follows the last click.
 #include <windows.h>
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "core/IReelforge.h"
@@ -20,12 +23,15 @@ namespace {
 
 const wchar_t kWindowClass[] = L"ReelforgeDemoHost";
 const UINT_PTR kScreenshotTimer = 1;
+const UINT_PTR kPressTimer = 2;
 const UINT kSettleMs = 1500;  // let the page paint before the screenshot
+const UINT kPressMs = 400;    // between two clicks, and after the last before the screenshot
 
 struct DemoState {
     IReelforge* module = nullptr;
     HMODULE dll = nullptr;
     std::wstring screenshot;
+    std::vector<int> presses;   // control ids still to click, in order
     bool created = false;
 };
 DemoState g_demo;
@@ -137,6 +143,37 @@ bool SaveScreenshot(HWND hwnd, const std::wstring& path) {
     return image.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK FindControl(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<ControlSearch*>(lParam);
+    if (::GetDlgCtrlID(hwnd) != search->id || !::IsWindowVisible(hwnd)) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+// A user's click in the middle of the control: the mouse comes over it, the left button goes
+// down and up again. Posted, so the control sees them from the message loop as real input.
+void PressControl(HWND host, int id) {
+    ControlSearch search = {id, nullptr};
+    ::EnumChildWindows(host, FindControl, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) {
+        wprintf(L"demo: no visible control %d to press\n", id);
+        return;
+    }
+    RECT rc;
+    ::GetClientRect(search.found, &rc);
+    const LPARAM at = MAKELPARAM(rc.right / 2, rc.bottom / 2);
+    ::PostMessageW(search.found, WM_MOUSEMOVE, 0, at);
+    ::PostMessageW(search.found, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(search.found, WM_LBUTTONUP, 0, at);
+    wprintf(L"demo: pressed control %d\n", id);
+    fflush(stdout);
+}
+
 void ShutDownModule() {
     if (g_demo.module) {
         if (g_demo.created) g_demo.module->Show(0);
@@ -158,6 +195,17 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         if (g_demo.module && g_demo.created) g_demo.module->Resize(LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_TIMER:
+        if (wParam == kPressTimer) {
+            if (!g_demo.presses.empty()) {
+                PressControl(hwnd, g_demo.presses.front());
+                g_demo.presses.erase(g_demo.presses.begin());
+                ::SetTimer(hwnd, kPressTimer, kPressMs, nullptr);
+                return 0;
+            }
+            ::KillTimer(hwnd, kPressTimer);
+            if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kPressMs, nullptr);
+            return 0;
+        }
         if (wParam == kScreenshotTimer) {
             ::KillTimer(hwnd, kScreenshotTimer);
             const bool ok = SaveScreenshot(hwnd, g_demo.screenshot);
@@ -192,7 +240,14 @@ HRESULT LoadModule(IReelforge** out) {
 
 int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (wcscmp(argv[i], L"--screenshot") == 0 && i + 1 < argc) g_demo.screenshot = argv[++i];
+        if (wcscmp(argv[i], L"--screenshot") == 0 && i + 1 < argc) {
+            g_demo.screenshot = argv[++i];
+        } else if (wcscmp(argv[i], L"--press") == 0 && i + 1 < argc) {
+            wchar_t* end = nullptr;
+            const long id = wcstol(argv[++i], &end, 10);
+            if (end && *end == L'\0' && id > 0 && id <= 0xFFFF) g_demo.presses.push_back(static_cast<int>(id));
+            else wprintf(L"demo: --press wants a control id, not %ls\n", argv[i]);
+        }
     }
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     Gdiplus::GdiplusStartupInput gdiplusInput;
@@ -240,7 +295,9 @@ int wmain(int argc, wchar_t** argv) {
         if (g_demo.created) g_demo.module->Show(1);
         else rc = 3;
     }
-    if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kSettleMs, nullptr);
+    // The clicks, then the screenshot, once the page has painted.
+    if (!g_demo.presses.empty()) ::SetTimer(hwnd, kPressTimer, kSettleMs, nullptr);
+    else if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kSettleMs, nullptr);
 
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -192,7 +192,7 @@ HRESULT CSimBurnJobPart::RunJob() {
         if (b.selectedDrive < 0 || b.selectedDrive >= static_cast<LONG>(m_engine.Drives().size()))
             return HRESULT_FROM_WIN32(ERROR_NOT_READY);
         drive = &m_engine.Drives()[static_cast<size_t>(b.selectedDrive)];
-        if (drive->state != 6 || !drive->medium.present || drive->trayOpen) return HRESULT_FROM_WIN32(ERROR_NOT_READY);
+        if (!drive->Ready() || !drive->medium.present) return HRESULT_FROM_WIN32(ERROR_NOT_READY);
         if (!drive->medium.blank) return HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT);
         if (drive->medium.freeSectors * 2048 < p.RequiredSize()) return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
     }
@@ -318,8 +318,10 @@ HRESULT CSimDrive::GetInquiry(CHAR* inquiry) {
 HRESULT CSimDrive::GetState(LONG* state) {
     SIM_ENTER(6, GetState, state);
     if (!state) return E_POINTER;
-    if (!Drive()) return E_UNEXPECTED;
-    *state = Drive()->state;
+    SimDrive* d = Drive();
+    if (!d) return E_UNEXPECTED;
+    *state = d->ReportedState();
+    if (!d->trayOpen && d->becomingReadyPolls > 0) --d->becomingReadyPolls;
     return S_OK;
 }
 
@@ -336,6 +338,10 @@ HRESULT CSimDrive::EjectTray(LONG open) {
     SIM_ENTER(8, EjectTray, open);
     SimDrive* d = Drive();
     if (!d) return E_UNEXPECTED;
+    if (!open && d->trayOpen && !d->nextMedia.empty()) {
+        d->medium = d->nextMedia.front();  // the disc the user put in
+        d->nextMedia.pop_front();
+    }
     d->trayOpen = open != 0;
     return S_OK;
 }
@@ -371,7 +377,7 @@ HRESULT CSimDiscAccess::AttachDrive(IOXUDrive* drive) {
         --d.busyAttaches;
         return OXU_E_DRIVE_BUSY;
     }
-    if (d.state != 6) return HRESULT_FROM_WIN32(ERROR_NOT_READY);
+    if (!d.Ready()) return HRESULT_FROM_WIN32(ERROR_NOT_READY);
     m_drive = own->Index();
     m_open = false;
     return S_OK;
@@ -438,11 +444,18 @@ HRESULT CSimDiscAccess::GetCdInfo(LONG* o1, LONG* o2, LONG* o3, LONG* o4, LONG* 
     return S_OK;
 }
 
+// The recorder knows its speeds for the disc in it as soon as it is attached: no Open needed.
+const SimMedium* CSimDiscAccess::AttachedMedium() {
+    const SimDrive* d = Attached();
+    return d && d->medium.present && !d->trayOpen ? &d->medium : nullptr;
+}
+
 HRESULT CSimDiscAccess::GetWriteSpeedCount(UINT* count, LONG* second) {
     SIM_ENTER(11, GetWriteSpeedCount, count, second);
     if (!count) return E_POINTER;
-    const SimMedium* m = OpenMedium();
-    if (!m) return E_UNEXPECTED;
+    if (!Attached()) return E_UNEXPECTED;
+    const SimMedium* m = AttachedMedium();
+    if (!m) return HRESULT_FROM_WIN32(ERROR_NOT_READY);
     *count = static_cast<UINT>(m->speeds.size());
     return S_OK;
 }
@@ -450,16 +463,22 @@ HRESULT CSimDiscAccess::GetWriteSpeedCount(UINT* count, LONG* second) {
 HRESULT CSimDiscAccess::GetWriteSpeed(UINT index, float* speed) {
     SIM_ENTER(12, GetWriteSpeed, index, speed);
     if (!speed) return E_POINTER;
-    const SimMedium* m = OpenMedium();
-    if (!m) return E_UNEXPECTED;
+    if (!Attached()) return E_UNEXPECTED;
+    const SimMedium* m = AttachedMedium();
+    if (!m) return HRESULT_FROM_WIN32(ERROR_NOT_READY);
     if (index >= m->speeds.size()) return E_INVALIDARG;
     *speed = m->speeds[index];
     return S_OK;
 }
 
+// The speed the attached recorder writes at next: one of the disc's speeds, for an open disc.
 HRESULT CSimDiscAccess::SetWriteSpeed(float speed) {
     SIM_ENTER(13, SetWriteSpeed, speed);
-    if (!(speed >= 0.0f)) return E_INVALIDARG;
+    const SimMedium* m = OpenMedium();
+    if (!m) return E_UNEXPECTED;
+    bool offered = false;
+    for (float s : m->speeds) offered = offered || s == speed;
+    if (!offered) return E_INVALIDARG;
     m_engine.Burn().writeSpeed = speed;
     return S_OK;
 }
@@ -467,7 +486,7 @@ HRESULT CSimDiscAccess::SetWriteSpeed(float speed) {
 HRESULT CSimDiscAccess::Erase(LONG method, LONG a, LONG b) {
     SIM_ENTER(14, Erase, method, a, b);
     const SimDrive* d = Attached();
-    if (!d || d->state != 6 || !OpenMedium()) return OXU_E_DRIVE_NOT_READY;
+    if (!d || !d->Ready() || !OpenMedium()) return OXU_E_DRIVE_NOT_READY;
     if (method != 1 && method != 2) return E_INVALIDARG;
     if (!d->medium.erasable) return HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT);
     SimErase& e = m_engine.Burn().erase;

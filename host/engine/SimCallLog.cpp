@@ -6,6 +6,15 @@
 
 namespace rf::sim {
 
+void CSimCallLog::Record(SimCall call) {
+    m_calls.push_back(std::move(call));
+    // Copies of both: the observer may replace itself or make further calls.
+    if (const std::function<void(const SimCall&)> observer = m_observer) {
+        const SimCall recorded = m_calls.back();
+        observer(recorded);
+    }
+}
+
 size_t CSimCallLog::Count(const std::wstring& name) const {
     size_t n = 0;
     for (const SimCall& c : m_calls)

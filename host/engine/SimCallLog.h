@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,8 +31,12 @@ class CSimCallLog {
 public:
     static constexpr int kAlways = -1;
 
-    void Record(SimCall call) { m_calls.push_back(std::move(call)); }
+    void Record(SimCall call);
     const std::vector<SimCall>& Calls() const { return m_calls; }
+    // Called with every call as it is recorded, before the operation does its work: a test that
+    // drives a caller which pumps messages posts itself a message here, to look at the caller's
+    // state when that pump runs. An empty function removes the observer.
+    void SetObserver(std::function<void(const SimCall&)> observer) { m_observer = std::move(observer); }
     void Clear() { m_calls.clear(); }
 
     // Calls of one operation, by "Interface::Method".
@@ -55,6 +60,7 @@ private:
     };
     std::vector<SimCall> m_calls;
     std::map<std::wstring, std::vector<Scripted>> m_scripts;
+    std::function<void(const SimCall&)> m_observer;
 };
 
 // Arguments as log text: integers in decimal, input texts quoted, output buffers and records as

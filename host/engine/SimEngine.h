@@ -13,6 +13,7 @@
 #include "project/EngineInterfaces.h"
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -41,11 +42,19 @@ struct SimDrive {
     std::string product = "DVD-RW Recorder";
     std::string revision = "1.00";
     ULONG writableMedia = 2 | 4 | 32 | 128 | 256 | 512;  // 0 = a reader
-    LONG state = 6;               // 6 ready, 5 becoming ready
+    LONG state = 6;               // what GetState answers once settled: 6 ready
+    int becomingReadyPolls = 0;   // GetState polls still answered 5 (becoming ready)
     int busyAttaches = 0;         // attaches still answered OXU_E_DRIVE_BUSY
     bool locked = false;
-    bool trayOpen = false;
+    bool trayOpen = false;        // an open tray: GetState 1, not ready
     SimMedium medium;
+    // Closing the opened tray takes the first of these in place of the medium; with none
+    // queued the medium stays.
+    std::deque<SimMedium> nextMedia;
+
+    // What GetState answers now, without counting a poll.
+    LONG ReportedState() const { return trayOpen ? 1 : becomingReadyPolls > 0 ? 5 : state; }
+    bool Ready() const { return ReportedState() == 6; }
 };
 
 struct SimErase {

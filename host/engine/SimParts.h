@@ -489,6 +489,7 @@ public:
 private:
     SimDrive* Attached();
     SimMedium* OpenMedium();
+    const SimMedium* AttachedMedium();
     LONG m_drive = -1;
     bool m_open = false;
 };

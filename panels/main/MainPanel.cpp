@@ -1,5 +1,6 @@
 #include "panels/main/MainPanel.h"
 
+#include "panels/main/AuthorPanel.h"
 #include "panels/main/PanelManager.h"
 
 #include "core/InterOpFile.h"
@@ -73,7 +74,6 @@ CMainPanel::CMainPanel(CSkinplan* pParentLayout, LPCWSTR lpszLayoutPath, LPCWSTR
                        LPCWSTR lpszWindowName, IUnknown* engine)
     : CFormWnd(pParentLayout, lpszLayoutPath, lpszSkinFolder, lpszResourceHeader, pParent, nID, pViewRect,
                lpszWindowName),
-      m_pAuthorPanel(nullptr),
       m_pDisplayPanel(nullptr),
       m_pDiscBurnPanel(nullptr),
       m_pPanelManager(g_pPanelManager),
@@ -152,6 +152,12 @@ void CMainPanel::CreatePanels() {
             CWnd* panel = CreatePanel(*kind, GetPanelLayoutPath(kind->layoutFile), rect);
             if (!panel) continue;
             if (m_pPanelManager) m_pPanelManager->RegisterPanel(kind->name, panel->GetSafeHwnd(), rect);
+            if (panel == m_pAuthorPanel.get()) {
+                // The first switch creates the pages, which report their progress in this share.
+                m_pAuthorPanel->SetPageProgressRange(fraction, fraction + kind->share);
+                m_pAuthorPanel->SwitchPage(CAuthorPanel::kImportPage);
+                m_pAuthorPanel->SetPageProgressRange(0.0, 0.0);
+            }
             fraction += kind->share;
             ReportStage(kPanelReadyStage, fraction);
         }
@@ -168,12 +174,27 @@ const CMainPanel::PanelKind* CMainPanel::FindPanelKind(LPCWSTR tagName) {
 CWnd* CMainPanel::CreatePanel(const PanelKind& kind, const CString& layoutPath, const CRect& rect) {
     // Each panel is made here, under the module's MFC state, from the main panel's parent layout,
     // the layout path, the skin folder and resource header, this window as parent, kind.id, the
-    // rectangle and Cinebay, once its page's class exists: the display panel, the authoring panel
-    // (which then shows its import page within its share of the stage) and the burn page. A
-    // panel already made, or one whose class is not there yet, gives null and is passed over.
-    (void)kind;
-    (void)layoutPath;
-    (void)rect;
+    // rectangle and Cinebay. A panel already made, or one whose class is not there yet (the
+    // display panel and the burn page come with their pages), gives null and is passed over.
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    switch (kind.id) {
+    case kAuthorPanelId: {
+        if (m_pAuthorPanel) return nullptr;
+        auto panel = std::make_unique<CAuthorPanel>(m_pParentLayout, layoutPath, m_strSkinFolder, m_strResourceHeader,
+                                                    this, kind.id, &rect, m_pCinebay);
+        if (!panel->GetSafeHwnd()) return nullptr;
+        m_pAuthorPanel = std::move(panel);
+        return m_pAuthorPanel.get();
+    }
+    case kDisplayPanelId:
+        // CDisplayPanel.
+        break;
+    case kDiscBurnPanelId:
+        // CDiscBurnPanel.
+        break;
+    default:
+        break;
+    }
     return nullptr;
 }
 
@@ -202,13 +223,17 @@ void CMainPanel::DestroyPanel(LPCWSTR name) {
     for (const PanelKind& kind : kPanelKinds) {
         if (_wcsicmp(name, kind.name) != 0) continue;
         if (m_pPanelManager) m_pPanelManager->UnregisterPanel(kind.name);
+        if (kind.id == kAuthorPanelId && m_pAuthorPanel) {
+            m_pAuthorPanel->DestroyWindow();
+            m_pAuthorPanel.reset();
+        }
         return;
     }
 }
 
 std::array<CWnd*, 3> CMainPanel::PanelWindows() const {
-    // The page classes come with their pages; until then none of the three exists.
-    return {nullptr, nullptr, nullptr};
+    // The display and burn panels come with their pages.
+    return {m_pAuthorPanel.get(), nullptr, nullptr};
 }
 
 void CMainPanel::AttachDisplayHost() {

@@ -43,6 +43,7 @@ public:
     void DetachDisplayHost();
 
     Cinebay* GetCinebay() const { return m_pCinebay; }
+    CAuthorPanel* GetAuthorPanel() const { return m_pAuthorPanel.get(); }
     DataManager* GetDataManager() const { return m_pDataManager.get(); }
     BOOL ArePanelsLoaded() const { return m_nPanelsLoaded != 0; }
 
@@ -78,7 +79,8 @@ private:
     // The authoring, display and burn panels' windows, in that order (null where none exists).
     std::array<CWnd*, 3> PanelWindows() const;
 
-    CAuthorPanel* m_pAuthorPanel;
+    std::unique_ptr<CAuthorPanel> m_pAuthorPanel;
+    // The display and burn panels come with their pages; until then they stay null.
     CDisplayPanel* m_pDisplayPanel;
     CDiscBurnPanel* m_pDiscBurnPanel;
     CPanelManager* m_pPanelManager;   // the process-wide manager, not owned

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,6 @@ using rf::test::ValueNames;
 using rf::test::WriteRaw;
 
 const wchar_t kDefaultKey[] = L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\Default\\";
-bool g_repointed = false;
 
 std::vector<BYTE> Number(int value) {
     return Bytes({value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF, (value >> 24) & 0xFF});
@@ -42,32 +44,42 @@ void WriteNumber(HKEY root, const std::wstring& key, const wchar_t* name, int va
     WriteRaw(root, key, name, REG_BINARY, &value, sizeof(value));
 }
 
-// Runs first in this program: nothing has re-pointed the options yet.
+// At load, before a Create re-points them, the options read the module key that has no caller
+// yet, without auto-save. That lasts until the first re-pointing in a process, so it is checked in
+// a fresh process (GoogleTest's death-test child), whatever ran before it in this one. The child
+// reports what failed on stderr and through its exit code.
+int CheckTheOptionsAtLoad() {
+    std::string failed;
+    auto check = [&failed](bool ok, const char* what) {
+        if (!ok) failed += std::string(what) + "\n";
+    };
+    check(g_regAutoChapSec.Load() && g_regAutoChapSec.Get() == 7, "AutoChapSec is read from the default key");
+    const int changed = 8;
+    g_regAutoChapSec.Set(&changed);
+    check(ReadRaw(HKEY_CURRENT_USER, kDefaultKey, L"AutoChapSec").bytes == Number(7), "auto-save is off");
+    check(g_regCaptureFileName.Load() && wcscmp(g_regCaptureFileName.GetString(), L"capture") == 0,
+          "CaptureFileName is found under the machine root: machine retry is on");
+    check(!g_regWorkDir.Load(), "the user WorkDir has no machine retry");
+    std::fputs(failed.c_str(), stderr);
+    return failed.empty() ? 0 : 1;
+}
+
 TEST(OptionValuesAtLoad, ReadTheDefaultKeyWithoutAutoSave) {
-    if (g_repointed) GTEST_SKIP() << "the options were re-pointed by an earlier test";
     struct Cleanup {
-        ~Cleanup() {
+        Cleanup() { Remove(); }
+        ~Cleanup() { Remove(); }
+        static void Remove() {
             for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) ::RegDeleteTreeW(root, kDefaultKey);
         }
     } cleanup;
     WriteNumber(HKEY_CURRENT_USER, kDefaultKey, L"AutoChapSec", 7);
     WriteText(HKEY_LOCAL_MACHINE, kDefaultKey, L"CaptureFileName", L"capture");
     WriteText(HKEY_LOCAL_MACHINE, kDefaultKey, L"WorkDir", L"C:\\Work");
-
-    ASSERT_TRUE(g_regAutoChapSec.Load());
-    EXPECT_EQ(7, g_regAutoChapSec.Get());
-    const int changed = 8;
-    g_regAutoChapSec.Set(&changed);
-    EXPECT_EQ(Number(7), ReadRaw(HKEY_CURRENT_USER, kDefaultKey, L"AutoChapSec").bytes) << "auto-save is off";
-
-    EXPECT_TRUE(g_regCaptureFileName.Load()) << "machine retry is on";
-    EXPECT_STREQ(L"capture", g_regCaptureFileName.GetString());
-    EXPECT_FALSE(g_regWorkDir.Load()) << "the user WorkDir has no machine retry";
+    EXPECT_EXIT(std::exit(CheckTheOptionsAtLoad()), ::testing::ExitedWithCode(0), "");
 }
 
 class OptionValuesTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_repointed = true; }
     const std::wstring& Key() const { return m_module.Path(); }
     std::wstring ExistingFolder() const {
         std::wstring path = m_module.Folder().Path();

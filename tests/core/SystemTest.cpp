@@ -6,6 +6,7 @@
 #include "core/UIFont.h"
 #include "tests/core/FakeCom.h"
 #include "tests/support/Scratch.h"
+#include "tests/support/SharedState.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -14,7 +15,8 @@
 
 namespace {
 
-const wchar_t kHostKey[] = L"Software\\Veltrane\\Framewright\\9.0";
+// Shared with other programs: the "hostkey" lock.
+using rf::test::kHostKey;
 
 // Sets a string value for the test and puts back what was there before.
 class RegValueScope {

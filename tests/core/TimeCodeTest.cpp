@@ -1,6 +1,7 @@
 #include "core/TimeCode.h"
 
 #include "platform/base/Unique.h"
+#include "tests/support/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@
 
 namespace {
 
-const wchar_t kHostKey[] = L"Software\\Veltrane\\Framewright\\9.0";
+// Shared with other programs: the "hostkey" lock.
+using rf::test::kHostKey;
 
 struct StoredValue {
     bool present = false;

@@ -102,6 +102,44 @@ TEST_F(ShippedSkinTest, MainPanelListsItsPanelsInOrderAndPaintsItsBackground) {
     EXPECT_EQ(400, size.cy);
 }
 
+TEST_F(ShippedSkinTest, AuthorPanelHoldsItsTabsAndListsItsPagesInOrder) {
+    const RECT main = {0, 0, 1024, 768};
+    auto author = Open(L"author_panel.xml", m_style->GetViewTag(), &main);
+    ViewTag* view = author->GetViewTag();
+    ASSERT_NE(nullptr, view);
+    std::vector<std::wstring> markers;
+    for (const BaseTag* tag : view->children) {
+        if (tag->type == kSkinTagMarker) markers.push_back(tag->name);
+    }
+    const std::vector<std::wstring> want = {L"MENU_PANEL", L"IMPORTTITLE_PANEL", L"DISCSETTING_PANEL"};
+    EXPECT_EQ(want, markers);
+
+    // The left part of the main view, whole height; the tab bar above the page area.
+    RECT rect = {};
+    ASSERT_HRESULT_SUCCEEDED(author->GetViewRect(rect));
+    EXPECT_EQ(0, rect.left);
+    EXPECT_EQ(520, rect.right);
+    EXPECT_EQ(768, rect.bottom);
+    RECT pageArea = {};
+    ASSERT_HRESULT_SUCCEEDED(author->GetRectTag(L"RECT_1", pageArea));
+    EXPECT_EQ(36, pageArea.top);
+    for (const wchar_t* tab : {L"IDC_BUTTON_IMPORTTITLE", L"IDC_BUTTON_MENU", L"IDC_BUTTON_DISCSETTING"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(tab)));
+        RECT button = {};
+        ASSERT_HRESULT_SUCCEEDED(author->GetRectTag(tab, button));
+        EXPECT_EQ(100, button.right - button.left);
+        EXPECT_EQ(28, button.bottom - button.top);
+        EXPECT_EQ(pageArea.top, button.bottom) << "the tabs stand on the page area";
+    }
+    // Eight frames of the tabs' size: four unchecked, four checked.
+    HBITMAP strip = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(author->LoadImageW(L"Common\\tab_page.png", strip, 0));
+    const SIZE size = SizeOf(strip);
+    ::DeleteObject(strip);
+    EXPECT_EQ(8 * 100, size.cx);
+    EXPECT_EQ(28, size.cy);
+}
+
 TEST_F(ShippedSkinTest, HelpLayoutServesTheShadowAndTheListBackground) {
     auto help = Open(L"misc_help.xml", nullptr);
     ASSERT_NE(nullptr, help->GetViewTag());

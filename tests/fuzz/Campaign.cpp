@@ -227,11 +227,34 @@ void MakeFolders(const std::wstring& path) {
 
 enum class Outcome { Done, Exception, OutOfMemory };
 
+// The processor time this thread has used, in milliseconds (user and kernel).
+double ThreadCpuMillis() {
+    FILETIME created, exited, kernel, user;
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;   // 100-ns units
+}
+
+// How long one run took: on the clock, and of this thread's own processor time.
+struct RunTime {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Slow is slow of the reader's own doing: its processor time over the limit, or its clock time
+// over four times the limit even at its fastest (time spent waiting on the wineserver, which
+// counts in no processor time of ours). A loaded machine stretches the clock, not the reader's
+// processor time.
+bool IsSlow(const RunTime& t, DWORD slowMs) { return t.cpu > slowMs || t.wall > 4.0 * slowMs; }
+
 // One run of the input; C++ exceptions that leave the reader are findings, never the end.
-Outcome RunOnce(const Target& target, const Session& session, const Bytes& input, size_t index, double* ms,
+Outcome RunOnce(const Target& target, const Session& session, const Bytes& input, size_t index, RunTime* time,
                 std::string* what) {
     g_current.index = index;
     g_current.input = &input;
+    const double cpuStart = ThreadCpuMillis();
     const LONGLONG start = Now();
     g_current.started = start;
     Outcome outcome = Outcome::Done;
@@ -251,28 +274,31 @@ Outcome RunOnce(const Target& target, const Session& session, const Bytes& input
         outcome = Outcome::Exception;
         *what = "an unknown exception";
     }
-    *ms = Millis(Now() - start);
+    time->wall = Millis(Now() - start);
+    time->cpu = ThreadCpuMillis() - cpuStart;
     g_current.started = 0;
     g_current.input = nullptr;
     return outcome;
 }
 
 // One input: run, and when it was slow run it up to four times more, each after a pause, and take
-// the fastest, so a stall of the machine (the wineserver writing the registry out, a loaded
+// the fastest times, so a stall of the machine (the wineserver writing the registry out, a loaded
 // suite beside) is not taken for a slow input while a slow input stays slow every time.
 void RunInput(const Target& target, const Session& session, const Bytes& input, size_t index, const std::string& how) {
     g_current.faults = 0;
     g_current.refused = 0;
-    double ms = 0;
+    RunTime time;
     std::string what;
-    Outcome outcome = RunOnce(target, session, input, index, &ms, &what);
-    for (int again = 0; again < 4 && outcome == Outcome::Done && g_current.faults == 0 && ms > g_options.slowMs;
-         ++again) {
+    Outcome outcome = RunOnce(target, session, input, index, &time, &what);
+    for (int again = 0;
+         again < 4 && outcome == Outcome::Done && g_current.faults == 0 && IsSlow(time, g_options.slowMs); ++again) {
         ::Sleep(200);   // not a wait for a condition: time for a stall to pass before timing again
-        double retry = 0;
+        RunTime retry;
         outcome = RunOnce(target, session, input, index, &retry, &what);
-        if (retry < ms) ms = retry;
+        if (retry.wall < time.wall) time.wall = retry.wall;
+        if (retry.cpu < time.cpu) time.cpu = retry.cpu;
     }
+    const double ms = time.wall;
     ++g_totals.inputs;
     const char* name = target.name;
     const unsigned long n = static_cast<unsigned long>(index);
@@ -295,11 +321,11 @@ void RunInput(const Target& target, const Session& session, const Bytes& input, 
             static_cast<unsigned long>(g_current.refused.load() >> 20),
             outcome == Outcome::OutOfMemory ? " and the reader let std::bad_alloc out" : "", path);
     }
-    if (ms > g_options.slowMs) {
+    if (IsSlow(time, g_options.slowMs)) {
         ++g_totals.slow;
         SaveInput("slow", index, input, path);
-        Say("%s: input #%lu (%s) took %.0f ms, over %lu ms, saved as %ls\n", name, n, described, ms, g_options.slowMs,
-            path);
+        Say("%s: input #%lu (%s) took %.0f ms (%.0f ms of processor time), over %lu ms, saved as %ls\n", name, n,
+            described, ms, time.cpu, g_options.slowMs, path);
     }
     if (ms > g_totals.slowestMs) {
         g_totals.slowestMs = ms;

@@ -2,6 +2,7 @@
 #include "core/InterOpFile.h"
 #include "core/LangStringTable.h"
 #include "module/ReelforgeImpl.h"
+#include "panels/main/AuthorPanel.h"
 #include "panels/main/PanelManager.h"
 #include "host/engine/SimEngine.h"
 #include "platform/base/Unique.h"
@@ -151,9 +152,10 @@ TEST_F(Startup, CreateReportsTheWeightedStages) {
     const std::vector<UINT> percents = Percents();
     ASSERT_FALSE(percents.empty());
     // RF_PREREQUISITE 0..9 with its fractions; RF_CREATECINEBAY 9..18 with the profile fill;
-    // RF_LOGININQSM skipped (18 to 25); the engine preparation 25..62; RF_PANELREADY 62..100.
+    // RF_LOGININQSM skipped (18 to 25); the engine preparation 25..62; RF_PANELREADY 62..100,
+    // the authoring panel's half of it (the only panel yet) at 81.
     EXPECT_EQ((std::vector<UINT>{0, 0, 1, 2, 4, 5, 7, 9, 9, 9, 9, 10, 10, 11, 11, 12, 12, 13, 14, 15, 15, 17, 18,
-                                 25, 33, 53, 53, 62, 62, 100}),
+                                 25, 33, 53, 53, 62, 62, 81, 100}),
               percents);
     EXPECT_EQ(0u, percents.front());
     EXPECT_EQ(100u, percents.back());
@@ -179,6 +181,33 @@ TEST_F(Startup, CreateReportsTheWeightedStages) {
     EXPECT_TRUE(m_object->IsVisible());
     EXPECT_EQ(S_OK, m_object->Show(0));
     EXPECT_FALSE(m_object->IsVisible());
+}
+
+TEST_F(Startup, TheMainPanelMakesTheAuthoringPanelInItsShareOfTheStage) {
+    ASSERT_EQ(S_OK, Create());
+    HWND main = g_pPanelManager->GetPanelWnd(kMainPanelName);
+    HWND author = g_pPanelManager->GetPanelWnd(kAuthorPanelName);
+    ASSERT_TRUE(author) << "registered as AUTHOR_PANEL";
+    EXPECT_EQ(main, ::GetParent(author));
+    EXPECT_EQ(static_cast<int>(kAuthorPanelId), ::GetDlgCtrlID(author));
+    auto* panel = DYNAMIC_DOWNCAST(CAuthorPanel, CWnd::FromHandlePermanent(author));
+    ASSERT_NE(nullptr, panel);
+    EXPECT_TRUE(panel->ArePagesLoaded()) << "the first switch ran";
+    EXPECT_EQ(CAuthorPanel::kImportPage, panel->GetCurrentPage());
+    EXPECT_EQ(0.0, panel->GetPageProgressStart()) << "the range is reset after the switch";
+    EXPECT_EQ(0.0, panel->GetPageProgressEnd());
+    // The display panel before it in the layout makes nothing and reports nothing: the
+    // authoring panel's share is the first, 62 + 0.5 x 38.
+    const std::vector<UINT> percents = Percents();
+    ASSERT_GE(percents.size(), 2u);
+    EXPECT_EQ(81u, percents[percents.size() - 2]);
+
+    // Unload takes it away with its registration; the next Create makes a fresh one.
+    EXPECT_EQ(S_OK, m_object->Unload());
+    EXPECT_EQ(nullptr, g_pPanelManager->GetPanelWnd(kAuthorPanelName));
+    EXPECT_FALSE(::IsWindow(author));
+    EXPECT_EQ(S_OK, Create());
+    EXPECT_TRUE(::IsWindow(g_pPanelManager->GetPanelWnd(kAuthorPanelName)));
 }
 
 TEST_F(Startup, SecondCreateOnlyReloadsThePanels) {

@@ -30,6 +30,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     }
 }
 
+bool WaitUntilActive(HWND hwnd, DWORD timeoutMs) {
+    return PumpUntil([hwnd] { return ::GetActiveWindow() == hwnd; }, timeoutMs);
+}
+
 TestWindow::TestWindow(int width, int height, bool visible) {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = WndProc;

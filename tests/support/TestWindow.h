@@ -15,6 +15,11 @@ int PumpMessages();
 // Pumps until done() is true or timeoutMs have passed, waiting for new messages in between;
 // returns done().
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+// Pumps until hwnd (a window of this thread) is the active window, at most timeoutMs; returns
+// whether it is. Activation arrives through the window system, after the call that asked for it:
+// a test that relies on it (an owner taken from the last active popup, a focus that needs an
+// active top-level window) waits for it first.
+bool WaitUntilActive(HWND hwnd, DWORD timeoutMs = 5000);
 
 // A top-level window of its own class (white background, DefWindowProc), shown without being
 // activated when visible. The messages it receives are logged.

@@ -525,16 +525,197 @@ def kind_icon(draw_fn):
     return img
 
 
-# Common\template thumbnail.png: a chapter's slot, eight 101 x 88 frames: normal, hover, pressed,
-# (unused), then the same three for the selected chapter. The picture (10, 5, 90, 65) and the
-# label (5, 68, 95, 82) are drawn over it; the strip draws a frame 100 x 87, or 100 x 115 from 12
-# pixels higher for tall pictures.
-def chapter_slot():
-    looks = [(FACE_LOW, BK_TOP, EDGE), (FACE, FACE_LOW, ACCENT), (FACE_HOT_LOW, FACE_LOW, ACCENT_DOWN),
-             (OFF_FACE, OFF_FACE, OFF_EDGE),
-             (ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT), (ACCENT, ACCENT_DOWN, ACCENT_HOT),
-             (ACCENT_DOWN_LOW, ACCENT_DOWN_LOW, ACCENT_DOWN), (OFF_EDGE, OFF_EDGE, OFF_EDGE)]
-    return strip([rounded_face(101, 88, 5, top, bottom, edge) for top, bottom, edge in looks])
+# The authoring panel: the page area's background, the tab bar and the page tabs. The checked tab
+# runs into the page area below it; the others sit back in the bar.
+PANEL_TOP = (0x25, 0x29, 0x31)
+PANEL_BOTTOM = (0x1A, 0x1C, 0x21)
+TABBAR_TOP = (0x13, 0x15, 0x19)
+TABBAR_BOTTOM = (0x18, 0x1A, 0x1F)
+
+
+# Common\panel_bk.png: the page area, stretched over it.
+def panel_background():
+    return gradient(64, 256, PANEL_TOP, PANEL_BOTTOM)
+
+
+# Common\tabbar_bk.png: the tab bar, 36 pixels high (stretched across), its last row a separator.
+def tabbar_background():
+    img = gradient(64, 36, TABBAR_TOP, TABBAR_BOTTOM)
+    px = img.load()
+    for x in range(64):
+        px[x, 35] = rgba(SEPARATOR)
+    return img
+
+
+# Common\edge_v.png: the panel's right edge, one column stretched down.
+def panel_edge():
+    return Image.new("RGBA", (1, 16), rgba(SEPARATOR))
+
+
+def _top_tab(width, height, radius, top, bottom, edge, accent=None):
+    """A tab rounded at the top only: drawn taller than the frame and cut, so its lower corners
+    lie outside; an optional two-pixel accent line along its top edge."""
+    s = SCALE
+    tall = (height + radius + 1) * s
+    mask = Image.new("L", (width * s, tall), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((0, 0, width * s - 1, tall - 1), radius * s, fill=255)
+    inner = Image.new("L", (width * s, tall), 0)
+    ImageDraw.Draw(inner).rounded_rectangle((s, s, width * s - 1 - s, tall - 1), max(0, radius - 1) * s, fill=255)
+    fill = gradient(width * s, tall, top, bottom)
+    big = blank(width * s, tall)
+    big.paste(Image.new("RGBA", big.size, rgba(edge)), (0, 0), mask)
+    big.paste(fill, (0, 0), inner)
+    if accent is not None:
+        line = Image.new("L", big.size, 0)
+        ImageDraw.Draw(line).rectangle((0, 0, width * s - 1, 2 * s - 1), fill=255)
+        line.paste(0, (0, 0), Image.eval(mask, lambda v: 255 - v))
+        big.paste(Image.new("RGBA", big.size, rgba(accent)), (0, 0), line)
+    return reduce(big.crop((0, 0, width * s, height * s)))
+
+
+# Common\tab_page.png: the page tabs, eight 100 x 28 frames (normal, hover, pressed, disabled;
+# then the same checked). The caption is drawn by the control, white, or #747881 disabled.
+def page_tab():
+    w, h, r = 100, 28, 5
+    return strip([
+        _top_tab(w, h, r, (0x24, 0x27, 0x2E), (0x1D, 0x20, 0x25), OFF_EDGE),
+        _top_tab(w, h, r, FACE_HOT, FACE_HOT_LOW, EDGE),
+        _top_tab(w, h, r, ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN),
+        _top_tab(w, h, r, OFF_FACE, OFF_FACE, OFF_EDGE),
+        _top_tab(w, h, r, (0x34, 0x39, 0x43), PANEL_TOP, EDGE, ACCENT),
+        _top_tab(w, h, r, (0x3C, 0x42, 0x4D), PANEL_TOP, EDGE, ACCENT_HOT),
+        _top_tab(w, h, r, ACCENT_DOWN, PANEL_TOP, ACCENT_DOWN, ACCENT_DOWN),
+        _top_tab(w, h, r, OFF_EDGE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+    ])
+
+
+# The menu page's template library. MenuPanel\btn_folder_content_s.png: the topic rows, eight
+# 134 x 22 frames (normal, hover, pressed, unused; the same for the selected topic). Opaque, so
+# the rows look the same over any background; the row draws its name from x 7.
+def _topic_row(face, edge=None, bar=None):
+    img = Image.new("RGBA", (134, 22), rgba(ROW))
+    if face is not None:
+        img.alpha_composite(rounded_face(134, 22, 3, face[0], face[1], edge))
+    px = img.load()
+    if face is None:
+        for x in range(134):
+            px[x, 21] = rgba(SEPARATOR)
+    if bar is not None:
+        for y in range(3, 19):
+            for x in range(0, 3):
+                px[x, y] = rgba(bar)
+    return img
+
+
+def topic_rows():
+    return strip([
+        _topic_row(None),
+        _topic_row((FACE_HOT, FACE_HOT_LOW), EDGE),
+        _topic_row((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN),
+        _topic_row(None),
+        _topic_row((FACE, FACE_LOW), ACCENT, ACCENT),
+        _topic_row((FACE_HOT, FACE_HOT_LOW), ACCENT_HOT, ACCENT_HOT),
+        _topic_row((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN, WHITE),
+        _topic_row(None),
+    ])
+
+
+# Common\template thumbnail.png: the template tiles, eight 101 x 88 frames (normal, hover, pressed,
+# unused; the same for the selected tile). The tile draws its picture in at most 80 x 60 centred
+# on (51, 36) and its caption above y 84; a selected tile has a two-pixel accent edge. The title
+# list's chapter strip draws its chapter slots from the same frames (picture (10, 5, 90, 65), label
+# (5, 68, 95, 82)), 100 x 87, or 100 x 115 from 12 pixels higher for tall pictures.
+def _tile(top, bottom, edge, thick=False):
+    if thick:
+        img = rounded_face(101, 88, 5, edge, edge, edge)
+        img.alpha_composite(rounded_face(99, 86, 4, top, bottom, edge), (1, 1))
+    else:
+        img = rounded_face(101, 88, 5, top, bottom, edge)
+    # The well behind the picture.
+    well = rounded_face(84, 64, 2, BK_DEEP, BK_DEEP, GROOVE)
+    img.alpha_composite(well, (9, 4))
+    return img
+
+
+def template_tiles():
+    return strip([
+        _tile(BK_TOP, GROOVE, EDGE),
+        _tile(FACE_LOW, BK_TOP, ACCENT),
+        _tile(ACCENT_DOWN_LOW, FACE_LOW, ACCENT_DOWN),
+        _tile(OFF_FACE, OFF_FACE, OFF_EDGE),
+        _tile(FACE_LOW, BK_TOP, ACCENT, True),
+        _tile(FACE, FACE_LOW, ACCENT_HOT, True),
+        _tile(ACCENT_DOWN_LOW, FACE_LOW, WHITE, True),
+        _tile(OFF_FACE, OFF_FACE, OFF_EDGE, True),
+    ])
+
+
+# The burn dialogs. Burn\cfg_bk.png (420 x 236, "burn_cfg_dlg.xml") and Burn\erase_bk.png
+# (420 x 248, "burn_erase_dlg.xml"): the view gradient, a two-pixel accent line along the top, a
+# one-pixel edge and a separator above the buttons, 58 pixels from the bottom.
+def _dialog_background(w, h):
+    img = gradient(w, h, BK_TOP, BK_DEEP)
+    draw = ImageDraw.Draw(img)
+    draw.rectangle((0, 0, w - 1, h - 1), outline=rgba(EDGE))
+    draw.rectangle((1, 1, w - 2, 2), fill=rgba(ACCENT))
+    draw.line((16, h - 58, w - 17, h - 58), fill=rgba(SEPARATOR))
+    return img
+
+
+def burn_config_background():
+    return _dialog_background(420, 236)
+
+
+def burn_erase_background():
+    return _dialog_background(420, 248)
+
+
+# Burn\combo_<width>.png: a drop-down face, four frames of width x 24 (the combo's size, so
+# nothing is stretched); the square at the right end holds the arrow behind a separator.
+def _combo_frame(w, h, top, bottom, edge, arrow):
+    img = rounded_face(w, h, 4, top, bottom, edge)
+    draw = ImageDraw.Draw(img)
+    draw.line((w - h, 4, w - h, h - 5), fill=rgba(edge))
+    square = glyph(h, h, _arrow("down", h, h), arrow)
+    img.alpha_composite(square, (w - h, 0))
+    return img
+
+
+def combo_face(w):
+    h = 24
+    return strip([
+        _combo_frame(w, h, FACE, FACE_LOW, EDGE, GLYPH),
+        _combo_frame(w, h, FACE_HOT, FACE_HOT_LOW, ACCENT, GLYPH_HOT),
+        _combo_frame(w, h, ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        _combo_frame(w, h, OFF_FACE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+    ])
+
+
+def _refresh_glyph(draw, s):
+    width = int(1.8 * s)
+    draw.arc((6 * s, 6 * s, 18 * s, 18 * s), 300, 230, fill=255, width=width)
+    draw.polygon([(5.2 * s, 5.4 * s), (10.6 * s, 6.6 * s), (6.4 * s, 10.8 * s)], fill=255)
+
+
+def _eject_glyph(draw, s):
+    draw.polygon([(12 * s, 6 * s), (18 * s, 13 * s), (6 * s, 13 * s)], fill=255)
+    draw.rectangle((6 * s, 15 * s, 18 * s, 17.6 * s), fill=255)
+
+
+# Burn\btn_refresh.png and Burn\btn_eject.png: the erase dialog's icon buttons, four 24 x 24
+# frames: a glyph on the button face.
+def _icon_button(draw_fn):
+    def frame(top, bottom, edge, colour):
+        img = rounded_face(24, 24, 4, top, bottom, edge)
+        img.alpha_composite(glyph(24, 24, draw_fn, colour))
+        return img
+    return strip([
+        frame(FACE, FACE_LOW, EDGE, GLYPH),
+        frame(FACE_HOT, FACE_HOT_LOW, ACCENT, GLYPH_HOT),
+        frame(ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        frame(OFF_FACE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+    ])
+
 
 IMAGES = {
     "Common/btn_text.png": button_text,
@@ -564,6 +745,22 @@ IMAGES = {
     # The yes/no question.
     "ConfirmDlg/confirm_bk.png": confirm_background,
     "ConfirmDlg/confirm_icon.png": confirm_icon,
+    # The authoring panel.
+    "Common/panel_bk.png": panel_background,
+    "Common/tabbar_bk.png": tabbar_background,
+    "Common/edge_v.png": panel_edge,
+    "Common/tab_page.png": page_tab,
+    # The menu page's template library.
+    "MenuPanel/btn_folder_content_s.png": topic_rows,
+    "Common/template thumbnail.png": template_tiles,
+    # The burn dialogs: recorder configuration and erasing.
+    "Burn/cfg_bk.png": burn_config_background,
+    "Burn/erase_bk.png": burn_erase_background,
+    "Burn/combo_260.png": lambda: combo_face(260),
+    "Burn/combo_196.png": lambda: combo_face(196),
+    "Burn/combo_120.png": lambda: combo_face(120),
+    "Burn/btn_refresh.png": lambda: _icon_button(_refresh_glyph),
+    "Burn/btn_eject.png": lambda: _icon_button(_eject_glyph),
     # The title list and its chapter strip.
     "ImportTitle/content_nf.png": title_content,
     "ImportTitle/show chapter_bg.PNG": chapter_strip_background,
@@ -579,7 +776,6 @@ IMAGES = {
     "ImportTitle/btn_next.png": lambda: icon_button(_next_glyph),
     "ImportTitle/btn_last.png": lambda: icon_button(_last_glyph),
     "ImportTitle/btn_switch.png": lambda: icon_button(_switch_glyph),
-    "Common/template thumbnail.png": chapter_slot,
 }
 
 

@@ -208,4 +208,80 @@ TEST_F(SimBurn, DrivesDiscAccessAndEraseBehaveLikeARecorder) {
     EXPECT_EQ(L"IOXUFormatCapacity::GetFreeSectors(ptr, 0, 0)", sim->Log().Calls().back().Text());
 }
 
+// What the burn checks wait for and change: a drive becoming ready over a scripted number of
+// polls, an open tray, the next disc put in when the tray closes, speeds known once attached.
+TEST_F(SimBurn, ADriveBecomesReadyTakesDiscsThroughItsTrayAndKnowsItsSpeedsOnceAttached) {
+    rf::sim::SimDrive& d = sim->Drives()[0];
+    d.becomingReadyPolls = 2;
+    rf::sim::SimMedium rewritable;
+    rewritable.blank = false;
+    rewritable.erasable = true;
+    rewritable.speeds = {2.0f, 4.0f};
+    d.nextMedia.push_back(rewritable);
+
+    ComPtr<IOXUBurningEngine> burning;
+    ASSERT_EQ(S_OK, sim->Get<IOXUDiscManager>()->GetBurningEngine(burning.put()));
+    ComPtr<IOXUDrive> drive;
+    ASSERT_EQ(S_OK, burning->GetDrive(0, drive.put()));
+    ComPtr<IUnknown> component;
+    ASSERT_EQ(S_OK, burning->GetComponent(OXUCOMP_DiscAccess, component.put()));
+    ComPtr<IOXUDiscAccess> access;
+    ASSERT_EQ(S_OK, component->QueryInterface(IID_IOXUDiscAccess, access.put_void()));
+
+    LONG state = 0;
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_NOT_READY), access->AttachDrive(drive.get())) << "still becoming ready";
+    std::vector<LONG> states;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(S_OK, drive->GetState(&state));
+        states.push_back(state);
+    }
+    EXPECT_EQ((std::vector<LONG>{5, 5, 6}), states);
+
+    UINT count = 0;
+    float speed = 0;
+    EXPECT_EQ(E_UNEXPECTED, access->GetWriteSpeedCount(&count, nullptr)) << "not attached";
+    ASSERT_EQ(S_OK, access->AttachDrive(drive.get()));
+    ASSERT_EQ(S_OK, access->GetWriteSpeedCount(&count, nullptr)) << "known before Open";
+    EXPECT_EQ(3u, count);
+    ASSERT_EQ(S_OK, access->GetWriteSpeed(2, &speed));
+    EXPECT_FLOAT_EQ(16.0f, speed);
+    EXPECT_EQ(E_UNEXPECTED, access->SetWriteSpeed(8.0f)) << "the disc is not open";
+    ASSERT_EQ(S_OK, access->Open());
+    EXPECT_EQ(E_INVALIDARG, access->SetWriteSpeed(6.0f)) << "not a speed of this disc";
+    ASSERT_EQ(S_OK, access->SetWriteSpeed(8.0f));
+    EXPECT_FLOAT_EQ(8.0f, sim->Burn().writeSpeed);
+    ASSERT_EQ(S_OK, access->EndAccess());
+    ASSERT_EQ(S_OK, access->DetachDrive());
+
+    ASSERT_EQ(S_OK, drive->EjectTray(1));
+    ASSERT_EQ(S_OK, drive->GetState(&state));
+    EXPECT_EQ(1, state) << "an open tray is not ready";
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_NOT_READY), access->AttachDrive(drive.get()));
+    EXPECT_TRUE(d.medium.blank) << "the disc stays in until the tray closes";
+    ASSERT_EQ(S_OK, drive->EjectTray(0));
+    ASSERT_EQ(S_OK, drive->GetState(&state));
+    EXPECT_EQ(6, state);
+    EXPECT_FALSE(d.medium.blank) << "the queued disc went in";
+    EXPECT_TRUE(d.medium.erasable);
+    EXPECT_TRUE(d.nextMedia.empty());
+    ASSERT_EQ(S_OK, drive->EjectTray(1));
+    ASSERT_EQ(S_OK, drive->EjectTray(0));
+    EXPECT_TRUE(d.medium.erasable) << "nothing queued: the disc stays";
+    ASSERT_EQ(S_OK, access->AttachDrive(drive.get()));
+    ASSERT_EQ(S_OK, access->GetWriteSpeedCount(&count, nullptr));
+    EXPECT_EQ(2u, count) << "the new disc's speeds";
+}
+
+TEST_F(SimBurn, AnObserverSeesEveryCallAsItIsMade) {
+    std::vector<std::wstring> seen;
+    sim->Log().SetObserver([&](const rf::sim::SimCall& call) {
+        seen.push_back(call.Text());
+        if (seen.size() == 1) sim->Get<IOXUEngine>()->GetDiscType();  // a call from inside the observer
+    });
+    sim->Get<IOXUEngine>()->GetTvSystem();
+    sim->Log().SetObserver(nullptr);
+    sim->Get<IOXUEngine>()->GetTvSystem();
+    EXPECT_EQ((std::vector<std::wstring>{L"IOXUEngine::GetTvSystem()", L"IOXUEngine::GetDiscType()"}), seen);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "AfxTestSupport.h"
+#include "tests/support/ModalAnswer.h"
 
 #include <cstdlib>
 #include <vector>
@@ -73,55 +74,18 @@ TEST(ModuleState, ManageStateNestsAndRestores) {
     EXPECT_EQ(own, AfxGetModuleState());
 }
 
-// Answers every message box on this thread with a chosen button and records what it showed.
-class MessageBoxAnswerer {
-public:
-    explicit MessageBoxAnswerer(int button) {
-        s_button = button;
-        s_captions.clear();
-        s_texts.clear();
-        m_hook = ::SetWindowsHookExW(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
-    }
-    ~MessageBoxAnswerer() { ::UnhookWindowsHookEx(m_hook); }
-
-    static std::vector<std::wstring> s_captions;
-    static std::vector<std::wstring> s_texts;
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        const HWND box = reinterpret_cast<HWND>(wParam);
-        WCHAR cls[16] = {};
-        if (code == HCBT_ACTIVATE && box != s_last && ::GetClassNameW(box, cls, 16) && !wcscmp(cls, L"#32770")) {
-            s_last = box;
-            WCHAR text[256] = {};
-            ::GetWindowTextW(box, text, 256);
-            s_captions.push_back(text);
-            text[0] = L'\0';
-            ::GetDlgItemTextW(box, 0xFFFF, text, 256);
-            s_texts.push_back(text);
-            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(s_button, BN_CLICKED), 0);
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
-    static int s_button;
-    static HWND s_last;
-    HHOOK m_hook;
-};
-std::vector<std::wstring> MessageBoxAnswerer::s_captions;
-std::vector<std::wstring> MessageBoxAnswerer::s_texts;
-int MessageBoxAnswerer::s_button = IDOK;
-HWND MessageBoxAnswerer::s_last = nullptr;
-
 TEST(AfxMessageBoxes, CaptionIsTheAppNameAndTheButtonIsReturned) {
     CWinApp app(L"Reelforge Test");
-    MessageBoxAnswerer answer(IDNO);
+    // Each box is seen once, when it shows: its activation is the window system's to give.
+    rf::test::ModalAnswer answer;
+    answer.Press(IDNO).Press(IDNO);
     EXPECT_EQ(IDNO, AfxMessageBox(L"Please execute profile.reg first", MB_YESNO));
     EXPECT_EQ(IDNO, AfxMessageBox(IDS_AFXTEST_HELLO, MB_YESNO | MB_ICONQUESTION));
-    ASSERT_EQ(2u, MessageBoxAnswerer::s_captions.size());
-    EXPECT_EQ(L"Reelforge Test", MessageBoxAnswerer::s_captions[0]);
-    EXPECT_EQ(L"Please execute profile.reg first", MessageBoxAnswerer::s_texts[0]);
-    EXPECT_EQ(L"Hello from the table", MessageBoxAnswerer::s_texts[1]);
+    ASSERT_EQ(2u, answer.Seen().size());
+    EXPECT_EQ(L"Reelforge Test", answer.Seen()[0].caption);
+    EXPECT_EQ(L"Reelforge Test", answer.Seen()[1].caption);
+    EXPECT_EQ(L"Please execute profile.reg first", answer.Seen()[0].text);
+    EXPECT_EQ(L"Hello from the table", answer.Seen()[1].text);
 }
 
 }  // namespace

@@ -183,7 +183,9 @@ TEST(Dialog, NestedModalDialogsDisableTheirOwnersInTurn) {
     INT_PTR innerResult = 0;
     bool outerDisabledDuringInner = false, outerEnabledAfter = false, ownerStillDisabled = false;
     answer.EndWith(1, [&](HWND outerHwnd) {
-        // Opened for the window under the running dialog: it belongs to that dialog.
+        // Opened for the window under the running dialog: it belongs to that dialog, found as the
+        // owner's last active popup once the running dialog has been activated.
+        ASSERT_TRUE(rf::test::WaitUntilActive(outerHwnd)) << "the running dialog becomes active";
         CNameDialog inner(CWnd::FromHandle(owner), &log);
         innerResult = inner.DoModal();
         outerEnabledAfter = ::IsWindowEnabled(outerHwnd);

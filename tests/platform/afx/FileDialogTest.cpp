@@ -4,6 +4,7 @@
 #include <afxdlgs.h>
 
 #include "tests/platform/afx/WindowTestSupport.h"
+#include "tests/support/ExplorerDialog.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/Scratch.h"
 
@@ -97,36 +98,6 @@ TEST(FileDialogAnswer, PathsComeOneByOneWithinTheBuffer) {
     EXPECT_EQ(std::vector<std::wstring>{L"C:\\d\\aaaaaaa"}, AllPaths(dialog));
 }
 
-BOOL CALLBACK FindList(HWND hWnd, LPARAM found) {
-    WCHAR name[32] = {};
-    ::GetClassNameW(hWnd, name, ARRAYSIZE(name));
-    if (std::wstring(name) != L"SysListView32") return TRUE;
-    *reinterpret_cast<HWND*>(found) = hWnd;
-    return FALSE;
-}
-
-// Selects the named files in the Explorer dialog's list as a user would, noting what the list
-// shows. When a name is missing the dialog is cancelled, so a test never waits on it.
-void SelectInList(HWND dialog, const std::vector<std::wstring>& names, std::vector<std::wstring>& listed) {
-    HWND list = nullptr;
-    ::EnumChildWindows(dialog, &FindList, reinterpret_cast<LPARAM>(&list));
-    const int count = list ? static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
-    size_t selected = 0;
-    for (int i = 0; i < count; ++i) {
-        WCHAR text[MAX_PATH] = {};
-        LVITEMW item = {};
-        item.pszText = text;
-        item.cchTextMax = ARRAYSIZE(text);
-        ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        listed.push_back(text);
-        if (std::find(names.begin(), names.end(), text) == names.end()) continue;
-        item.stateMask = item.state = LVIS_SELECTED;
-        ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        ++selected;
-    }
-    if (selected != names.size()) ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-}
-
 // Notes what it sees of the dialog when the selection changes.
 class CImportDialog : public CFileDialog {
 public:
@@ -178,7 +149,7 @@ TEST_F(FileDialogTest, AMultiSelectAnswerIsParsedIntoPaths) {
     std::vector<std::wstring> listed;
     answer.Press(IDOK, [&](HWND shown) {
         explorer = shown;
-        SelectInList(shown, {L"clip one.mpg", L"clip two.mpg"}, listed);
+        rf::test::SelectInList(shown, {L"clip one.mpg", L"clip two.mpg"}, listed);
     });
     EXPECT_EQ(IDOK, dialog.DoModal());
     ASSERT_EQ(1u, answer.Seen().size());
@@ -204,7 +175,7 @@ TEST_F(FileDialogTest, CancelLeavesNoAnswer) {
     dialog.m_ofn.lpstrInitialDir = bare.c_str();
     rf::test::ModalAnswer answer;
     std::vector<std::wstring> listed;
-    answer.Press(IDCANCEL, [&](HWND shown) { SelectInList(shown, {L"clip one.mpg"}, listed); });
+    answer.Press(IDCANCEL, [&](HWND shown) { rf::test::SelectInList(shown, {L"clip one.mpg"}, listed); });
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     EXPECT_EQ(1u, answer.Seen().size());
     EXPECT_EQ(nullptr, dialog.GetStartPosition());

@@ -1,9 +1,11 @@
 // Tooltips: tools added for whole windows and rectangles, texts from strings and the string
-// table, updated and removed; delays; a relayed mouse move showing the tip.
+// table, updated and removed; delays; a relayed mouse move showing the tip, also with another
+// program's window over the host.
 #include <afxcmn.h>
 
 #include "AfxCtlTestIds.h"
 #include "tests/platform/afx/WindowTestSupport.h"
+#include "tests/support/PlantedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,19 @@ ToolSeen EnumTool(const CToolTipCtrl& tip, int index) {
     return seen;
 }
 
+// Puts the cursor back where it was for the program's other tests: a window under a moved cursor
+// gets mouse input from it.
+class KeptCursor {
+public:
+    KeptCursor() { ::GetCursorPos(&m_at); }
+    ~KeptCursor() { ::SetCursorPos(m_at.x, m_at.y); }
+    KeptCursor(const KeptCursor&) = delete;
+    KeptCursor& operator=(const KeptCursor&) = delete;
+
+private:
+    POINT m_at = {};
+};
+
 class ToolTipTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,6 +56,21 @@ protected:
         host.MoveWindow(0, 0, 300, 200);
         ASSERT_TRUE(button.Create(L"Burn", WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 120, 60), &host, 51));
     }
+
+    // A mouse move over the button as the host's loop relays it, with the real cursor there: the
+    // tip checks the cursor and the window under it when its show timer fires.
+    MSG MoveOverTheButton() {
+        CPoint inside(50, 20);
+        CPoint screen = inside;
+        button.ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
+        MSG move = {button.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y)};
+        move.pt = screen;
+        move.time = ::GetTickCount();
+        return move;
+    }
+
+    KeptCursor cursor;
     CHostWnd host;
     CButton button;
 };
@@ -107,13 +137,7 @@ TEST_F(ToolTipTest, ARelayedMouseMoveShowsTheTipUnlessDeactivated) {
     ASSERT_TRUE(tip.Create(&host, TTS_ALWAYSTIP));
     ASSERT_TRUE(tip.AddTool(&button, L"Burn the disc"));
     tip.SetDelayTime(TTDT_INITIAL, 1);
-    CPoint inside(50, 20);
-    CPoint screen = inside;
-    button.ClientToScreen(&screen);
-    ::SetCursorPos(screen.x, screen.y);
-    MSG move = {button.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y)};
-    move.pt = screen;
-    move.time = ::GetTickCount();
+    MSG move = MoveOverTheButton();
 
     tip.Activate(FALSE);
     tip.RelayEvent(&move);
@@ -125,6 +149,26 @@ TEST_F(ToolTipTest, ARelayedMouseMoveShowsTheTipUnlessDeactivated) {
     CString text;
     tip.GetWindowText(text);
     EXPECT_EQ(L"Burn the disc", W(text));
+}
+
+// Windows of other programs (another test program, the demo host) lie on other desktops: one over
+// the host's place, even on the same display, changes neither the window under the cursor nor the
+// tip.
+TEST_F(ToolTipTest, AnotherProgramsWindowOverTheHostLeavesTheTipShowing) {
+    if (!rf::test::OnOwnDesktop()) GTEST_SKIP() << "needs a desktop of its own, as CTest gives it";
+    CRect area;
+    host.GetWindowRect(&area);
+    rf::test::PlantedWindow planted(area);
+    ASSERT_TRUE(planted.Covering()) << "the other program's window covers the host's place on its desktop";
+
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&host, TTS_ALWAYSTIP));
+    ASSERT_TRUE(tip.AddTool(&button, L"Burn the disc"));
+    tip.SetDelayTime(TTDT_INITIAL, 1);
+    MSG move = MoveOverTheButton();
+    EXPECT_EQ(button.GetSafeHwnd(), ::WindowFromPoint(move.pt));
+    tip.RelayEvent(&move);
+    EXPECT_TRUE(PumpUntil([&] { return tip.IsWindowVisible() != FALSE; }));
 }
 
 }  // namespace

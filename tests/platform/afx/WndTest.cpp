@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "tests/support/TestWindow.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ TEST(WndHandleMap, FocusAndCaptureReturnObjects) {
     CHostWnd parent;
     ASSERT_TRUE(parent.CreateHost(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
     parent.SetForegroundWindow();
+    ASSERT_TRUE(rf::test::WaitUntilActive(parent.GetSafeHwnd()))
+        << "the focus goes only to an active window's children";
     CWnd a, b;
     ASSERT_TRUE(a.Create(nullptr, L"a", WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 20, 20), &parent, 1));
     ASSERT_TRUE(b.Create(nullptr, L"b", WS_VISIBLE | WS_TABSTOP, CRect(30, 0, 50, 20), &parent, 2));

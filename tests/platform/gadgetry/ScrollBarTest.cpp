@@ -151,8 +151,7 @@ TEST_F(ScrollBarTest, HeldArrowRepeatsAfter500ThenEvery100Ms) {
     bar.SetRange(0, 400);
     bar.SetThumbLength(400.0f, 100.0f);
     bar.SetPos(200);
-    // Only the position notices count: a focus change from another program's window under a
-    // loaded display may add a 0x97B notice in between.
+    // Only the position notices count: a focus notice (0x97B) may come in between.
     auto moves = [&] {
         size_t n = 0;
         for (const Notice& notice : owner.notices) n += notice.message == 0x979;

@@ -1,0 +1,35 @@
+// What the test programs of one suite run share (one Wine prefix and server), and the CTest
+// resource lock a program takes (RESOURCE_LOCK in its CMakeLists.txt) when it writes any of it or
+// needs it to stay as it left it. CTest never runs two holders of a lock at once. docs/build.md
+// has the same table.
+//
+//   shared                                                   lock        taken by
+//   ------------------------------------------------------   ----------  --------------------------
+//   the host key, HKCU and HKLM, and all below it (kHostKey): hostkey     helpers, langshift,
+//     its own values ("WorkDir", "Version", "EnableMUI",                 registry, timecode,
+//     "CurrentLang", "DisplayCurFrame", "SubtitleAsDVDType"),            skinbase, startup,
+//     the module key of the caller "FWT9" ("\Plotdeck") and              the project programs,
+//     the machine-wide profile keys ("\Plotdeck\Profile")               the demo host, burndrives
+//   the player's key (kPlayerKey)                             hostkey     registry
+//   the module key while no caller is named (kNoCallerKey)    defaultkey  registry_option
+//   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
+//     folders: whatever builds a Cinebay                                  programs, the demo host,
+//                                                                         burndrives
+//
+// Not shared, so no lock: a window's order, the window under a point and activation belong to
+// the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
+// Every program that shows a window has a desktop and a display of its own (rf_add_test's
+// OWN_DESKTOP). ScratchFolder, ScratchRegKey and ModuleKey (a module key whose caller is unique to
+// the test) are the test's own. The media-information stand-in's class registration is written
+// alike by every program and never removed. paths_tests' recycle bin is a folder of its own in
+// the build (XDG_DATA_HOME).
+#pragma once
+
+namespace rf::test {
+
+constexpr wchar_t kHostKey[] = L"Software\\Veltrane\\Framewright\\9.0";
+constexpr wchar_t kPlayerKey[] = L"Software\\Veltrane\\Spinview";
+constexpr wchar_t kNoCallerKey[] = L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\Default";
+constexpr wchar_t kSubtitleFolderName[] = L"DW_SUBTITLE.TMP";
+
+}  // namespace rf::test
