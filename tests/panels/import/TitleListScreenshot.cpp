@@ -1,6 +1,6 @@
 // Not part of the suite: pictures of the title list from the default Skinpack for a person to
-// look at (titlelist.png, titlelist-drag.png, titlelist-empty.png in RF_SCREENSHOT_DIR or
-// %TEMP%):
+// look at (titlelist.png, titlelist-tall.png, titlelist-drag.png, titlelist-empty.png in
+// RF_SCREENSHOT_DIR or %TEMP%):
 //   xvfb-run -a scripts/in-wine-session scripts/wine-exec build/tests/panels/import/titlelist_tests.exe
 //       --gtest_also_run_disabled_tests --gtest_filter=*Screenshot*
 #include "tests/panels/import/TitleListFixture.h"
@@ -47,6 +47,7 @@ TEST_F(TitleListScreenshot, DISABLED_SaveScreenshotOfTheList) {
     auto sim = rf::sim::CSimEngine::Create();
     sim->Project().AddTitle(L"Holiday", 1, 37250000000LL, 3);
     sim->Project().AddTitle(L"Harbour at dusk", 1, 9000000000LL, 11);
+    sim->Project().titles[1].wide = 1;   // 16:9 chapter pictures; title 0's are 4:3
 
     ListHarness h(500, 720);
     ASSERT_TRUE(h.ok());
@@ -63,6 +64,12 @@ TEST_F(TitleListScreenshot, DISABLED_SaveScreenshotOfTheList) {
     h.Move(161, 89);                 // hover its play button
     h.Move(300, 112 + 112 + 40);     // and a chapter of the strip
     rf::test::SavePicturePng(h.Render(), L"titlelist.png");
+
+    // Title 0's 4:3 chapters: the slot frames grow to 100 x 115 from 12 pixels higher.
+    h.Send(WM_TITLE_CHAPTERS, 0);
+    h.Move(60, 400);
+    rf::test::SavePicturePng(h.Render(), L"titlelist-tall.png");
+    h.Send(WM_TITLE_CHAPTERS, 1);
 
     // Title 3 (under the strip) dragged onto the lower half of title 2: the strip goes, title 2
     // shows the drop mark and the thumbnail follows the pointer.
