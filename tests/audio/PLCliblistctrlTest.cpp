@@ -4,7 +4,7 @@
 #include "audio/PLCliblistctrl.h"
 
 #include "skin/BitmapUtils.h"
-#include "tests/audio/TitleListFixture.h"
+#include "tests/audio/SongListFixture.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>

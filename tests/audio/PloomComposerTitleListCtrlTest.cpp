@@ -5,7 +5,7 @@
 
 #include "platform/gadgetry/Gadgetry.h"
 #include "skin/BitmapUtils.h"
-#include "tests/audio/TitleListFixture.h"
+#include "tests/audio/SongListFixture.h"
 #include "tests/skin/SkinScreen.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/Scratch.h"
@@ -31,14 +31,14 @@ using Titles = CPloomComposerTitleListCtrl;
 const CRect kWindow(0, 0, 300, 200);
 const CRect kBar(286, 0, 300, 200);
 
-class TitleListTest : public rf::test::GdiplusFixture {
+class SongListTest : public rf::test::GdiplusFixture {
 protected:
     void SetUp() override {
         GdiplusFixture::SetUp();
         m_help = std::make_unique<rf::test::HelpLayoutScope>(rf::test::ShippedSkin());
         ASSERT_TRUE(m_help->ok()) << "no shipped skin beside the program";
         const std::wstring skin = rf::test::ShippedSkin();
-        m_layout = std::make_unique<CSkinplan>(skin.c_str(), (skin + L"titlelist_test.xml").c_str(), nullptr, &kWindow);
+        m_layout = std::make_unique<CSkinplan>(skin.c_str(), (skin + L"songlist_test.xml").c_str(), nullptr, &kWindow);
         ASSERT_HRESULT_SUCCEEDED(m_layout->RefreshLayout(&kWindow, nullptr, nullptr, nullptr, nullptr, 0));
         BaseTag* tag = nullptr;
         ASSERT_HRESULT_SUCCEEDED(m_layout->QueryTag(L"PLCTSCROLLBAR", &tag));
@@ -101,7 +101,7 @@ protected:
     std::deque<TitleListRecord> m_records;
 };
 
-TEST_F(TitleListTest, BarRestsWithoutRowsAndFollowsTheRowsThereAre) {
+TEST_F(SongListTest, BarRestsWithoutRowsAndFollowsTheRowsThereAre) {
     EXPECT_EQ(int(Titles::kInnerCtrlId), m_titles.List().GetDlgCtrlID());
     EXPECT_EQ(int(Titles::kInnerCtrlId), m_titles.ScrollBar().GetDlgCtrlID());
     CString text;
@@ -126,7 +126,7 @@ TEST_F(TitleListTest, BarRestsWithoutRowsAndFollowsTheRowsThereAre) {
     ExpectBarAtRest();
 }
 
-TEST_F(TitleListTest, MovingTheBarScrollsTheListByWholeRowsAndBack) {
+TEST_F(SongListTest, MovingTheBarScrollsTheListByWholeRowsAndBack) {
     AddSongs(50);
     m_titles.EnsureVisible(0);
     ASSERT_EQ(0, ListTop());
@@ -151,7 +151,7 @@ TEST_F(TitleListTest, MovingTheBarScrollsTheListByWholeRowsAndBack) {
     EXPECT_EQ(14, m_titles.ScrollBar().GetPos());
 }
 
-TEST_F(TitleListTest, OwnerHearsOfEachNewSelectionOnce) {
+TEST_F(SongListTest, OwnerHearsOfEachNewSelectionOnce) {
     AddSongs(5);
     m_owner.log.clear();
     m_titles.SelectOnly(2);
@@ -182,7 +182,7 @@ TEST_F(TitleListTest, OwnerHearsOfEachNewSelectionOnce) {
     EXPECT_EQ(4, last);
 }
 
-TEST_F(TitleListTest, SortPutsFlaggedSongsFirst) {
+TEST_F(SongListTest, SortPutsFlaggedSongsFirst) {
     AddSongs({0, 1, 0, 1});
     m_titles.SortItems();
     std::vector<INT32> flags;
@@ -195,7 +195,7 @@ TEST_F(TitleListTest, SortPutsFlaggedSongsFirst) {
     EXPECT_TRUE(value == 101 || value == 103) << value;
 }
 
-TEST_F(TitleListTest, ResizeFitsTheListBesideTheBar) {
+TEST_F(SongListTest, ResizeFitsTheListBesideTheBar) {
     EXPECT_FALSE(m_titles.CreateScrollBar(nullptr, &kBar));
     const CRect bar(386, 0, 400, 300);
     m_titles.MoveWindow(0, 0, 400, 300);
@@ -214,7 +214,7 @@ TEST_F(TitleListTest, ResizeFitsTheListBesideTheBar) {
 
 // The list tile of a help layout in a folder of its own: 3 x 14, red above and blue below the
 // four rows in between that each tile keeps.
-class TitleListBackgroundTest : public TitleListTest {
+class SongListBackgroundTest : public SongListTest {
 protected:
     static constexpr DWORD kKept[4] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
 
@@ -234,7 +234,7 @@ protected:
     rf::test::ScratchFolder m_folder;
 };
 
-TEST_F(TitleListBackgroundTest, TilesKeepTheirMiddleRowsAndRowsShowNoPicture) {
+TEST_F(SongListBackgroundTest, TilesKeepTheirMiddleRowsAndRowsShowNoPicture) {
     WriteTile();
     m_help = std::make_unique<rf::test::HelpLayoutScope>(m_folder.Path());
     ASSERT_TRUE(m_help->ok());
@@ -283,9 +283,9 @@ TEST_F(TitleListBackgroundTest, TilesKeepTheirMiddleRowsAndRowsShowNoPicture) {
 
 // Not part of the suite: saves what the title list looks like over the shipped skin, with two
 // flagged songs and a selection, for a person to look at.
-//   titlelist_tests.exe --gtest_also_run_disabled_tests --gtest_filter=*Screenshot*
+//   songlist_tests.exe --gtest_also_run_disabled_tests --gtest_filter=*Screenshot*
 // writes title_list.png (see SaveWindowPng in tests/skin/SkinScreen.h).
-TEST_F(TitleListTest, DISABLED_Screenshot) {
+TEST_F(SongListTest, DISABLED_Screenshot) {
     CWnd shown;
     ASSERT_TRUE(shown.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), L"title list", WS_POPUP | WS_VISIBLE, 200, 200,
                                kWindow.Width(), kWindow.Height(), nullptr, nullptr));

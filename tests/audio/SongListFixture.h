@@ -1,4 +1,4 @@
-// Shared by the title-list tests: a hidden parent of the layer that notes what it receives, the
+// Shared by the song-list tests: a hidden parent of the layer that notes what it receives, the
 // shipped skin beside the program (Skinpack\, with the test layout of the skinned bar), a help
 // layout over a folder of the test's choosing, and pixel arithmetic.
 #pragma once
