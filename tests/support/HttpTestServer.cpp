@@ -8,6 +8,8 @@
 #include <wininet.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifndef RF_TEST_SUPPORT_DIR
@@ -116,6 +118,14 @@ std::wstring PercentEncoded(const std::wstring& text) {
     return out;
 }
 
+std::string CustomHeader(HINTERNET request, const char* name) {
+    char value[256] = {};
+    strncpy(value, name, sizeof(value) - 1);
+    DWORD size = sizeof(value) - 1;
+    if (!::HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, value, &size, nullptr)) return {};
+    return std::string(value, size);
+}
+
 }  // namespace
 
 HttpTestServer::HttpTestServer() {
@@ -213,6 +223,70 @@ bool HttpTestServer::SetReply(const std::wstring& path, int status, const std::s
     DWORD size = sizeof(code);
     return ::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr) &&
            code == 204;
+}
+
+bool HttpTestServer::SetUploadRoute(const std::wstring& path, int status, const std::string& body,
+                                    const std::string& contentType, size_t keep) {
+    if (!Started()) return false;
+    UniqueInternet session(::InternetOpenW(L"rf-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+    if (!session) return false;
+    UniqueInternet connection(
+        ::InternetConnectW(session.get(), Host(), m_port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return false;
+    const std::wstring object = L"/__upload?path=" + PercentEncoded(path);
+    UniqueInternet request(::HttpOpenRequestW(connection.get(), L"PUT", object.c_str(), nullptr, nullptr, nullptr,
+                                              INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD, 0));
+    if (!request) return false;
+    const std::wstring headers = L"X-Reply-Status: " + std::to_wstring(status) + L"\r\nX-Reply-Type: " +
+                                 std::wstring(contentType.begin(), contentType.end()) + L"\r\nX-Keep: " +
+                                 std::to_wstring(keep) + L"\r\n";
+    if (!::HttpSendRequestW(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
+                            const_cast<char*>(body.data()), static_cast<DWORD>(body.size())))
+        return false;
+    DWORD code = 0;
+    DWORD size = sizeof(code);
+    return ::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr) &&
+           code == 204;
+}
+
+bool HttpTestServer::GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out) {
+    if (!Started() || !out) return false;
+    UniqueInternet session(::InternetOpenW(L"rf-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+    if (!session) return false;
+    // The server holds the answer back for up to waitMs.
+    DWORD timeout = waitMs + 30000;
+    ::InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof(timeout));
+    UniqueInternet connection(
+        ::InternetConnectW(session.get(), Host(), m_port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return false;
+    const std::wstring object = L"/__upload-log?path=" + PercentEncoded(path) + L"&index=" + std::to_wstring(index) +
+                                L"&wait=" + std::to_wstring(waitMs);
+    UniqueInternet request(::HttpOpenRequestW(connection.get(), L"GET", object.c_str(), nullptr, nullptr, nullptr,
+                                              INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD, 0));
+    if (!request || !::HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0)) return false;
+    DWORD code = 0;
+    DWORD size = sizeof(code);
+    if (!::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr) ||
+        code != 200)
+        return false;
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        DWORD read = 0;
+        if (!::InternetReadFile(request.get(), buffer, sizeof(buffer), &read)) return false;
+        if (read == 0) break;
+        data.append(buffer, read);
+    }
+    const size_t headLength = strtoull(CustomHeader(request.get(), "X-Upload-Head-Length").c_str(), nullptr, 10);
+    if (headLength > data.size()) return false;
+    out->head = data.substr(0, headLength);
+    out->body = data.substr(headLength);
+    out->received = strtoull(CustomHeader(request.get(), "X-Upload-Received").c_str(), nullptr, 10);
+    out->declared = strtoull(CustomHeader(request.get(), "X-Upload-Declared").c_str(), nullptr, 10);
+    out->endedShort = CustomHeader(request.get(), "X-Upload-Short") == "1";
+    out->sha256 = CustomHeader(request.get(), "X-Upload-Sha256");
+    out->seconds = strtod(CustomHeader(request.get(), "X-Upload-Seconds").c_str(), nullptr);
+    return true;
 }
 
 RefusingPort::RefusingPort() {

@@ -16,6 +16,10 @@
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
 //     folders: whatever builds a Cinebay                                  programs, the demo host,
 //                                                                         burndrives
+//   WinINet's preconfigured proxy, HKCU "Software\Microsoft\  wininet     upload_tests,
+//     Windows\CurrentVersion\Internet Settings" ProxyEnable              fuzz_uploadreply,
+//     and ProxyServer (WinInetProxy.h), and every program                 afx_web_tests
+//     whose WinINet sessions read it
 //
 // Not shared, so no lock: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.

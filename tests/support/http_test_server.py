@@ -14,15 +14,28 @@ Replies:
   PUT /__reply?path=P  the body becomes the reply to every later request for path P (query
                        ignored); X-Reply-Status gives its status (200), X-Reply-Type its
                        Content-Type (application/octet-stream). Answers 204.
+  PUT /__upload?path=P every later request for path P, whatever its host, is an upload: its
+                       body is read by its Content-Length and logged raw (the request head, at
+                       most X-Keep bytes of the body (1 MiB), the count received, whether the
+                       connection ended short, the body's SHA-256 and the seconds it took); a
+                       complete one gets this PUT's body with X-Reply-Status and X-Reply-Type as
+                       above. Answers 204.
+  GET /__upload-log?path=P&index=N&wait=MS
+                       upload N (from 0) of path P, waiting up to MS ms for it: 200 with
+                       X-Upload-Received, -Declared, -Short (0 or 1), -Sha256, -Seconds and
+                       -Head-Length headers, the body being the head then the kept body bytes;
+                       404 when there is none.
   anything else        404, "not found".
 """
 
 import argparse
+import hashlib
 import http.server
 import os
 import socketserver
 import sys
 import threading
+import time
 import urllib.parse
 
 MAX_BYTES = 64 * 1024 * 1024
@@ -41,6 +54,40 @@ class Replies:
     def get(self, path):
         with self._lock:
             return self._by_path.get(path)
+
+
+class Uploads:
+    """Upload routes and what came in on them."""
+
+    def __init__(self):
+        self._changed = threading.Condition()
+        self._routes = {}
+        self._log = {}
+
+    def route(self, path, status, content_type, body, keep):
+        with self._changed:
+            self._routes[path] = (status, content_type, body, keep)
+
+    def get_route(self, path):
+        with self._changed:
+            return self._routes.get(path)
+
+    def add(self, path, entry):
+        with self._changed:
+            self._log.setdefault(path, []).append(entry)
+            self._changed.notify_all()
+
+    def wait(self, path, index, seconds):
+        end = time.monotonic() + seconds
+        with self._changed:
+            while True:
+                entries = self._log.get(path, [])
+                if index < len(entries):
+                    return entries[index]
+                left = end - time.monotonic()
+                if left <= 0:
+                    return None
+                self._changed.wait(left)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -76,10 +123,72 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(body)
 
+    def _upload(self, path, route):
+        status, content_type, reply, keep = route
+        # The head as it came: the request line, each header line in order, the empty line.
+        head = self.raw_requestline + b"".join(
+            ("%s: %s\r\n" % (name, value)).encode("latin-1", "replace") for name, value in self.headers.items()
+        ) + b"\r\n"
+        try:
+            declared = int(self.headers.get("Content-Length", "0"))
+        except ValueError:
+            declared = 0
+        started = time.monotonic()
+        received, kept, digest, short = 0, bytearray(), hashlib.sha256(), False
+        while received < declared:
+            try:
+                block = self.rfile.read1(min(1 << 20, declared - received))
+            except OSError:
+                block = b""
+            if not block:
+                short = True
+                break
+            received += len(block)
+            digest.update(block)
+            if len(kept) < keep:
+                kept += block[:keep - len(kept)]
+        self.server.uploads.add(path, {"head": head, "body": bytes(kept), "received": received,
+                                       "declared": declared, "short": short, "sha256": digest.hexdigest(),
+                                       "seconds": time.monotonic() - started})
+        if short:
+            self.close_connection = True
+            return
+        self._reply(status, reply, content_type)
+
+    def _upload_log(self, query):
+        path = query.get("path", [""])[0]
+        try:
+            index = int(query.get("index", ["0"])[0])
+            wait = int(query.get("wait", ["0"])[0]) / 1000.0
+        except ValueError:
+            self._reply(400, b"bad query")
+            return
+        entry = self.server.uploads.wait(path, index, min(wait, 60.0))
+        if entry is None:
+            self._reply(404, b"no such upload")
+            return
+        data = entry["head"] + entry["body"]
+        self.send_response(200)
+        self.send_header("Cache-Control", "no-store")
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("X-Upload-Received", str(entry["received"]))
+        self.send_header("X-Upload-Declared", str(entry["declared"]))
+        self.send_header("X-Upload-Short", "1" if entry["short"] else "0")
+        self.send_header("X-Upload-Sha256", entry["sha256"])
+        self.send_header("X-Upload-Seconds", "%.6f" % entry["seconds"])
+        self.send_header("X-Upload-Head-Length", str(len(entry["head"])))
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
     def _handle(self):
-        body = self._body()
         target = urllib.parse.urlsplit(self.path)
         path = target.path
+        upload = self.server.uploads.get_route(path)
+        if upload:
+            self._upload(path, upload)
+            return
+        body = self._body()
         if path == "/__lifeline":
             self._reply(200, b"")
             self.wfile.flush()
@@ -102,6 +211,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
             content_type = self.headers.get("X-Reply-Type", "application/octet-stream")
             self.server.replies.set(reply_path, status, content_type, body)
             self._reply(204, b"")
+            return
+        if path == "/__upload" and self.command == "PUT":
+            query = urllib.parse.parse_qs(target.query)
+            upload_path = query.get("path", [""])[0]
+            try:
+                status = int(self.headers.get("X-Reply-Status", "200"))
+                keep = int(self.headers.get("X-Keep", str(1 << 20)))
+            except ValueError:
+                status, keep = 0, 0
+            if not upload_path.startswith("/") or upload_path.startswith("/__") or not 100 <= status <= 999:
+                self._reply(400, b"bad upload route")
+                return
+            content_type = self.headers.get("X-Reply-Type", "text/plain")
+            self.server.uploads.route(upload_path, status, content_type, body, max(keep, 0))
+            self._reply(204, b"")
+            return
+        if path == "/__upload-log" and self.command == "GET":
+            self._upload_log(urllib.parse.parse_qs(target.query))
             return
         if path == "/echo":
             lines = ["%s %s" % (self.command, self.path)]
@@ -163,6 +290,7 @@ def main():
 
     server = Server(("127.0.0.1", 0), Handler)
     server.replies = Replies()
+    server.uploads = Uploads()
     watchdog = threading.Timer(args.lifetime, server.shutdown)
     watchdog.daemon = True
     watchdog.start()
