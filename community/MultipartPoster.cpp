@@ -70,6 +70,22 @@ DWORD TimeLeft(DWORD bytes, DWORD rate) { return rate ? bytes / rate : Multipart
 CString ReplyText(const std::string& bytes) {
     std::wstring text;
     text.reserve(bytes.size());
+    if (MB_CUR_MAX == 1) {
+        // A single-byte locale: one look-up table instead of a conversion call per byte.
+        wchar_t table[256];
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            std::mbstate_t state{};
+            wchar_t ch = 0;
+            const size_t used = std::mbrtowc(&ch, &byte, 1, &state);
+            table[b] = used == 1 ? ch : (used == 0 ? L'\0' : L'\xFFFD');
+        }
+        for (const char byte : bytes) {
+            const wchar_t ch = table[static_cast<unsigned char>(byte)];
+            if (ch) text.push_back(ch);
+        }
+        return CString(text.c_str(), static_cast<int>(text.size()));
+    }
     std::mbstate_t state{};
     size_t at = 0;
     while (at < bytes.size()) {
@@ -210,8 +226,10 @@ HRESULT MultipartPoster::Send() {
     m_connection.reset(::InternetConnectW(m_internet.get(), m_request->m_host, INTERNET_DEFAULT_HTTP_PORT, nullptr,
                                           nullptr, INTERNET_SERVICE_HTTP, 0, context));
     RF_RETURN_LAST_ERROR_IF(!m_connection);
+    // A redirect is the service's answer, not a way elsewhere: followed, the upload's reply would
+    // come from another address (and Wine follows a redirect to itself for ever).
     m_httpRequest.reset(::HttpOpenRequestW(m_connection.get(), L"POST", m_request->m_path, nullptr, nullptr, nullptr,
-                                           INTERNET_FLAG_EXISTING_CONNECT, context));
+                                           INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_AUTO_REDIRECT, context));
     RF_RETURN_LAST_ERROR_IF(!m_httpRequest);
 
     const CString boundary = MakeBoundary();

@@ -226,7 +226,7 @@ bool HttpTestServer::SetReply(const std::wstring& path, int status, const std::s
 }
 
 bool HttpTestServer::SetUploadRoute(const std::wstring& path, int status, const std::string& body,
-                                    const std::string& contentType, size_t keep) {
+                                    const std::string& contentType, size_t keep, unsigned long readRate) {
     if (!Started()) return false;
     UniqueInternet session(::InternetOpenW(L"rf-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
     if (!session) return false;
@@ -239,7 +239,7 @@ bool HttpTestServer::SetUploadRoute(const std::wstring& path, int status, const 
     if (!request) return false;
     const std::wstring headers = L"X-Reply-Status: " + std::to_wstring(status) + L"\r\nX-Reply-Type: " +
                                  std::wstring(contentType.begin(), contentType.end()) + L"\r\nX-Keep: " +
-                                 std::to_wstring(keep) + L"\r\n";
+                                 std::to_wstring(keep) + L"\r\nX-Read-Rate: " + std::to_wstring(readRate) + L"\r\n";
     if (!::HttpSendRequestW(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
                             const_cast<char*>(body.data()), static_cast<DWORD>(body.size())))
         return false;

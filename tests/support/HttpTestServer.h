@@ -32,9 +32,11 @@ public:
 
     // Upload routes (the multipart posts): from now on every request for path, whatever its
     // host, is read by its Content-Length and logged raw, and a complete one gets this reply.
-    // keep: how many body bytes the log holds (the count and the digest cover all of them).
+    // keep: how many body bytes the log holds (the count and the digest cover all of them);
+    // readRate: bytes a second the body is read at most (0: no limit), a slow link.
     bool SetUploadRoute(const std::wstring& path, int status, const std::string& body,
-                        const std::string& contentType = "text/plain", size_t keep = 1 << 20);
+                        const std::string& contentType = "text/plain", size_t keep = 1 << 20,
+                        unsigned long readRate = 0);
     struct Upload {
         std::string head;              // request line and header lines as they came, CRLF each
         std::string body;              // the first keep bytes of the body

@@ -19,7 +19,8 @@ Replies:
                        most X-Keep bytes of the body (1 MiB), the count received, whether the
                        connection ended short, the body's SHA-256 and the seconds it took); a
                        complete one gets this PUT's body with X-Reply-Status and X-Reply-Type as
-                       above. Answers 204.
+                       above. X-Read-Rate (bytes a second, 0 for no limit) reads the body no faster,
+                       a slow link for the benchmarks. Answers 204.
   GET /__upload-log?path=P&index=N&wait=MS
                        upload N (from 0) of path P, waiting up to MS ms for it: 200 with
                        X-Upload-Received, -Declared, -Short (0 or 1), -Sha256, -Seconds and
@@ -64,9 +65,9 @@ class Uploads:
         self._routes = {}
         self._log = {}
 
-    def route(self, path, status, content_type, body, keep):
+    def route(self, path, status, content_type, body, keep, rate):
         with self._changed:
-            self._routes[path] = (status, content_type, body, keep)
+            self._routes[path] = (status, content_type, body, keep, rate)
 
     def get_route(self, path):
         with self._changed:
@@ -124,7 +125,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def _upload(self, path, route):
-        status, content_type, reply, keep = route
+        status, content_type, reply, keep, rate = route
         # The head as it came: the request line, each header line in order, the empty line.
         head = self.raw_requestline + b"".join(
             ("%s: %s\r\n" % (name, value)).encode("latin-1", "replace") for name, value in self.headers.items()
@@ -136,8 +137,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         started = time.monotonic()
         received, kept, digest, short = 0, bytearray(), hashlib.sha256(), False
         while received < declared:
+            if rate:
+                # No faster than the link: wait until the bytes so far are due.
+                due = started + received / rate - time.monotonic()
+                if due > 0:
+                    time.sleep(due)
             try:
-                block = self.rfile.read1(min(1 << 20, declared - received))
+                block = self.rfile.read1(min(1 << 20 if not rate else 1 << 16, declared - received))
             except OSError:
                 block = b""
             if not block:
@@ -218,13 +224,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             try:
                 status = int(self.headers.get("X-Reply-Status", "200"))
                 keep = int(self.headers.get("X-Keep", str(1 << 20)))
+                rate = max(int(self.headers.get("X-Read-Rate", "0")), 0)
             except ValueError:
-                status, keep = 0, 0
+                status, keep, rate = 0, 0, 0
             if not upload_path.startswith("/") or upload_path.startswith("/__") or not 100 <= status <= 999:
                 self._reply(400, b"bad upload route")
                 return
             content_type = self.headers.get("X-Reply-Type", "text/plain")
-            self.server.uploads.route(upload_path, status, content_type, body, max(keep, 0))
+            self.server.uploads.route(upload_path, status, content_type, body, max(keep, 0), rate)
             self._reply(204, b"")
             return
         if path == "/__upload-log" and self.command == "GET":
