@@ -654,6 +654,105 @@ def template_tiles():
     ])
 
 
+
+# The library view's folder column. MenuPanel\btn_folder_add.png and btn_folder_del.png: four
+# 24 x 16 frames, a small folder with a plus or a minus on the button face.
+def _folder_glyph(sign):
+    def draw_fn(draw, s):
+        # The folder: a tab on the left of its top edge, outlined, with the sign inside.
+        w = max(1, int(1.2 * s))
+        draw.line([(6 * s, 4.5 * s), (10 * s, 4.5 * s), (11 * s, 5.5 * s), (17.5 * s, 5.5 * s),
+                   (17.5 * s, 12.5 * s), (6.5 * s, 12.5 * s), (6.5 * s, 4.5 * s)], fill=255, width=w)
+        draw.rectangle((9.5 * s, 8.4 * s, 14.5 * s, 9.6 * s), fill=255)
+        if sign == "+":
+            draw.rectangle((11.4 * s, 6.6 * s, 12.6 * s, 11.4 * s), fill=255)
+    return draw_fn
+
+
+def folder_button(sign):
+    fn = _folder_glyph(sign)
+
+    def frame(top, bottom, edge, colour):
+        img = rounded_face(24, 16, 3, top, bottom, edge)
+        img.alpha_composite(glyph(24, 16, fn, colour))
+        return img
+    return strip([
+        frame(FACE, FACE_LOW, EDGE, GLYPH),
+        frame(FACE_HOT, FACE_HOT_LOW, ACCENT, GLYPH_HOT),
+        frame(ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        frame(OFF_FACE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+    ])
+
+
+# MenuPanel\btn_folder_content.png: the all-templates box, eight 150 x 22 frames (normal, hover,
+# pressed, disabled; the same checked), stretched over the box. Opaque like the topic rows; the
+# box draws its icon from x 7 and its caption after it.
+def all_templates_box():
+    def frame(face, edge, bar=None):
+        img = Image.new("RGBA", (150, 22), rgba(ROW))
+        img.alpha_composite(rounded_face(150, 22, 3, face[0], face[1], edge))
+        if bar is not None:
+            px = img.load()
+            for y in range(3, 19):
+                for x in range(0, 3):
+                    px[x, y] = rgba(bar)
+        return img
+    return strip([
+        frame((BK_TOP, GROOVE), EDGE),
+        frame((FACE_HOT, FACE_HOT_LOW), ACCENT),
+        frame((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN),
+        frame((OFF_FACE, OFF_FACE), OFF_EDGE),
+        frame((FACE, FACE_LOW), ACCENT, ACCENT),
+        frame((FACE_HOT, FACE_HOT_LOW), ACCENT_HOT, ACCENT_HOT),
+        frame((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN, WHITE),
+        frame((OFF_FACE, OFF_FACE), OFF_EDGE, OFF_GLYPH),
+    ])
+
+
+# MenuPanel\folder_icon_all media.png: the box's icon, 16 x 16: four small tiles, as the grid.
+def all_templates_icon():
+    def draw_fn(draw, s):
+        for x0, y0 in ((2, 3), (9, 3), (2, 9), (9, 9)):
+            draw.rounded_rectangle((x0 * s, y0 * s, (x0 + 5) * s, (y0 + 4) * s), s, fill=255)
+    return glyph(16, 16, draw_fn, GLYPH_HOT)
+
+
+# MenuPanel\Folderbar.png: the splitter strip, 70 x 432. Columns 0-9 over all rows are the strip's
+# background, of which the view shows the 7 columns from x 3 (a groove between two edges),
+# stretched down. The arrow cells are 10 x 50 at x 0, 10, 20 (column closed: normal, hover,
+# pressed; the arrow points right, "show the topics") and 40, 50, 60 (open: pointing left), in
+# rows 185-234; the view shows their 7 columns from x 3 at 60 pixels high. The first cell lies in
+# the background's own columns, so the strip shows its arrow where the background is cut from;
+# the arrow drawn over it is opaque and covers it.
+STRIP_FACE = (0x2F, 0x33, 0x3B)
+
+
+def _strip_column(height, face, edge):
+    img = Image.new("RGBA", (10, height), rgba(BK_VIEW))
+    px = img.load()
+    for y in range(height):
+        for x in range(3, 10):
+            px[x, y] = rgba(edge if x in (3, 9) else face)
+    return img
+
+
+def folder_bar():
+    img = Image.new("RGBA", (70, 432), (0, 0, 0, 0))
+    img.paste(_strip_column(432, STRIP_FACE, SEPARATOR), (0, 0))
+    cells = [(0, "right", STRIP_FACE, SEPARATOR, GLYPH), (1, "right", FACE_HOT, ACCENT, GLYPH_HOT),
+             (2, "right", ACCENT_DOWN, ACCENT_DOWN, WHITE), (4, "left", STRIP_FACE, SEPARATOR, GLYPH),
+             (5, "left", FACE_HOT, ACCENT, GLYPH_HOT), (6, "left", ACCENT_DOWN, ACCENT_DOWN, WHITE)]
+    for index, direction, face, edge, colour in cells:
+        cell = _strip_column(50, face, edge)
+        # The arrow in the 5 inner columns of the 7 shown, three pixels deep, centred on row 25.
+        tip, back = (4.6, 1.6) if direction == "right" else (1.4, 4.4)
+        points = [(back, 21.5), (back, 28.5), (tip, 25)]
+        arrow = glyph(7, 50, lambda draw, s, p=points: draw.polygon([(x * s, y * s) for x, y in p], fill=255), colour)
+        cell.alpha_composite(arrow, (3, 0))
+        img.paste(cell, (index * 10, 185))
+    return img
+
+
 # Common\add photo_progress_bg.png: the generic progress dialogs' background, 460 x 190. The
 # dialogs draw its top-left part as large as their client area (460 x 190, 140 or 130 high, and a
 # few pixels narrower than 460), so it has no edge at the right or the bottom: the view gradient
@@ -801,6 +900,12 @@ IMAGES = {
     # The menu page's template library.
     "MenuPanel/btn_folder_content_s.png": topic_rows,
     "Common/template thumbnail.png": template_tiles,
+    # The library view's folder column and splitter.
+    "MenuPanel/btn_folder_add.png": lambda: folder_button("+"),
+    "MenuPanel/btn_folder_del.png": lambda: folder_button("-"),
+    "MenuPanel/btn_folder_content.png": all_templates_box,
+    "MenuPanel/folder_icon_all media.png": all_templates_icon,
+    "MenuPanel/Folderbar.png": folder_bar,
     # The progress dialogs, the burn progress dialogs and the shut-down countdown.
     "Common/add photo_progress_bg.png": progress_dialog_background,
     "BurnProgress/burn_progress_bk.png": lambda: dialog_background(460, 176, None),
