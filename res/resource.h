@@ -65,3 +65,8 @@
 
 // The SmartSound proxy (res/audio.rc): the UI language code it hands the agent.
 #define IDS_SMARTSOUND_LANGUAGE         3927
+
+// The composer room (res/composer.rc): the picture of a report-view row (80 x 20). The column
+// heading's string has no entry: the column is headed by nothing.
+#define IDB_COMPOSER_REPORT_ICON        15
+#define IDS_COMPOSER_COLUMN_HEADING     3909

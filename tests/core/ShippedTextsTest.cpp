@@ -54,6 +54,8 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_STATIC_HIDE_CHAPTER", L"IDS_STATIC_BTN_ARRANGE_PHOTO", L"IDS_TOOLTIP_NAV_PLAY", L"IDS_TOOLTIP_DEL",
         L"IDS_TOOLTIP_EDIT", L"IDS_TOOLTIP_SETCHAPTER", L"IDS_TOOLTIP_GOHEAD", L"IDS_TOOLTIP_PREVIOUS",
         L"IDS_TOOLTIP_NEXT", L"IDS_TOOLTIP_GOTAIL", L"IDS_TOOLTIP_SWITCH",
+        // The composer room's information tips.
+        L"IDS_PLOOMCOMPOSERLIB_NAME", L"IDS_PLOOMCOMPOSERLIB_STYLE", L"IDS_PLOOMCOMPOSERLIB_TITLE",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));
