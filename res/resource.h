@@ -62,3 +62,6 @@
 #define IDD_BURN_CONFIG                 306
 #define IDD_BURN_ERASE                  307
 #define IDS_ERASE_PROGRESS_LABEL        11814
+// The full-screen previews' control bar (panels/display/PlaybackPanel.h) is made on the one-bar
+// progress dialog's template, a popup without controls, and strips its caption and frame.
+#define IDD_PLAYBACK_PANEL              IDD_KVN_PROGRESS
