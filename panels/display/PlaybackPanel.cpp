@@ -143,7 +143,8 @@ BOOL CPlaybackPanel::OnInitDialog() {
     }
     m_nTimer = SetTimer(kTimerId, kTimerPeriod);
     m_hideClockStart = 0;
-    if (m_pMixer && m_pMixer->AddNotifyWindow(m_hWnd)) m_pRegisteredMixer = m_pMixer;
+    CQVAuMixer* mixer = GetMixerSingleton();
+    if (mixer && mixer->AddNotifyWindow(m_hWnd)) m_pRegisteredMixer = mixer;
     return TRUE;
 }
 
@@ -151,8 +152,13 @@ void CPlaybackPanel::OnOK() {}
 
 void CPlaybackPanel::OnCancel() {}
 
+CQVAuMixer* CPlaybackPanel::ListeningMixer() const {
+    // A mixer deleted meanwhile (DestroyMixerSingleton) is never touched.
+    return m_pRegisteredMixer && m_pRegisteredMixer == g_pMixerSingleton ? m_pRegisteredMixer : nullptr;
+}
+
 void CPlaybackPanel::OnDestroy() {
-    if (m_pRegisteredMixer) m_pRegisteredMixer->RemoveNotifyWindow(m_hWnd);
+    if (CQVAuMixer* mixer = ListeningMixer()) mixer->RemoveNotifyWindow(m_hWnd);
     m_pRegisteredMixer = nullptr;
     if (m_nTimer) KillTimer(kTimerId);
     m_nTimer = 0;
@@ -556,7 +562,8 @@ void CPlaybackPanel::OnTimer(UINT_PTR nIDEvent) {
 
 LRESULT CPlaybackPanel::OnMixerMuteChanged(WPARAM, LPARAM) {
     int mute = 0;
-    if (m_pRegisteredMixer && SUCCEEDED(m_pRegisteredMixer->GetPlayMute(kMixerMasterLine, &mute))) {
+    CQVAuMixer* mixer = ListeningMixer();
+    if (mixer && SUCCEEDED(mixer->GetPlayMute(kMixerMasterLine, &mute))) {
         m_volumeBox.SetCheck(mute != 0);
         Repaint();
     }
@@ -564,8 +571,8 @@ LRESULT CPlaybackPanel::OnMixerMuteChanged(WPARAM, LPARAM) {
 }
 
 LRESULT CPlaybackPanel::OnMixerVolumeChanged(WPARAM, LPARAM) {
-    if (m_pRegisteredMixer) {
-        m_volumeSlider.SetPos(VolumeToRange(m_volumeSlider.GetRange(), m_pRegisteredMixer->GetPlayVol()));
+    if (CQVAuMixer* mixer = ListeningMixer()) {
+        m_volumeSlider.SetPos(VolumeToRange(m_volumeSlider.GetRange(), mixer->GetPlayVol()));
         Repaint();
     }
     return 0;

@@ -4,10 +4,10 @@
 // the user's actions to its owner (WM_PLAYBAR_*), the two sliders report positions and chapter
 // clicks straight to the owner (WM_SLIDER_POS, WM_SLIDER_MARK). It hides itself after 3 seconds
 // without mouse movement, comes back on movement, and follows the master mute and volume of the
-// mixer its owner hands it.
+// process-wide mixer (GetMixerSingleton).
 //
-// The owner moves the bar rectangle (OffsetBarRect (0, screen height - 88)), hands it the mixer,
-// creates it modeless on IDD_PLAYBACK_PANEL owned by itself, and calls SetMode (kModePlayback).
+// The owner moves the bar rectangle (OffsetBarRect (0, screen height - 88)), creates it modeless
+// on IDD_PLAYBACK_PANEL owned by itself, and calls SetMode (kModePlayback).
 #pragma once
 
 #include "skin/NoButton.h"
@@ -72,11 +72,6 @@ public:
 
     CPlaybackPanel();
     ~CPlaybackPanel() override;
-
-    // The mixer the bar follows (an observer; it must outlive the bar's window). Set before the
-    // window is created: the window joins the mixer's notification list as it starts. Without a
-    // mixer the bar neither registers nor follows anything.
-    void SetMixer(CQVAuMixer* mixer) { m_pMixer = mixer; }
 
     // Moves the bar rectangle (screen coordinates, initially (0, 0)-(519, 88)).
     void OffsetBarRect(int dx, int dy) { m_barRect.OffsetRect(dx, dy); }
@@ -171,6 +166,8 @@ private:
     void Hide();
     void ReleaseOwnCapture();
     void SetTooltipText(const CString& text);
+    // The mixer whose list the window joined, while it is still the process-wide one.
+    CQVAuMixer* ListeningMixer() const;
 
     CToolTipCtrl m_tooltip;
     std::array<CNoButton, kButtonCount> m_buttons;
@@ -193,6 +190,5 @@ private:
     UINT_PTR m_nTimer = 0;
     BOOL m_bOverBar = FALSE;
     int m_nCurrentMark = -1;        // the thumbnail mark's position, -1 = none
-    CQVAuMixer* m_pMixer = nullptr;
     CQVAuMixer* m_pRegisteredMixer = nullptr;   // the list the window joined
 };

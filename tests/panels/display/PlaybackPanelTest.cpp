@@ -1,7 +1,7 @@
 // The full-screen previews' control bar, owned by a window that records what it receives and
 // driven with mouse and key messages: chapter navigation, the buttons' actions, auto-hide on a
-// replaced clock, Esc and Enter, painting, following the mixer (the legacy mixer over its
-// stand-in, beside this program) and a missing skin folder.
+// replaced clock, Esc and Enter, painting, following the mixer and a missing skin folder. The
+// process-wide mixer is the legacy one over its library's stand-in, beside this program.
 #include "panels/display/PlaybackPanel.h"
 
 #include "audio/OldMixer.h"
@@ -55,6 +55,11 @@ class PlaybackPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_gdiplus.ok());
+        ASSERT_TRUE(m_scene.IsLoaded()) << "QVAuMixer.dll is not beside the test program";
+        ASSERT_EQ(0, m_scene.AddMixer("Speakers", 3, 0, 0));
+        ASSERT_EQ(0, m_scene.AddLine(0, 1, "Wave", 0));
+        ASSERT_EQ(nullptr, g_pMixerSingleton) << "an earlier test left a mixer";
+        g_pMixerSingleton = std::make_unique<OldMixer>().release();
         UseSkinFolder(WinePath(RF_SKINPACK_DIR));
         m_texts = std::make_unique<CLangStringTable>(WinePath(RF_LANGUAGE_DIR).c_str(), 0);
         g_pLangStringTable = m_texts.get();
@@ -63,6 +68,8 @@ protected:
     }
     void TearDown() override {
         m_bar.reset();
+        EXPECT_TRUE(m_scene.WaitIdle());
+        DestroyMixerSingleton();
         g_playbackPanelClock.Now = &clock;
         g_pLangStringTable = nullptr;
         g_pInterOpFile = nullptr;
@@ -78,10 +85,9 @@ protected:
     }
 
     // As the preview dialogs make it; the real timer is stopped so that only sent ticks count.
-    CPlaybackPanel& MakeBar(CQVAuMixer* mixer = nullptr) {
+    CPlaybackPanel& MakeBar() {
         m_bar = std::make_unique<CPlaybackPanel>();
         m_bar->OffsetBarRect(0, ScreenHeight() - CPlaybackPanel::kHeight);
-        m_bar->SetMixer(mixer);
         EXPECT_TRUE(m_bar->Create(IDD_PLAYBACK_PANEL, CWnd::FromHandle(owner)));
         m_bar->KillTimer(CPlaybackPanel::kTimerId);
         m_bar->SetMode(CPlaybackPanel::kModePlayback);
@@ -136,6 +142,7 @@ protected:
     }
 
     rf::test::GdiplusSession m_gdiplus;
+    rf::test::QVAuMixerScene m_scene;   // outlives the mixer
     rf::test::ScratchFolder m_scratch;
     std::unique_ptr<CInterOpFile> m_interOp;
     std::unique_ptr<CLangStringTable> m_texts;
@@ -469,22 +476,18 @@ TEST_F(PlaybackPanelTest, WithoutItsImagesPaintsTheFillAndTheTimeReadOut) {
 }
 
 TEST_F(PlaybackPanelTest, FollowsTheMixersMuteAndVolume) {
-    rf::test::QVAuMixerScene scene;
-    ASSERT_TRUE(scene.IsLoaded()) << "QVAuMixer.dll is not beside the test program";
-    ASSERT_EQ(0, scene.AddMixer("Speakers", 3, 0, 0));
-    ASSERT_EQ(0, scene.AddLine(0, 1, "Wave", 0));
-    auto mixer = std::make_unique<OldMixer>();
-    CPlaybackPanel& bar = MakeBar(mixer.get());
+    CQVAuMixer* mixer = GetMixerSingleton();
+    CPlaybackPanel& bar = MakeBar();
     EXPECT_FALSE(mixer->AddNotifyWindow(bar)) << "the bar is on the list";
 
-    ASSERT_EQ(S_OK, scene.SetMuteOutside(0, kMaster, 1));   // the mute key
+    ASSERT_EQ(S_OK, m_scene.SetMuteOutside(0, kMaster, 1));   // the mute key
     ASSERT_TRUE(PumpUntil([&] { return bar.IsMuteChecked() != FALSE; }));
     Click(kOnVolumeBox);
     EXPECT_EQ(std::vector<WPARAM>{1}, Received(WM_PLAYBAR_MUTE)) << "the box was checked: unmute";
 
-    ASSERT_EQ(S_OK, scene.SetVolumeOutside(0, kMaster, 65535));
+    ASSERT_EQ(S_OK, m_scene.SetVolumeOutside(0, kMaster, 65535));
     ASSERT_TRUE(PumpUntil([&] { return bar.GetVolumePos() == 82; }));
-    ASSERT_EQ(S_OK, scene.SetVolumeOutside(0, kMaster, 32768));
+    ASSERT_EQ(S_OK, m_scene.SetVolumeOutside(0, kMaster, 32768));
     ASSERT_TRUE(PumpUntil([&] { return bar.GetVolumePos() == 41; })) << "82 x 0.500008, truncated";
 
     bar.SetVolume(TRUE, 0.25);
@@ -504,23 +507,16 @@ TEST_F(PlaybackPanelTest, FollowsTheMixersMuteAndVolume) {
     const HWND window = bar;
     m_bar.reset();
     EXPECT_FALSE(mixer->RemoveNotifyWindow(window)) << "the bar left the list as it went";
-    ASSERT_TRUE(scene.WaitIdle());
-    mixer.reset();
 }
 
 TEST_F(PlaybackPanelTest, WithoutASkinFolderStaysHiddenWithoutTimerOrMixer) {
     UseSkinFolder(m_scratch / L"missing");
-    rf::test::QVAuMixerScene scene;
-    auto mixer = std::make_unique<OldMixer>();
     m_bar = std::make_unique<CPlaybackPanel>();
     m_bar->OffsetBarRect(0, ScreenHeight() - 88);
-    m_bar->SetMixer(mixer.get());
     ASSERT_TRUE(m_bar->Create(IDD_PLAYBACK_PANEL, CWnd::FromHandle(owner))) << "the owner goes on";
     EXPECT_FALSE(m_bar->IsWindowVisible());
     EXPECT_FALSE(m_bar->KillTimer(CPlaybackPanel::kTimerId)) << "no timer";
-    EXPECT_FALSE(mixer->RemoveNotifyWindow(*m_bar)) << "not on the mixer's list";
-    m_bar.reset();
-    mixer.reset();
+    EXPECT_FALSE(GetMixerSingleton()->RemoveNotifyWindow(*m_bar)) << "not on the mixer's list";
 }
 
 // Not part of the suite: writes playback_panel.png (the bar from the default Skinpack, with
