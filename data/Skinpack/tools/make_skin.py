@@ -864,6 +864,146 @@ def _icon_button(draw_fn):
     ])
 
 
+# The full-screen previews' control bar (519 x 88). FullScreenPreview\bg_full_play.png: its
+# background, as large as the bar: the view gradient under a two-pixel accent line, the seek
+# slider's groove (12, 13)-(506, 19) and the time read-out's well (356, 49)-(476, 67).
+def playbar_background():
+    w, h = 519, 88
+    img = gradient(w, h, BK_TOP, BK_DEEP)
+    draw = ImageDraw.Draw(img)
+    draw.rectangle((0, 0, w - 1, 1), fill=rgba(ACCENT))
+    draw.line((8, 32, w - 9, 32), fill=rgba(SEPARATOR))
+    img.alpha_composite(rounded_face(494, 6, 3, BK_DEEP, BK_DEEP, GROOVE), (12, 13))
+    img.alpha_composite(rounded_face(124, 24, 4, BK_DEEP, BK_DEEP, GROOVE), (354, 46))
+    return img
+
+
+def _playbar_frames(w, h, radius, draw_fn, disc=False):
+    """Four frames (normal, hover, pressed, disabled) of a glyph on a face."""
+    def frame(top, bottom, edge, colour):
+        if disc:
+            img = rounded_face(w, h, w // 2, top, bottom, edge)
+        else:
+            img = rounded_face(w, h, radius, top, bottom, edge)
+        img.alpha_composite(glyph(w, h, draw_fn, colour))
+        return img
+    return [
+        frame(FACE, FACE_LOW, EDGE, GLYPH_HOT),
+        frame(FACE_HOT, FACE_HOT_LOW, ACCENT, WHITE),
+        frame(ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        frame(OFF_FACE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+    ]
+
+
+def _poly(points, size):
+    """A glyph of polygons given in a 30-unit square, scaled to size."""
+    k = size / 30
+
+    def draw_fn(draw, s):
+        for shape in points:
+            draw.polygon([(x * k * s, y * k * s) for x, y in shape], fill=255)
+    return draw_fn
+
+
+_PLAY = [[(12, 8), (23, 15), (12, 22)]]
+_PAUSE = [[(10, 8), (13.5, 8), (13.5, 22), (10, 22)], [(16.5, 8), (20, 8), (20, 22), (16.5, 22)]]
+_STOP = [[(10, 10), (20, 10), (20, 20), (10, 20)]]
+_FORWARD = [[(7, 9), (15, 15), (7, 21)], [(15, 9), (23, 15), (15, 21)]]
+_CHAPTER_NEXT = [[(7, 9), (14, 15), (7, 21)], [(14, 9), (21, 15), (14, 21)], [(21, 9), (23.5, 9), (23.5, 21), (21, 21)]]
+_CHAPTER_PREV = [[(30 - x, y) for x, y in shape] for shape in _CHAPTER_NEXT]
+
+
+# Common\playbackbtn\Btn_Play.png and Btn_Pause.PNG: the big round transport button, four
+# 52 x 52 frames; Btn_Stop.PNG and the bar's other buttons four 30 x 30 frames.
+def playbar_round(points):
+    return strip(_playbar_frames(52, 52, 0, _poly(points, 52), disc=True))
+
+
+def playbar_button(points):
+    return strip(_playbar_frames(30, 30, 5, _poly(points, 30)))
+
+
+def _set_thumb_glyph(draw, s):
+    # A picture: a frame with a hill and a sun.
+    draw.rounded_rectangle((7 * s, 8.5 * s, 23 * s, 21.5 * s), 1.5 * s, outline=255, width=int(1.6 * s))
+    draw.polygon([(9 * s, 20 * s), (14 * s, 14 * s), (17 * s, 17 * s), (19 * s, 15.5 * s), (21.5 * s, 20 * s)],
+                 fill=255)
+    draw.ellipse((17.2 * s, 10.8 * s, 19.8 * s, 13.4 * s), fill=255)
+
+
+def _close_glyph(draw, s):
+    width = int(2.0 * s)
+    draw.line((10 * s, 10 * s, 20 * s, 20 * s), fill=255, width=width)
+    draw.line((20 * s, 10 * s, 10 * s, 20 * s), fill=255, width=width)
+
+
+def _speaker(draw, s):
+    draw.polygon([(7 * s, 12 * s), (11 * s, 12 * s), (16 * s, 7.5 * s), (16 * s, 22.5 * s), (11 * s, 18 * s),
+                  (7 * s, 18 * s)], fill=255)
+
+
+def _speaker_on(draw, s):
+    _speaker(draw, s)
+    width = int(1.5 * s)
+    draw.arc((14 * s, 11 * s, 21 * s, 19 * s), 300, 60, fill=255, width=width)
+    draw.arc((14 * s, 8 * s, 25 * s, 22 * s), 300, 60, fill=255, width=width)
+
+
+def _speaker_off(draw, s):
+    _speaker(draw, s)
+    width = int(1.6 * s)
+    draw.line((18.5 * s, 12 * s, 24.5 * s, 18 * s), fill=255, width=width)
+    draw.line((24.5 * s, 12 * s, 18.5 * s, 18 * s), fill=255, width=width)
+
+
+# FullScreenPreview\Btn_Volume.png: the volume (mute) box, eight 30 x 30 frames: four with the
+# sounding speaker, then four muted.
+def playbar_volume_box():
+    return strip(_playbar_frames(30, 30, 5, _speaker_on)[:4] + _playbar_frames(30, 30, 5, _speaker_off)[:4])
+
+
+# Common\selthumb.PNG: the seek slider's thumb, four 14 x 6 frames: a capsule lying on the
+# groove (the slider draws it from the track's top, centred on the position).
+def seek_thumb():
+    return strip([
+        rounded_face(14, 6, 3, GLYPH_HOT, GLYPH, GLYPH),
+        rounded_face(14, 6, 3, WHITE, GLYPH_HOT, ACCENT_HOT),
+        rounded_face(14, 6, 3, ACCENT_HOT, ACCENT, ACCENT_DOWN),
+        rounded_face(14, 6, 3, OFF_GLYPH, OFF_GLYPH, OFF_EDGE),
+    ])
+
+
+# Common\selslider_sel_2.PNG: the played part of the seek groove, 494 x 6 (cut at the position).
+def seek_fill():
+    return rounded_face(494, 6, 3, ACCENT_HOT, ACCENT, ACCENT_DOWN)
+
+
+AMBER = (0xE0, 0xB0, 0x48)
+
+
+# FullScreenPreview\slider_marker.png (chapters) and slider_marker_setthumb.png (the title's
+# thumbnail): 7 x 13, a pennant on a pole in the last column (the mark's right edge stands at its
+# position) whose foot is the groove's lower edge.
+def slider_mark(colour):
+    w, h = 7, 13
+    s = SCALE
+    big = blank(w * s, h * s)
+    draw = ImageDraw.Draw(big)
+    draw.rectangle(((w - 1) * s, 0, w * s - 1, h * s - 1), fill=rgba(colour))
+    draw.polygon([((w - 1) * s, 0), ((w - 1) * s, 5 * s), (0, 2.5 * s)], fill=rgba(colour))
+    return reduce(big)
+
+
+# FullScreenPreview\fullsreen_vol_bg.PNG and fullsreen_vol_unit.PNG: the volume slider's wedge,
+# 82 x 24 both (the slider's track); the unit is cut at the position.
+def volume_wedge(colour):
+    w, h = 82, 24
+    s = SCALE
+    big = blank(w * s, h * s)
+    ImageDraw.Draw(big).polygon([(1 * s, 19 * s), (81 * s, 19 * s), (81 * s, 5 * s)], fill=rgba(colour))
+    return reduce(big)
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -937,6 +1077,23 @@ IMAGES = {
     "ImportTitle/btn_next.png": lambda: icon_button(_next_glyph),
     "ImportTitle/btn_last.png": lambda: icon_button(_last_glyph),
     "ImportTitle/btn_switch.png": lambda: icon_button(_switch_glyph),
+    # The full-screen previews' control bar.
+    "FullScreenPreview/bg_full_play.png": playbar_background,
+    "Common/playbackbtn/Btn_Play.png": lambda: playbar_round(_PLAY),
+    "Common/playbackbtn/Btn_Pause.PNG": lambda: playbar_round(_PAUSE),
+    "Common/playbackbtn/Btn_Stop.PNG": lambda: playbar_button(_STOP),
+    "FullScreenPreview/btn_seek_chapterL.png": lambda: playbar_button(_CHAPTER_PREV),
+    "FullScreenPreview/btn_seek_chapterR.png": lambda: playbar_button(_CHAPTER_NEXT),
+    "FullScreenPreview/Btn_FF.PNG": lambda: playbar_button(_FORWARD),
+    "FullScreenPreview/AuthorBtnSetThumb.png": lambda: strip(_playbar_frames(30, 30, 5, _set_thumb_glyph)),
+    "FullScreenPreview/btn_close.png": lambda: strip(_playbar_frames(30, 30, 5, _close_glyph)),
+    "FullScreenPreview/Btn_Volume.png": playbar_volume_box,
+    "Common/selthumb.PNG": seek_thumb,
+    "Common/selslider_sel_2.PNG": seek_fill,
+    "FullScreenPreview/slider_marker.png": lambda: slider_mark(GLYPH_HOT),
+    "FullScreenPreview/slider_marker_setthumb.png": lambda: slider_mark(AMBER),
+    "FullScreenPreview/fullsreen_vol_bg.PNG": lambda: volume_wedge(GROOVE),
+    "FullScreenPreview/fullsreen_vol_unit.PNG": lambda: volume_wedge(ACCENT),
 }
 
 
