@@ -9,7 +9,8 @@
 //     its own values ("WorkDir", "Version", "EnableMUI",                 registry, timecode,
 //     "CurrentLang", "DisplayCurFrame", "SubtitleAsDVDType"),            skinbase, startup,
 //     the module key of the caller "FWT9" ("\Plotdeck") and              the project programs,
-//     the machine-wide profile keys ("\Plotdeck\Profile")               the demo host, burndrives
+//     the machine-wide profile keys ("\Plotdeck\Profile"),               the demo host,
+//     the test automation's "\AutoTesting"                               burndrives, progressdlg
 //   the player's key (kPlayerKey)                             hostkey     registry
 //   the module key while no caller is named (kNoCallerKey)    defaultkey  registry_option
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
