@@ -2,6 +2,8 @@
 
 #include "panels/main/PanelManager.h"
 
+#include "burn/ProgressDlg.h"
+
 #include "core/LangStringTable.h"
 #include "core/ModuleMessages.h"
 #include "core/Paths.h"
@@ -590,6 +592,9 @@ LRESULT CDiscSettingPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         break;
     case WM_TIMER:
         if (wParam == kBusyRetryTimer && !busy) ReplayDeferred();
+        break;
+    case WM_PROGRESS_CANCEL:
+        m_bReady = TRUE;
         break;
     case kMsgRefreshDiscSettings:
         RefreshDiscSettings();

@@ -90,6 +90,9 @@ public:
     int GetRoom() const { return m_nRoom; }
     BOOL IsStarted() const { return m_bStarted; }
     BOOL IsShown() const { return m_bShown; }
+    // FALSE while an apply of the settings runs under its progress dialog; the dialog's cancel
+    // (WM_PROGRESS_CANCEL) sets it again.
+    BOOL IsReady() const { return m_bReady; }
     CGScrollBaseWnd* GetScrollWnd() const { return m_pScrollWnd.get(); }
     CGComboBox* GetCurrentCapacityCombo() const { return m_pCurrentCapacity; }
     HBITMAP GetScaledRoomBitmap() const { return m_scaledRoom.get(); }
@@ -182,6 +185,7 @@ private:
     rf::ComPtr<IOXUEngine> m_pEngine;
     BOOL m_bStarted = TRUE;
     BOOL m_bShown = FALSE;
+    BOOL m_bReady = TRUE;
     Labels m_labels;
     std::vector<Deferred> m_deferred;
     HWND m_hRegistered = nullptr;
