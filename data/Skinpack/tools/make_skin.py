@@ -13,6 +13,7 @@ Shapes are drawn four times larger and reduced with a box filter: smooth edges, 
 pixels on every run.
 """
 import argparse
+import math
 import os
 import sys
 
@@ -1002,6 +1003,181 @@ def volume_wedge(colour):
     big = blank(w * s, h * s)
     ImageDraw.Draw(big).polygon([(1 * s, 19 * s), (81 * s, 19 * s), (81 * s, 5 * s)], fill=rgba(colour))
     return reduce(big)
+# The disc-settings page. Its format buttons carry the format's name as a logo (the page gives
+# them no caption): a small stroke font of the letters they need, in units of a 6 x 10 cell
+# (the cap height is 10 units), each letter a list of strokes: ("l", points) a polyline,
+# ("a", box, start, end) an arc (degrees, clockwise from three o'clock), ("d", x, y) a dot.
+_LETTERS = {
+    "V": (6, [("l", [(0, 0), (3, 10), (6, 0)])]),
+    "C": (6, [("a", (0, 0, 6.4, 10), 42, 318)]),
+    "D": (6, [("l", [(1, 0), (0, 0), (0, 10), (1, 10)]), ("a", (-4, 0, 6, 10), 270, 90)]),
+    "B": (5.6, [("l", [(1, 0), (0, 0), (0, 10), (1, 10)]), ("l", [(0, 4.8), (1, 4.8)]),
+                ("a", (-2.6, 0, 4.6, 4.8), 270, 90), ("a", (-3.4, 4.8, 5.4, 10), 270, 90)]),
+    "A": (6.4, [("l", [(0, 10), (3.2, 0), (6.4, 10)]), ("l", [(1.2, 6.6), (5.2, 6.6)])]),
+    "H": (6, [("l", [(0, 0), (0, 10)]), ("l", [(6, 0), (6, 10)]), ("l", [(0, 5), (6, 5)])]),
+    "R": (5.8, [("l", [(1, 0), (0, 0), (0, 10)]), ("l", [(0, 5.4), (1, 5.4)]),
+                ("a", (-3, 0, 5, 5.4), 270, 90), ("l", [(1.8, 5.4), (5.8, 10)])]),
+    "E": (5.2, [("l", [(5.2, 0), (0, 0), (0, 10), (5.2, 10)]), ("l", [(0, 5), (4.4, 5)])]),
+    "i": (0, [("l", [(0, 4), (0, 10)]), ("d", 0, 1.3)]),
+    "v": (5, [("l", [(0, 4), (2.5, 10), (5, 4)])]),
+    "X": (6, [("l", [(0, 0), (6, 10)]), ("l", [(6, 0), (0, 10)])]),
+}
+_LETTER_GAP = 2.4
+
+
+def _logo(width, height, text, unit=1.4, stroke=2.0):
+    """The text in the stroke font, centred in a width x height mask."""
+    s = SCALE
+    mask = Image.new("L", (width * s, height * s), 0)
+    draw = ImageDraw.Draw(mask)
+    advance = sum(_LETTERS[c][0] for c in text) + _LETTER_GAP * (len(text) - 1)
+    x0 = (width - advance * unit) / 2
+    y0 = (height - 10 * unit) / 2
+    w = max(1, round(stroke * s))
+
+    def at(x, y):
+        return ((x0 + x * unit) * s, (y0 + y * unit) * s)
+
+    pen = 0.0
+    for c in text:
+        cell, strokes = _LETTERS[c]
+        for st in strokes:
+            if st[0] == "l":
+                draw.line([at(pen + x, y) for x, y in st[1]], fill=255, width=w, joint="curve")
+                for x, y in (st[1][0], st[1][-1]):
+                    cx, cy = at(pen + x, y)
+                    draw.ellipse((cx - w / 2, cy - w / 2, cx + w / 2, cy + w / 2), fill=255)
+            elif st[0] == "a":
+                l, t, r, b = st[1]
+                (bl, bt), (br, bb) = at(pen + l, t), at(pen + r, b)
+                draw.arc((bl, bt, br, bb), st[2], st[3], fill=255, width=w)
+            else:
+                cx, cy = at(pen + st[1], st[2])
+                r = w * 0.65
+                draw.ellipse((cx - r, cy - r, cx + r, cy + r), fill=255)
+        pen += cell + _LETTER_GAP
+    return reduce(mask.convert("RGBA")).getchannel("R")
+
+
+def _labelled(face, colour, mask):
+    img = face.copy()
+    img.paste(Image.new("RGBA", img.size, rgba(colour)), (0, 0), mask)
+    return img
+
+
+# DiscSetting\format_<name>.png: the six format buttons, eight 100 x 40 frames (normal, hover,
+# pressed, disabled; then the same checked), the format's name drawn on the face.
+def format_button(text):
+    w, h, r = 100, 40, 5
+    mask = _logo(w, h, text)
+    return strip([
+        _labelled(rounded_face(w, h, r, FACE, FACE_LOW, EDGE), GLYPH_HOT, mask),
+        _labelled(rounded_face(w, h, r, FACE_HOT, FACE_HOT_LOW, ACCENT), WHITE, mask),
+        _labelled(rounded_face(w, h, r, ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN), WHITE, mask),
+        _labelled(rounded_face(w, h, r, OFF_FACE, OFF_FACE, OFF_EDGE), OFF_GLYPH, mask),
+        _labelled(rounded_face(w, h, r, ACCENT, ACCENT_DOWN, ACCENT_HOT), WHITE, mask),
+        _labelled(rounded_face(w, h, r, ACCENT_HOT, ACCENT, WHITE), WHITE, mask),
+        _labelled(rounded_face(w, h, r, ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN), WHITE, mask),
+        _labelled(rounded_face(w, h, r, OFF_EDGE, OFF_FACE, OFF_EDGE), GLYPH, mask),
+    ])
+
+
+# DiscSetting\radio.png: the room choices, eight 16 x 16 frames (four unchecked, four checked): a
+# ring, with a dot when checked.
+def radio_button():
+    def frame(ring, face, dot=None):
+        s = SCALE
+        big = blank(16 * s, 16 * s)
+        draw = ImageDraw.Draw(big)
+        draw.ellipse((s, s, 15 * s - 1, 15 * s - 1), fill=rgba(ring))
+        draw.ellipse((2 * s, 2 * s, 14 * s - 1, 14 * s - 1), fill=rgba(face))
+        if dot is not None:
+            draw.ellipse((5 * s, 5 * s, 11 * s - 1, 11 * s - 1), fill=rgba(dot))
+        return reduce(big)
+    return strip([
+        frame(EDGE, BK_TOP),
+        frame(ACCENT, FACE_LOW),
+        frame(ACCENT_DOWN, FACE_LOW),
+        frame(OFF_EDGE, OFF_FACE),
+        frame(ACCENT, BK_TOP, ACCENT_HOT),
+        frame(ACCENT_HOT, FACE_LOW, WHITE),
+        frame(ACCENT_DOWN, FACE_LOW, ACCENT_DOWN),
+        frame(OFF_EDGE, OFF_FACE, OFF_GLYPH),
+    ])
+
+
+# DiscSetting\separator.png: the line under a section heading, 16 x 2 stretched across: the
+# separator colour over a faint highlight.
+def section_separator():
+    img = Image.new("RGBA", (16, 2), rgba(SEPARATOR))
+    px = img.load()
+    for x in range(16):
+        px[x, 1] = rgba((0x27, 0x2B, 0x32))
+    return img
+
+
+# DiscSetting\room_<name>.png: the listening rooms of the virtual speaker, 240 x 136, opaque on
+# white (the page stretches them onto white): a listener before two speakers in a living room, a
+# cinema's screen over rows of seats, a stadium's stands around its field.
+ROOM_INK = (0x3A, 0x40, 0x4B)
+ROOM_SOFT = (0xD5, 0xDC, 0xE5)
+ROOM_WAVE = (0x5B, 0x8D, 0xB8)
+
+
+def _room(draw_fn):
+    s = SCALE
+    big = Image.new("RGBA", (240 * s, 136 * s), rgba(WHITE))
+    draw_fn(ImageDraw.Draw(big), s)
+    return reduce(big)
+
+
+def _room_speaker(draw, s, x, y):
+    draw.rounded_rectangle((x * s, y * s, (x + 16) * s, (y + 30) * s), 2 * s, fill=rgba(ROOM_INK))
+    draw.ellipse(((x + 4) * s, (y + 15) * s, (x + 12) * s, (y + 23) * s), fill=rgba(ROOM_SOFT))
+    draw.ellipse(((x + 6) * s, (y + 5) * s, (x + 10) * s, (y + 9) * s), fill=rgba(ROOM_SOFT))
+
+
+def _waves(draw, s, cx, cy, radii, start, end):
+    for r in radii:
+        draw.arc(((cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s), start, end, fill=rgba(ROOM_WAVE),
+                 width=int(1.6 * s))
+
+
+def _living_room(draw, s):
+    draw.rectangle((0, 104 * s, 240 * s, 136 * s), fill=rgba(ROOM_SOFT))
+    draw.rounded_rectangle((88 * s, 28 * s, 152 * s, 66 * s), 3 * s, fill=rgba(ROOM_INK))
+    draw.rectangle((92 * s, 32 * s, 148 * s, 62 * s), fill=rgba((0x6F, 0xA0, 0xCA)))
+    _room_speaker(draw, s, 40, 36)
+    _room_speaker(draw, s, 184, 36)
+    draw.rounded_rectangle((84 * s, 92 * s, 156 * s, 112 * s), 5 * s, fill=rgba(ROOM_INK))
+    draw.rounded_rectangle((78 * s, 86 * s, 92 * s, 116 * s), 4 * s, fill=rgba(ROOM_INK))
+    draw.rounded_rectangle((148 * s, 86 * s, 162 * s, 116 * s), 4 * s, fill=rgba(ROOM_INK))
+    _waves(draw, s, 56, 51, (24, 34), 300, 60)
+    _waves(draw, s, 184, 51, (24, 34), 120, 240)
+
+
+def _theater(draw, s):
+    draw.rectangle((36 * s, 12 * s, 204 * s, 56 * s), fill=rgba((0x6F, 0xA0, 0xCA)))
+    draw.rectangle((36 * s, 12 * s, 204 * s, 15 * s), fill=rgba(ROOM_INK))
+    for row, y in enumerate((74, 92, 110)):
+        inset = 12 - row * 6
+        for i in range(9):
+            x = 30 + inset + i * (20 + row * 0.6)
+            draw.rounded_rectangle((x * s, y * s, (x + 14) * s, (y + 12) * s), 3 * s, fill=rgba(ROOM_INK))
+    _room_speaker(draw, s, 8, 20)
+    _room_speaker(draw, s, 216, 20)
+
+
+def _stadium(draw, s):
+    draw.ellipse((10 * s, 14 * s, 230 * s, 130 * s), fill=rgba(ROOM_INK))
+    draw.ellipse((30 * s, 30 * s, 210 * s, 114 * s), fill=rgba(ROOM_SOFT))
+    draw.ellipse((50 * s, 44 * s, 190 * s, 100 * s), fill=rgba((0x7C, 0xB3, 0x7E)))
+    draw.line((120 * s, 44 * s, 120 * s, 100 * s), fill=rgba(WHITE), width=int(1.6 * s))
+    draw.ellipse((108 * s, 60 * s, 132 * s, 84 * s), outline=rgba(WHITE), width=int(1.6 * s))
+    for i in range(12):
+        a = math.radians(i * 30 + 15)
+        x, y = 120 + 100 * math.cos(a), 72 + 50 * math.sin(a)
+        draw.ellipse(((x - 3) * s, (y - 3) * s, (x + 3) * s, (y + 3) * s), fill=rgba(ROOM_SOFT))
 
 
 IMAGES = {
@@ -1062,6 +1238,20 @@ IMAGES = {
     "Burn/combo_120.png": lambda: combo_face(120),
     "Burn/btn_refresh.png": lambda: _icon_button(_refresh_glyph),
     "Burn/btn_eject.png": lambda: _icon_button(_eject_glyph),
+    # The disc-settings page.
+    "DiscSetting/format_vcd.png": lambda: format_button("VCD"),
+    "DiscSetting/format_dvd.png": lambda: format_button("DVD"),
+    "DiscSetting/format_bd.png": lambda: format_button("BD"),
+    "DiscSetting/format_avchd.png": lambda: format_button("AVCHD"),
+    "DiscSetting/format_avcrec.png": lambda: format_button("AVCREC"),
+    "DiscSetting/format_divx.png": lambda: format_button("DivX"),
+    "DiscSetting/combo_100.png": lambda: combo_face(100),
+    "DiscSetting/combo_200.png": lambda: combo_face(200),
+    "DiscSetting/radio.png": radio_button,
+    "DiscSetting/separator.png": section_separator,
+    "DiscSetting/room_living.png": lambda: _room(_living_room),
+    "DiscSetting/room_theater.png": lambda: _room(_theater),
+    "DiscSetting/room_stadium.png": lambda: _room(_stadium),
     # The title list and its chapter strip.
     "ImportTitle/content_nf.png": title_content,
     "ImportTitle/show chapter_bg.PNG": chapter_strip_background,
