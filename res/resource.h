@@ -45,9 +45,23 @@
 #define IDC_BUTTON_IGNOREALL            4
 #define IDC_BUTTON_IGNORE               5
 
+// Progress dialogs (res/progressdlgs.rc): the generic one (its controls other than Cancel are
+// hidden and drawn over), the one-bar one, the burn progress dialogs (controls from their
+// layouts) and the shut-down countdown (controls from "skin_AutoShutDownCountDlg.xml").
+#define IDD_PROGRESS                    302
+#define IDD_KVN_PROGRESS                312
+#define IDD_BURN_PROGRESS               318
+#define IDD_AUTO_SHUTDOWN_COUNT         319
+#define IDC_PROGRESS_BAR1               2009
+#define IDC_PROGRESS_BAR2               2010
+#define IDC_PROGRESS_TEXT1              2011
+#define IDC_PROGRESS_TEXT2              2012
 // The burn dialogs (res/burn.rc): recorder configuration and erasing; their controls come from
 // "burn_cfg_dlg.xml" and "burn_erase_dlg.xml". IDS_ERASE_PROGRESS_LABEL has no entry: the erase
 // read-out's label reads as empty.
 #define IDD_BURN_CONFIG                 306
 #define IDD_BURN_ERASE                  307
 #define IDS_ERASE_PROGRESS_LABEL        11814
+
+// The SmartSound proxy (res/audio.rc): the UI language code it hands the agent.
+#define IDS_SMARTSOUND_LANGUAGE         3927

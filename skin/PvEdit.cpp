@@ -15,9 +15,9 @@ CPvEdit::~CPvEdit() {
     if (m_hWnd) DestroyWindow();
 }
 
-BOOL CPvEdit::Create(const RECT& rect, CWnd* pParentWnd, UINT nID) {
+BOOL CPvEdit::Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD extraStyle) {
     m_rect = rect;
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_WANTRETURN | ES_AUTOHSCROLL;
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_WANTRETURN | ES_AUTOHSCROLL | extraStyle;
     if (!CEdit::Create(style, rect, pParentWnd, nID)) return FALSE;
     m_nID = nID;
     if (m_font.GetSafeHandle() || CreateControlFont(m_font)) SetFont(&m_font, TRUE);

@@ -19,9 +19,10 @@ public:
     ~CPvEdit() override;
 
     // A visible child edit at rect (WS_CLIPSIBLINGS, WS_CLIPCHILDREN, ES_WANTRETURN,
-    // ES_AUTOHSCROLL) in the controls' font, with its background brush; FALSE, making neither
-    // font nor brush, when the window cannot be created.
-    BOOL Create(const RECT& rect, CWnd* pParentWnd, UINT nID);
+    // ES_AUTOHSCROLL, plus extraStyle such as ES_CENTER, which an edit takes only at creation)
+    // in the controls' font, with its background brush; FALSE, making neither font nor brush,
+    // when the window cannot be created.
+    BOOL Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD extraStyle = 0);
     // 0x2A2422 until set. The brush takes the colour current at Create: set it before.
     void SetBkColor(COLORREF colour);
 

@@ -25,6 +25,31 @@
 #define IDC_BUTTON_IMPORTTITLE          11599
 #define IDC_BUTTON_MENU                 11600
 #define IDC_BUTTON_DISCSETTING          11601
+
+// burn_progress_dlg.xml and burn_progress_2pass_dlg.xml: the burn progress dialogs (the burning
+// label and percent only in the two-pass layout).
+#define IDC_BURN_PROGRESS_STATIC_PROGRESS       11825
+#define IDC_BURN_PROGRESS_CHK_SHUTDOWN          11827
+#define IDC_BURN_PROGRESS_IMAGE_SHUTDOWN        11828
+#define IDC_BURN_PROGRESS_STATIC_SHUTDOWN       11830
+#define IDC_BURN_PROGRESS_BTN_CANCEL            11831
+#define IDC_BURN_PROGRESS_STATIC_PERCENT        12004
+#define IDC_BURN_PROGRESS_STATIC_REMAINING_LABEL 12005
+#define IDC_BURN_PROGRESS_STATIC_REMAINING      12006
+#define IDC_BURN_PROGRESS_STATIC_ELAPSED_LABEL  12012
+#define IDC_BURN_PROGRESS_STATIC_ELAPSED        12013
+#define IDC_BURN_PROGRESS_STATIC_BURN_PROGRESS  12017
+#define IDC_BURN_PROGRESS_STATIC_BURN_PERCENT   12018
+#define IDC_BURN_PROGRESS_DECOR_1               12023
+#define IDC_BURN_PROGRESS_DECOR_2               12024
+
+// skin_AutoShutDownCountDlg.xml: the shut-down countdown.
+#define IDC_SHUTDOWN_STATIC_DESC                11832
+#define IDC_SHUTDOWN_STATIC_COUNT               11833
+#define IDC_SHUTDOWN_BTN_NOW                    11834
+#define IDC_SHUTDOWN_BTN_CANCEL                 11835
+#define IDC_SHUTDOWN_STATIC_SECONDS             11836
+
 // burn_cfg_dlg.xml: the recorder configuration.
 #define IDC_BURNCFG_STATIC_DRIVE        1362
 #define IDC_BURNCFG_STATIC_SPEED        1363

@@ -97,6 +97,13 @@ CString CGadgetry::Attribute(const CtrlTag* tag, LPCWSTR name) const {
 
 BOOL CGadgetry::Flag(const CtrlTag* tag, LPCWSTR name) const { return IsTrue(Attribute(tag, name)); }
 
+DWORD CGadgetry::StaticAlignment(const CtrlTag* tag) const {
+    const CString align = Attribute(tag, L"align");
+    DWORD style = align.CompareNoCase(L"center") == 0 ? SS_CENTER : align.CompareNoCase(L"right") == 0 ? SS_RIGHT : 0;
+    if (Flag(tag, L"vcenter")) style |= SS_CENTERIMAGE;
+    return style;
+}
+
 // An image tag's bitmap stays the layout's; a file decoded here belongs to the control.
 rf::MaybeOwnedBitmap CGadgetry::LoadImage(const CtrlTag* tag, LPCWSTR attribute, LPCWSTR fallback) const {
     CString value = Attribute(tag, attribute);
@@ -195,7 +202,7 @@ std::unique_ptr<CWnd> CGadgetry::Make(CtrlTag* tag, UINT id, BOOL shown, const L
     case kPicture: {
         auto label = std::make_unique<CGStatic>();
         label->SetLogFont(font, FALSE);
-        if (!label->Create(text, style, rect, m_owner, id)) return nullptr;
+        if (!label->Create(text, style | StaticAlignment(tag), rect, m_owner, id)) return nullptr;
         rf::MaybeOwnedBitmap image = LoadImage(tag, L"image");
         if (image.owns()) label->SetOwnedBkImage(image.release());
         else label->SetBkImage(image.get());

@@ -64,6 +64,8 @@ private:
     std::unique_ptr<CWnd> Make(CtrlTag* tag, UINT id, BOOL shown, const LOGFONTW& font, HBITMAP background);
     CString Attribute(const CtrlTag* tag, LPCWSTR name) const;
     BOOL Flag(const CtrlTag* tag, LPCWSTR name) const;
+    // SS_CENTER or SS_RIGHT for "align" center or right, with SS_CENTERIMAGE for "vcenter".
+    DWORD StaticAlignment(const CtrlTag* tag) const;
     // The attribute's image, or the fallback ("@NAME" or a path) when the tag has none.
     rf::MaybeOwnedBitmap LoadImage(const CtrlTag* tag, LPCWSTR attribute, LPCWSTR fallback = nullptr) const;
     void GiveBackground(Made& made, HBITMAP background) const;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -64,14 +66,20 @@ UINT __cdecl EndStillActive(LPVOID) { return STILL_ACTIVE; }
 
 TEST(WaitForThreadEnd, DeletesTheObjectOfAnEndedThreadAndReturnsAtOnce) {
     for (AFX_THREADPROC proc : {EndAtOnce, EndStillActive}) {
-        bool deleted = false;
-        auto* thread = new WatchedThread(proc, nullptr, &deleted);
-        ASSERT_TRUE(thread->CreateThread());
-        ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread->m_hThread, 5000));
-        const LONGLONG start = NowMicroseconds();
-        EXPECT_EQ(S_OK, WaitForThreadEnd(thread, nullptr, TRUE, TRUE));
-        EXPECT_LT(NowMicroseconds() - start, 5000) << "no sleep for a thread that has ended";
-        EXPECT_TRUE(deleted);
+        // A wait that slept takes at least its 10-ms check interval every time; one that did not
+        // can still be held up by a loaded machine now and then, so the quickest of a few counts.
+        LONGLONG quickest = LLONG_MAX;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            bool deleted = false;
+            auto* thread = new WatchedThread(proc, nullptr, &deleted);
+            ASSERT_TRUE(thread->CreateThread());
+            ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread->m_hThread, 5000));
+            const LONGLONG start = NowMicroseconds();
+            EXPECT_EQ(S_OK, WaitForThreadEnd(thread, nullptr, TRUE, TRUE));
+            quickest = std::min(quickest, NowMicroseconds() - start);
+            EXPECT_TRUE(deleted);
+        }
+        EXPECT_LT(quickest, 5000) << "no sleep for a thread that has ended";
     }
 }
 

@@ -352,14 +352,18 @@ def room_background():
 # ConfirmDlg\confirm_bk.png: the yes/no question's background ("confirm_dlg.xml", 420 x 132): the
 # view gradient, a two-pixel accent line along the top, a one-pixel edge and a separator above
 # the buttons.
-def confirm_background():
-    w, h = 420, 132
+def dialog_background(w, h, separator_y):
     img = gradient(w, h, BK_TOP, BK_DEEP)
     draw = ImageDraw.Draw(img)
     draw.rectangle((0, 0, w - 1, h - 1), outline=rgba(EDGE))
     draw.rectangle((1, 1, w - 2, 2), fill=rgba(ACCENT))
-    draw.line((16, 82, w - 17, 82), fill=rgba(SEPARATOR))
+    if separator_y is not None:
+        draw.line((16, separator_y, w - 17, separator_y), fill=rgba(SEPARATOR))
     return img
+
+
+def confirm_background():
+    return dialog_background(420, 132, 82)
 
 
 def _question_mark(draw, s):
@@ -378,6 +382,151 @@ def confirm_icon():
     _question_mark(ImageDraw.Draw(mask), s)
     big.paste(Image.new("RGBA", big.size, rgba(WHITE)), (0, 0), mask)
     return reduce(big)
+
+
+# The import page's title list (ImportTitle\): the item card, the chapter strip, the expand arrow,
+# the kind icons and the item's and the strip's buttons. The list paints its own background
+# (#515354) around and between them.
+
+def _button_face(width, height, state):
+    faces = {
+        NORMAL: (FACE, FACE_LOW, EDGE),
+        HOVER: (FACE_HOT, FACE_HOT_LOW, ACCENT),
+        PRESSED: (ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN),
+        DISABLED: (OFF_FACE, OFF_FACE, OFF_EDGE),
+    }[state]
+    return rounded_face(width, height, 4, *faces)
+
+
+def icon_button(draw_fn, width=42, height=26):
+    """A 42 x 26 button of four frames with a glyph: the item's and the strip's buttons."""
+    colours = {NORMAL: GLYPH_HOT, HOVER: WHITE, PRESSED: WHITE, DISABLED: OFF_GLYPH}
+    frames = []
+    for state in (NORMAL, HOVER, PRESSED, DISABLED):
+        face = _button_face(width, height, state)
+        face.alpha_composite(glyph(width, height, draw_fn, colours[state]))
+        frames.append(face)
+    return strip(frames)
+
+
+def _play_glyph(draw, s):
+    draw.polygon([(17 * s, 7.5 * s), (17 * s, 18.5 * s), (26.5 * s, 13 * s)], fill=255)
+
+
+def _delete_glyph(draw, s):
+    width = int(1.8 * s)
+    draw.line((16.5 * s, 8.5 * s, 25.5 * s, 17.5 * s), fill=255, width=width)
+    draw.line((25.5 * s, 8.5 * s, 16.5 * s, 17.5 * s), fill=255, width=width)
+
+
+def _edit_glyph(draw, s):
+    # A pencil lying from the lower left to the upper right, its point at the lower left.
+    draw.polygon([(19.5 * s, 15.5 * s), (25.5 * s, 9.5 * s), (27.5 * s, 11.5 * s), (21.5 * s, 17.5 * s)], fill=255)
+    draw.polygon([(18.7 * s, 16.3 * s), (20.7 * s, 18.3 * s), (16.5 * s, 19.5 * s)], fill=255)
+
+
+def _chapter_glyph(draw, s):
+    # Chapter marks: three rows, each a square and a bar.
+    for y in (8, 12, 16):
+        draw.rectangle((14.5 * s, y * s, 16.5 * s, (y + 2) * s - 1), fill=255)
+        draw.rectangle((18.5 * s, y * s, 27.5 * s, (y + 2) * s - 1), fill=255)
+
+
+def _triangle(draw, s, tip_x, base_x):
+    draw.polygon([(base_x * s, 8 * s), (base_x * s, 18 * s), (tip_x * s, 13 * s)], fill=255)
+
+
+def _first_glyph(draw, s):
+    draw.rectangle((15 * s, 8 * s, 17 * s - 1, 18 * s), fill=255)
+    _triangle(draw, s, 18, 26)
+
+
+def _previous_glyph(draw, s):
+    _triangle(draw, s, 17, 25)
+
+
+def _next_glyph(draw, s):
+    _triangle(draw, s, 25, 17)
+
+
+def _last_glyph(draw, s):
+    _triangle(draw, s, 24, 16)
+    draw.rectangle((25 * s, 8 * s, 27 * s - 1, 18 * s), fill=255)
+
+
+def _switch_glyph(draw, s):
+    # Two arrows, one each way: names and times take turns.
+    width = int(1.6 * s)
+    draw.line((14 * s, 10 * s, 25 * s, 10 * s), fill=255, width=width)
+    draw.polygon([(24 * s, 7 * s), (28 * s, 10 * s), (24 * s, 13 * s)], fill=255)
+    draw.line((17 * s, 16 * s, 28 * s, 16 * s), fill=255, width=width)
+    draw.polygon([(18 * s, 13 * s), (14 * s, 16 * s), (18 * s, 19 * s)], fill=255)
+
+
+# ImportTitle\content_nf.png: the item card, three 484 x 112 frames (normal, hover, pressed). The
+# card leaves the item's last columns free (the item is drawn 2 pixels in, beside the scroll bar)
+# and 3 pixels above and below, so neighbouring items stand apart; a dark well frames the
+# thumbnail box (10, 10, 130, 100).
+def title_content():
+    frames = []
+    for fill_top, fill_bottom, edge in ((BK_TOP, BK_VIEW, EDGE), (FACE_LOW, BK_TOP, ACCENT),
+                                        (FACE_HOT_LOW, FACE_LOW, ACCENT_DOWN)):
+        frame = blank(484, 112)
+        frame.paste(rounded_face(478, 106, 6, fill_top, fill_bottom, edge), (0, 3))
+        well = Image.new("RGBA", (122, 92), rgba(BK_DEEP))
+        frame.paste(well, (7, 9))
+        frames.append(frame)
+    return strip(frames)
+
+
+# ImportTitle\show chapter_bg.PNG: the chapter strip, 484 x 244: a panel under the expanded item,
+# a separator over the paging row and a groove behind the page indicator (204, 209, 274, 233).
+def chapter_strip_background():
+    img = blank(484, 244)
+    img.paste(rounded_face(478, 240, 6, BK_TOP, BK_DEEP, EDGE), (0, 0))
+    draw = ImageDraw.Draw(img)
+    draw.line((10, 202, 467, 202), fill=rgba(SEPARATOR))
+    img.alpha_composite(rounded_face(70, 24, 4, BK_DEEP, BK_DEEP, GROOVE), (204, 209))
+    return img
+
+
+# ImportTitle\show chapter_arrow.png: 23 x 16, the tab joining the expanded item to its strip:
+# a triangle pointing up in the strip's top colour, its base on the strip's edge.
+def chapter_arrow():
+    s = SCALE
+    big = blank(23 * s, 16 * s)
+    ImageDraw.Draw(big).polygon([(1 * s, 16 * s), (22 * s, 16 * s), (11.5 * s, 5 * s)], fill=rgba(BK_TOP))
+    return reduce(big)
+
+
+def _video_glyph(draw, s):
+    # A film frame with its perforations.
+    draw.rectangle((4 * s, 5 * s, 18 * s - 1, 17 * s - 1), fill=255)
+    for y in (6, 9, 12, 15):
+        draw.rectangle((5 * s, y * s, 6 * s - 1, (y + 1) * s - 1), fill=0)
+        draw.rectangle((16 * s, y * s, 17 * s - 1, (y + 1) * s - 1), fill=0)
+    draw.rectangle((7 * s, 7 * s, 15 * s - 1, 15 * s - 1), fill=0)
+    draw.polygon([(9.5 * s, 8.5 * s), (9.5 * s, 13.5 * s), (13.5 * s, 11 * s)], fill=255)
+
+
+def _photo_glyph(draw, s):
+    # A picture: a frame, a sun and two hills.
+    draw.rectangle((3.5 * s, 5 * s, 18.5 * s, 17 * s), fill=255)
+    draw.rectangle((5 * s, 6.5 * s, 17 * s, 15.5 * s), fill=0)
+    draw.ellipse((13 * s, 7.5 * s, 15.5 * s, 10 * s), fill=255)
+    draw.polygon([(5 * s, 15.5 * s), (9 * s, 10 * s), (12.5 * s, 15.5 * s)], fill=255)
+    draw.polygon([(10 * s, 15.5 * s), (13.5 * s, 12 * s), (17 * s, 15.5 * s)], fill=255)
+
+
+# ImportTitle\icon_video.png, ImportTitle\icon_photo.png: the kind icons, 22 x 22, drawn in the
+# thumbnail's bottom-right corner: a white glyph on a dark, slightly transparent backing.
+def kind_icon(draw_fn):
+    s = SCALE
+    big = blank(22 * s, 22 * s)
+    ImageDraw.Draw(big).rounded_rectangle((0, 0, 22 * s - 1, 22 * s - 1), 4 * s, fill=rgba(BK_DEEP, 200))
+    img = reduce(big)
+    img.alpha_composite(glyph(22, 22, draw_fn, WHITE))
+    return img
 
 
 # The authoring panel: the page area's background, the tab bar and the page tabs. The checked tab
@@ -477,7 +626,9 @@ def topic_rows():
 
 # Common\template thumbnail.png: the template tiles, eight 101 x 88 frames (normal, hover, pressed,
 # unused; the same for the selected tile). The tile draws its picture in at most 80 x 60 centred
-# on (51, 36) and its caption above y 84; a selected tile has a two-pixel accent edge.
+# on (51, 36) and its caption above y 84; a selected tile has a two-pixel accent edge. The title
+# list's chapter strip draws its chapter slots from the same frames (picture (10, 5, 90, 65), label
+# (5, 68, 95, 82)), 100 x 87, or 100 x 115 from 12 pixels higher for tall pictures.
 def _tile(top, bottom, edge, thick=False):
     if thick:
         img = rounded_face(101, 88, 5, edge, edge, edge)
@@ -503,16 +654,159 @@ def template_tiles():
     ])
 
 
+
+# The library view's folder column. MenuPanel\btn_folder_add.png and btn_folder_del.png: four
+# 24 x 16 frames, a small folder with a plus or a minus on the button face.
+def _folder_glyph(sign):
+    def draw_fn(draw, s):
+        # The folder: a tab on the left of its top edge, outlined, with the sign inside.
+        w = max(1, int(1.2 * s))
+        draw.line([(6 * s, 4.5 * s), (10 * s, 4.5 * s), (11 * s, 5.5 * s), (17.5 * s, 5.5 * s),
+                   (17.5 * s, 12.5 * s), (6.5 * s, 12.5 * s), (6.5 * s, 4.5 * s)], fill=255, width=w)
+        draw.rectangle((9.5 * s, 8.4 * s, 14.5 * s, 9.6 * s), fill=255)
+        if sign == "+":
+            draw.rectangle((11.4 * s, 6.6 * s, 12.6 * s, 11.4 * s), fill=255)
+    return draw_fn
+
+
+def folder_button(sign):
+    fn = _folder_glyph(sign)
+
+    def frame(top, bottom, edge, colour):
+        img = rounded_face(24, 16, 3, top, bottom, edge)
+        img.alpha_composite(glyph(24, 16, fn, colour))
+        return img
+    return strip([
+        frame(FACE, FACE_LOW, EDGE, GLYPH),
+        frame(FACE_HOT, FACE_HOT_LOW, ACCENT, GLYPH_HOT),
+        frame(ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        frame(OFF_FACE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+    ])
+
+
+# MenuPanel\btn_folder_content.png: the all-templates box, eight 150 x 22 frames (normal, hover,
+# pressed, disabled; the same checked), stretched over the box. Opaque like the topic rows; the
+# box draws its icon from x 7 and its caption after it.
+def all_templates_box():
+    def frame(face, edge, bar=None):
+        img = Image.new("RGBA", (150, 22), rgba(ROW))
+        img.alpha_composite(rounded_face(150, 22, 3, face[0], face[1], edge))
+        if bar is not None:
+            px = img.load()
+            for y in range(3, 19):
+                for x in range(0, 3):
+                    px[x, y] = rgba(bar)
+        return img
+    return strip([
+        frame((BK_TOP, GROOVE), EDGE),
+        frame((FACE_HOT, FACE_HOT_LOW), ACCENT),
+        frame((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN),
+        frame((OFF_FACE, OFF_FACE), OFF_EDGE),
+        frame((FACE, FACE_LOW), ACCENT, ACCENT),
+        frame((FACE_HOT, FACE_HOT_LOW), ACCENT_HOT, ACCENT_HOT),
+        frame((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN, WHITE),
+        frame((OFF_FACE, OFF_FACE), OFF_EDGE, OFF_GLYPH),
+    ])
+
+
+# MenuPanel\folder_icon_all media.png: the box's icon, 16 x 16: four small tiles, as the grid.
+def all_templates_icon():
+    def draw_fn(draw, s):
+        for x0, y0 in ((2, 3), (9, 3), (2, 9), (9, 9)):
+            draw.rounded_rectangle((x0 * s, y0 * s, (x0 + 5) * s, (y0 + 4) * s), s, fill=255)
+    return glyph(16, 16, draw_fn, GLYPH_HOT)
+
+
+# MenuPanel\Folderbar.png: the splitter strip, 70 x 432. Columns 0-9 over all rows are the strip's
+# background, of which the view shows the 7 columns from x 3 (a groove between two edges),
+# stretched down. The arrow cells are 10 x 50 at x 0, 10, 20 (column closed: normal, hover,
+# pressed; the arrow points right, "show the topics") and 40, 50, 60 (open: pointing left), in
+# rows 185-234; the view shows their 7 columns from x 3 at 60 pixels high. The first cell lies in
+# the background's own columns, so the strip shows its arrow where the background is cut from;
+# the arrow drawn over it is opaque and covers it.
+STRIP_FACE = (0x2F, 0x33, 0x3B)
+
+
+def _strip_column(height, face, edge):
+    img = Image.new("RGBA", (10, height), rgba(BK_VIEW))
+    px = img.load()
+    for y in range(height):
+        for x in range(3, 10):
+            px[x, y] = rgba(edge if x in (3, 9) else face)
+    return img
+
+
+def folder_bar():
+    img = Image.new("RGBA", (70, 432), (0, 0, 0, 0))
+    img.paste(_strip_column(432, STRIP_FACE, SEPARATOR), (0, 0))
+    cells = [(0, "right", STRIP_FACE, SEPARATOR, GLYPH), (1, "right", FACE_HOT, ACCENT, GLYPH_HOT),
+             (2, "right", ACCENT_DOWN, ACCENT_DOWN, WHITE), (4, "left", STRIP_FACE, SEPARATOR, GLYPH),
+             (5, "left", FACE_HOT, ACCENT, GLYPH_HOT), (6, "left", ACCENT_DOWN, ACCENT_DOWN, WHITE)]
+    for index, direction, face, edge, colour in cells:
+        cell = _strip_column(50, face, edge)
+        # The arrow in the 5 inner columns of the 7 shown, three pixels deep, centred on row 25.
+        tip, back = (4.6, 1.6) if direction == "right" else (1.4, 4.4)
+        points = [(back, 21.5), (back, 28.5), (tip, 25)]
+        arrow = glyph(7, 50, lambda draw, s, p=points: draw.polygon([(x * s, y * s) for x, y in p], fill=255), colour)
+        cell.alpha_composite(arrow, (3, 0))
+        img.paste(cell, (index * 10, 185))
+    return img
+
+
+# Common\add photo_progress_bg.png: the generic progress dialogs' background, 460 x 190. The
+# dialogs draw its top-left part as large as their client area (460 x 190, 140 or 130 high, and a
+# few pixels narrower than 460), so it has no edge at the right or the bottom: the view gradient
+# with the accent line along the top.
+def progress_dialog_background():
+    w, h = 460, 190
+    img = gradient(w, h, BK_TOP, BK_DEEP)
+    ImageDraw.Draw(img).rectangle((0, 0, w - 1, 1), fill=rgba(ACCENT))
+    return img
+
+
+# BurnProgress\burn_progress_bk.png (460 x 176), burn_progress_2pass_bk.png (460 x 232): the burn
+# progress dialogs' backgrounds, as large as their views; ShutDown\shutdown_bk.png (380 x 210) the
+# countdown's, with the separator above its buttons.
+# BurnProgress\separator.png: the etched line between the parts of the burn progress dialogs,
+# 434 x 2 (a dark row over a lighter one).
+def separator():
+    img = Image.new("RGBA", (434, 2), rgba(SEPARATOR))
+    ImageDraw.Draw(img).line((0, 1, 433, 1), fill=rgba(EDGE, 110))
+    return img
+
+
+GREEN = (0x4F, 0xB8, 0x6A)
+GREEN_DIM = (0x4A, 0x7A, 0x57)
+
+
+def _power(draw, s, size):
+    c = size / 2
+    r = size * 0.30
+    width = max(1, int(size * 0.10 * s))
+    draw.arc(((c - r) * s, (c - r + 0.6) * s, (c + r) * s, (c + r + 0.6) * s), 300, 240, fill=255, width=width)
+    draw.line((c * s, size * 0.14 * s, c * s, c * s), fill=255, width=width)
+
+
+# BurnProgress\shutdown_off.png and shutdown_on.png: the picture beside the shut-down check box
+# ("IDC_BRUN_PROGRESS_IMAGE_GREEN" and "..._HL"), 20 x 20: a dim green power sign, and a white
+# one on a green disc once the box is ticked.
+def shutdown_image(on):
+    size = 20
+    s = SCALE
+    big = blank(size * s, size * s)
+    if on:
+        ImageDraw.Draw(big).ellipse((0, 0, size * s - 1, size * s - 1), fill=rgba(GREEN))
+    mask = Image.new("L", big.size, 0)
+    _power(ImageDraw.Draw(mask), s, size)
+    big.paste(Image.new("RGBA", big.size, rgba(WHITE if on else GREEN_DIM)), (0, 0), mask)
+    return reduce(big)
+
+
 # The burn dialogs. Burn\cfg_bk.png (420 x 236, "burn_cfg_dlg.xml") and Burn\erase_bk.png
 # (420 x 248, "burn_erase_dlg.xml"): the view gradient, a two-pixel accent line along the top, a
 # one-pixel edge and a separator above the buttons, 58 pixels from the bottom.
 def _dialog_background(w, h):
-    img = gradient(w, h, BK_TOP, BK_DEEP)
-    draw = ImageDraw.Draw(img)
-    draw.rectangle((0, 0, w - 1, h - 1), outline=rgba(EDGE))
-    draw.rectangle((1, 1, w - 2, 2), fill=rgba(ACCENT))
-    draw.line((16, h - 58, w - 17, h - 58), fill=rgba(SEPARATOR))
-    return img
+    return dialog_background(w, h, h - 58)
 
 
 def burn_config_background():
@@ -721,6 +1015,20 @@ IMAGES = {
     # The menu page's template library.
     "MenuPanel/btn_folder_content_s.png": topic_rows,
     "Common/template thumbnail.png": template_tiles,
+    # The library view's folder column and splitter.
+    "MenuPanel/btn_folder_add.png": lambda: folder_button("+"),
+    "MenuPanel/btn_folder_del.png": lambda: folder_button("-"),
+    "MenuPanel/btn_folder_content.png": all_templates_box,
+    "MenuPanel/folder_icon_all media.png": all_templates_icon,
+    "MenuPanel/Folderbar.png": folder_bar,
+    # The progress dialogs, the burn progress dialogs and the shut-down countdown.
+    "Common/add photo_progress_bg.png": progress_dialog_background,
+    "BurnProgress/burn_progress_bk.png": lambda: dialog_background(460, 176, None),
+    "BurnProgress/burn_progress_2pass_bk.png": lambda: dialog_background(460, 232, None),
+    "BurnProgress/separator.png": separator,
+    "BurnProgress/shutdown_off.png": lambda: shutdown_image(False),
+    "BurnProgress/shutdown_on.png": lambda: shutdown_image(True),
+    "ShutDown/shutdown_bk.png": lambda: dialog_background(380, 210, 158),
     # The burn dialogs: recorder configuration and erasing.
     "Burn/cfg_bk.png": burn_config_background,
     "Burn/erase_bk.png": burn_erase_background,
@@ -739,6 +1047,21 @@ IMAGES = {
     "MenuTree/thumb_menu.png": menu_frame,
     "MenuTree/thumb_video.png": video_frame,
     "MenuTree/thumb_video_film.png": film_overlay,
+    # The title list and its chapter strip.
+    "ImportTitle/content_nf.png": title_content,
+    "ImportTitle/show chapter_bg.PNG": chapter_strip_background,
+    "ImportTitle/show chapter_arrow.png": chapter_arrow,
+    "ImportTitle/icon_video.png": lambda: kind_icon(_video_glyph),
+    "ImportTitle/icon_photo.png": lambda: kind_icon(_photo_glyph),
+    "ImportTitle/btn_clipplay.png": lambda: icon_button(_play_glyph),
+    "ImportTitle/btn_del.png": lambda: icon_button(_delete_glyph),
+    "ImportTitle/btn_edit.png": lambda: icon_button(_edit_glyph),
+    "ImportTitle/btn_chapter.png": lambda: icon_button(_chapter_glyph),
+    "ImportTitle/btn_first.png": lambda: icon_button(_first_glyph),
+    "ImportTitle/btn_prev.png": lambda: icon_button(_previous_glyph),
+    "ImportTitle/btn_next.png": lambda: icon_button(_next_glyph),
+    "ImportTitle/btn_last.png": lambda: icon_button(_last_glyph),
+    "ImportTitle/btn_switch.png": lambda: icon_button(_switch_glyph),
 }
 
 

@@ -63,6 +63,9 @@ TEST_F(GadgetryTest, CreatesTheLayoutsControlsWithTheIdsOfResourceH) {
     owner.GetDlgItem(2019)->GetWindowText(text);
     EXPECT_STREQ(L"First line", text);
     EXPECT_TRUE(Control<CGRichScrollEdit>(2019)->GetView()->GetStyle() & ES_READONLY) << "readonly=\"1\"";
+    EXPECT_EQ(static_cast<DWORD>(SS_LEFT), owner.GetDlgItem(2007)->GetStyle() & (SS_TYPEMASK | SS_CENTERIMAGE));
+    EXPECT_EQ(static_cast<DWORD>(SS_RIGHT | SS_CENTERIMAGE), owner.GetDlgItem(2014)->GetStyle() & (SS_TYPEMASK | SS_CENTERIMAGE))
+        << "align=\"right\" vcenter=\"1\"";
 
     // No window without an id, for areas and for classes that come with other pages.
     EXPECT_EQ(0, Tag(L"BTN_WITHOUT_ID")->id);
