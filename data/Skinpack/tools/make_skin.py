@@ -1180,6 +1180,121 @@ def _stadium(draw, s):
         draw.ellipse(((x - 3) * s, (y - 3) * s, (x + 3) * s, (y + 3) * s), fill=rgba(ROOM_SOFT))
 
 
+# The menu-structure view (CMenuTreeView). MenuTree\menu structure_bg.png: the view's background,
+# 500 x 577, stretched over the whole view: the page gradient with a header band above the tree
+# area (which starts at (4, 27)) and a one-pixel edge.
+def menu_tree_background():
+    w, h = 500, 577
+    img = gradient(w, h, PANEL_TOP, PANEL_BOTTOM)
+    draw = ImageDraw.Draw(img)
+    header = gradient(w, 24, TABBAR_BOTTOM, (0x1F, 0x22, 0x28))
+    img.paste(header, (0, 0))
+    draw.line((0, 24, w - 1, 24), fill=rgba(SEPARATOR))
+    draw.rectangle((0, 0, w - 1, h - 1), outline=rgba(OFF_EDGE))
+    draw.rectangle((1, 1, 60, 2), fill=rgba(ACCENT))
+    return img
+
+
+# MenuTree\btn_select.png: the rows, eight 458 x 40 frames (normal, hover, pressed, unused; then the
+# same for the selected row). A normal row is the background with a separator line at its foot;
+# the selected row has an accent edge and an accent bar at its left.
+def _tree_row(face=None, edge=None, bar=None):
+    img = blank(458, 40)
+    if face is not None:
+        img.alpha_composite(rounded_face(456, 38, 4, face[0], face[1], edge), (1, 1))
+    else:
+        px = img.load()
+        for x in range(8, 450):
+            px[x, 39] = rgba(SEPARATOR)
+    if bar is not None:
+        img.alpha_composite(rounded_face(3, 30, 1, bar, bar, bar), (3, 5))
+    return img
+
+
+def tree_rows():
+    return strip([
+        _tree_row(),
+        _tree_row((FACE_HOT, FACE_HOT_LOW), EDGE),
+        _tree_row((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN),
+        _tree_row(),
+        _tree_row((FACE, FACE_LOW), ACCENT, ACCENT),
+        _tree_row((FACE_HOT, FACE_HOT_LOW), ACCENT_HOT, ACCENT_HOT),
+        _tree_row((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN, WHITE),
+        _tree_row((FACE, FACE_LOW), ACCENT, ACCENT),
+    ])
+
+
+# The connecting lines, 16 x 16 each, two pixels wide through the middle (columns or rows 7 and 8):
+# MenuTree\line_v.png runs down, MenuTree\line_h.png across, MenuTree\line_lb.PNG turns from the
+# top to the right. The view stretches rows 7 and 8 of the first and columns 7 and 8 of the second.
+TREE_LINE = (0x55, 0x5C, 0x69)
+
+
+def tree_line(kind):
+    img = blank(16, 16)
+    draw = ImageDraw.Draw(img)
+    if kind in ("v", "lb"):
+        draw.rectangle((7, 0, 8, 15 if kind == "v" else 8), fill=rgba(TREE_LINE))
+    if kind in ("h", "lb"):
+        draw.rectangle((0 if kind == "h" else 7, 7, 15, 8), fill=rgba(TREE_LINE))
+    return img
+
+
+def _minus(draw, s):
+    draw.rectangle((5 * s, 7.25 * s, 11 * s, 8.75 * s), fill=255)
+
+
+def _plus(draw, s):
+    _minus(draw, s)
+    draw.rectangle((7.25 * s, 5 * s, 8.75 * s, 11 * s), fill=255)
+
+
+# MenuTree\btn_+-.png: the expand box, eight 16 x 16 frames: the minus of an expanded node
+# (normal, hover, pressed, disabled), then the plus of a collapsed one; the view draws the frames
+# at x 0 and x 64. An opaque box, so the corner line under it does not show through.
+def expand_boxes():
+    def box(sign, face, edge, colour):
+        img = blank(16, 16)
+        img.alpha_composite(rounded_face(12, 12, 2, face, face, edge), (2, 2))
+        img.alpha_composite(glyph(16, 16, sign, colour))
+        return img
+    frames = []
+    for sign in (_minus, _plus):
+        frames += [box(sign, BK_TOP, TREE_LINE, GLYPH), box(sign, FACE_HOT, ACCENT, GLYPH_HOT),
+                   box(sign, ACCENT_DOWN, ACCENT_DOWN, WHITE), box(sign, OFF_FACE, OFF_EDGE, OFF_GLYPH)]
+    return strip(frames)
+
+
+# MenuTree\thumb_menu.png: the frame of a menu page's picture, 42 x 32; the picture (38 x 28, or
+# 38 x 21 three pixels lower) lies at (1, 1) and covers the dark well.
+def menu_frame():
+    img = rounded_face(42, 32, 2, BK_DEEP, BK_DEEP, EDGE)
+    return img
+
+
+# MenuTree\thumb_video.png: the frame of a title or chapter button, 48 x 32, a strip of film whose
+# window (38 x 20 at (7, 5)) the picture covers; MenuTree\thumb_video_film.png: the film's
+# sprocket holes along the top and bottom, drawn over the frame.
+FILM = (0x0E, 0x10, 0x14)
+
+
+def video_frame():
+    img = rounded_face(48, 32, 2, FILM, FILM, EDGE)
+    img.alpha_composite(rounded_face(40, 22, 1, BK_DEEP, BK_DEEP, GROOVE), (6, 4))
+    return img
+
+
+def film_overlay():
+    s = SCALE
+    big = blank(48 * s, 32 * s)
+    draw = ImageDraw.Draw(big)
+    for x in range(4, 44, 6):
+        for y in (1.2, 27.6):
+            draw.rounded_rectangle((x * s, y * s, (x + 3) * s - 1, (y + 2.2) * s - 1), 0.6 * s,
+                                   fill=rgba(GLYPH, 200))
+    return reduce(big)
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -1252,6 +1367,16 @@ IMAGES = {
     "DiscSetting/room_living.png": lambda: _room(_living_room),
     "DiscSetting/room_theater.png": lambda: _room(_theater),
     "DiscSetting/room_stadium.png": lambda: _room(_stadium),
+    # The menu-structure view.
+    "MenuTree/menu structure_bg.png": menu_tree_background,
+    "MenuTree/btn_select.png": tree_rows,
+    "MenuTree/line_v.png": lambda: tree_line("v"),
+    "MenuTree/line_h.png": lambda: tree_line("h"),
+    "MenuTree/line_lb.PNG": lambda: tree_line("lb"),
+    "MenuTree/btn_+-.png": expand_boxes,
+    "MenuTree/thumb_menu.png": menu_frame,
+    "MenuTree/thumb_video.png": video_frame,
+    "MenuTree/thumb_video_film.png": film_overlay,
     # The title list and its chapter strip.
     "ImportTitle/content_nf.png": title_content,
     "ImportTitle/show chapter_bg.PNG": chapter_strip_background,
