@@ -62,3 +62,5 @@
 #define IDD_BURN_CONFIG                 306
 #define IDD_BURN_ERASE                  307
 #define IDS_ERASE_PROGRESS_LABEL        11814
+// The burn dialog (res/burndlg.rc); its controls come from "burn_dlg.xml".
+#define IDD_BURN                        305
