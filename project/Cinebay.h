@@ -114,6 +114,8 @@ public:
     // The record every page reads and changes; null only while the object is built or torn down.
     DiscSettings* GetDiscSettings() const { return m_pDiscSettings.get(); }
     int GetCapacityCode() const { return m_capacityCode; }
+    // "SupportNTSCMpgAudo": an NTSC DVD may carry MPEG audio.
+    BOOL IsNtscMpegAudioSupported() { return m_regSupportNTSCMpgAudo.Get(); }
     // Raised by a commit that found no stored record: the first title's aspect is to be adopted.
     BOOL IsFirstTitleAspectPending() const { return m_bAdoptFirstTitleAspect; }
     void SetCapacityCode(int capacity) { m_capacityCode = capacity; }

@@ -183,6 +183,13 @@ void CMtScroll::ShowEdit(UINT id, int row) {
     edit->Show(TRUE);
 }
 
+BOOL CMtScroll::IsEditShown(UINT id) const {
+    if (!m_bEditsMade) return FALSE;
+    if (id == kNewTopicEditId) return m_newEdit.IsVisible();
+    if (id == kRenameEditId) return m_renameEdit.IsVisible();
+    return FALSE;
+}
+
 void CMtScroll::SetEditText(LPCWSTR text) {
     WCHAR bounded[kTextChars];
     rf::CopyBounded(bounded, kTextChars, text ? text : L"");

@@ -55,6 +55,8 @@ public:
     // Opens an edit over the text area of an existing row with the edit text.
     void ShowEdit(UINT id, int row);
     void SetEditText(LPCWSTR text);
+    // Whether that edit is open (shown) now.
+    BOOL IsEditShown(UINT id) const;
     // Writes kTextChars at most.
     void GetEditText(LPWSTR buffer) const;
 

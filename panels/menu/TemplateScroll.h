@@ -49,6 +49,8 @@ public:
     // normal; nothing without a tile there. TRUE when something visible changed.
     BOOL SelectAt(UINT flags, POINT point);
     BOOL HitTest(POINT point) const { return m_slider.GetView().PtInRect(point); }
+    // The visible tile under the point inside the view, -1 none.
+    int HitTestTile(POINT point) const { return TileAt(point); }
 
     // Takes ownership (null ignored). The visible count is left to FilterByKeys.
     void AddItem(CMenuTemplateItem* item);

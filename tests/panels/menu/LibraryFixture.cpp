@@ -140,12 +140,15 @@ void LibraryTest::TearDown() {
     g_pLangStringTable = nullptr;
 }
 
-void LibraryTest::UseSkinFolder(const std::wstring& folder) {
+void LibraryTest::UseSkinFolder(const std::wstring& folder, const std::wstring& caller) {
     g_pInterOpFile = nullptr;
     m_interOp.reset();
-    if (folder.empty()) return;
+    if (folder.empty() && caller.empty()) return;
     const std::wstring file = m_scratch.Path() + L"InterOp.ini";
-    ASSERT_TRUE(WriteUtf16(file, L"SkinFolder=" + folder + L"\n"));
+    std::wstring lines;
+    if (!folder.empty()) lines += L"SkinFolder=" + folder + L"\n";
+    if (!caller.empty()) lines += L"Caller=" + caller + L"\n";
+    ASSERT_TRUE(WriteUtf16(file, lines));
     m_interOp = std::make_unique<CInterOpFile>(file.c_str());
     g_pInterOpFile = m_interOp.get();
 }

@@ -83,8 +83,9 @@ class LibraryTest : public GdiplusFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Points the InterOp "SkinFolder" at folder (with a trailing backslash), or at nothing.
-    void UseSkinFolder(const std::wstring& folder);
+    // Points the InterOp "SkinFolder" at folder (with a trailing backslash), or at nothing; a
+    // non-empty caller becomes the InterOp "Caller".
+    void UseSkinFolder(const std::wstring& folder, const std::wstring& caller = L"");
     // The owner (a child of the page) at (0, 0, 600, 420) of a page placed at (100, 80).
     void MakeWindows();
 
