@@ -365,7 +365,7 @@ void CBurnDlg::InitDiscMode() {
     SetChecked(IDC_BURNDLG_CHECK_FOLDER, folder);
     ShowLabelAndCopies();
 
-    const LONG discType = m_pEngine ? m_pEngine->GetDiscType() : DISC_NONE;
+    const LONG discType = m_pEngine ? m_pEngine->GetDiscType() : static_cast<LONG>(DISC_NONE);
     const BOOL folderAllowed = AllowsFolderOutput(discType) ? TRUE : FALSE;
     EnableItem(IDC_BURNDLG_CHECK_DISC, m_bHasRecorder);
     EnableItem(IDC_BURNDLG_STATIC_DISC, m_bHasRecorder);
@@ -416,7 +416,7 @@ BOOL CBurnDlg::HardwareEncodingForced() {
 }
 
 void CBurnDlg::SetUpEncoderBoxes() {
-    const LONG discType = m_pEngine ? m_pEngine->GetDiscType() : DISC_NONE;
+    const LONG discType = m_pEngine ? m_pEngine->GetDiscType() : static_cast<LONG>(DISC_NONE);
     const bool xvColor = m_pXvColorCheck && Item(IDC_BURNDLG_STATIC_XVCOLOR);
     const bool hardware = m_pHwTranscodeCheck && Item(IDC_BURNDLG_STATIC_HWTRANSCODE);
     if (xvColor) {
