@@ -865,6 +865,43 @@ def _icon_button(draw_fn):
     ])
 
 
+# The burn dialog. Burn\burn_bk.png (500 x 384, "burn_dlg.xml"): the dialog background with
+# separators below the volume row, above the encoder options and above the buttons, and the
+# wells of its four edits (each edit lies 2 pixels inside its well's sides and 4 below its top).
+BURN_DLG_WELLS = ((140, 20, 280, 26), (140, 56, 160, 26), (374, 135, 58, 26), (140, 204, 280, 26))
+
+
+def burn_dialog_background():
+    w, h = 500, 384
+    img = dialog_background(w, h, h - 58)
+    draw = ImageDraw.Draw(img)
+    for y in (92, 290):
+        draw.line((16, y, w - 17, y), fill=rgba(SEPARATOR))
+    for x, y, ww, hh in BURN_DLG_WELLS:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+def _config_glyph(draw, s):
+    # Three sliders: the recorder's settings.
+    width = int(1.6 * s)
+    for y, knob in ((7, 15), (12, 9), (17, 13)):
+        draw.line((6 * s, y * s, 18 * s, y * s), fill=255, width=width)
+        draw.ellipse(((knob - 2) * s, (y - 2) * s, (knob + 2) * s, (y + 2) * s), fill=255)
+
+
+def _erase_glyph(draw, s):
+    # A disc with a sweep across it: erase.
+    draw.ellipse((5 * s, 5 * s, 19 * s, 19 * s), outline=255, width=int(1.6 * s))
+    draw.ellipse((10.5 * s, 10.5 * s, 13.5 * s, 13.5 * s), fill=255)
+    draw.line((6 * s, 18 * s, 18 * s, 6 * s), fill=255, width=int(2.2 * s))
+
+
+def _browse_glyph(draw, s):
+    # A folder.
+    draw.polygon([(5 * s, 8 * s), (10 * s, 8 * s), (12 * s, 10 * s), (19 * s, 10 * s), (19 * s, 18 * s),
+                  (5 * s, 18 * s)], fill=255)
+    draw.rectangle((6.4 * s, 12 * s, 17.6 * s, 16.6 * s), fill=0)
 # The full-screen previews' control bar (519 x 88). FullScreenPreview\bg_full_play.png: its
 # background, as large as the bar: the view gradient under a two-pixel accent line, the seek
 # slider's groove (12, 13)-(506, 19) and the time read-out's well (356, 49)-(476, 67).
@@ -1353,6 +1390,11 @@ IMAGES = {
     "Burn/combo_120.png": lambda: combo_face(120),
     "Burn/btn_refresh.png": lambda: _icon_button(_refresh_glyph),
     "Burn/btn_eject.png": lambda: _icon_button(_eject_glyph),
+    # The burn dialog.
+    "Burn/burn_bk.png": burn_dialog_background,
+    "Burn/btn_config.png": lambda: _icon_button(_config_glyph),
+    "Burn/btn_erase.png": lambda: _icon_button(_erase_glyph),
+    "Burn/btn_browse.png": lambda: _icon_button(_browse_glyph),
     # The disc-settings page.
     "DiscSetting/format_vcd.png": lambda: format_button("VCD"),
     "DiscSetting/format_dvd.png": lambda: format_button("DVD"),
