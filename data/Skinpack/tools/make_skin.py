@@ -1329,6 +1329,9 @@ def film_overlay():
         for y in (1.2, 27.6):
             draw.rounded_rectangle((x * s, y * s, (x + 3) * s - 1, (y + 2.2) * s - 1), 0.6 * s,
                                    fill=rgba(GLYPH, 200))
+    return reduce(big)
+
+
 # Room\ploomcomposer_thumbnail.png, Room\smartsound_thumbnail.png: the composer room's tile
 # pictures (96 x 72, opaque, stretched into the tile's poster rectangle). A variation the agent
 # fitted to the music length shows notes on a staff above a bar with both ends marked, on the
