@@ -1332,6 +1332,53 @@ def film_overlay():
     return reduce(big)
 
 
+# Room\ploomcomposer_thumbnail.png, Room\smartsound_thumbnail.png: the composer room's tile
+# pictures (96 x 72, opaque, stretched into the tile's poster rectangle). A variation the agent
+# fitted to the music length shows notes on a staff above a bar with both ends marked, on the
+# accent; any other song a waveform on the button face.
+THUMB_W, THUMB_H = 96, 72
+
+
+def _notes(draw, s, x, y, colour):
+    # Two eighth notes joined by a beam; (x, y) the top of the first stem.
+    draw.ellipse(((x - 7) * s, (y + 17) * s, (x + 0.5) * s, (y + 23) * s), fill=colour)
+    draw.ellipse(((x + 9) * s, (y + 15) * s, (x + 16.5) * s, (y + 21) * s), fill=colour)
+    draw.rectangle(((x - 1) * s, y * s, (x + 0.5) * s, (y + 20) * s), fill=colour)
+    draw.rectangle(((x + 15) * s, (y - 2) * s, (x + 16.5) * s, (y + 18) * s), fill=colour)
+    draw.polygon([((x - 1) * s, y * s), ((x + 16.5) * s, (y - 2) * s), ((x + 16.5) * s, (y + 2.5) * s),
+                  ((x - 1) * s, (y + 4.5) * s)], fill=colour)
+
+
+def composer_thumbnail():
+    s = SCALE
+    big = gradient(THUMB_W * s, THUMB_H * s, ACCENT_HOT, ACCENT_DOWN)
+    draw = ImageDraw.Draw(big)
+    staff = rgba(ACCENT_HOT)
+    for i in range(5):
+        y = (16 + i * 6) * s
+        draw.rectangle((10 * s, y, (THUMB_W - 10) * s - 1, y + s - 1), fill=staff)
+    _notes(draw, s, 42, 14, rgba(WHITE))
+    # The length the variation was fitted to: a bar between two end marks.
+    bar = rgba(GLYPH_HOT)
+    draw.rectangle((18 * s, 56 * s, 20 * s - 1, 64 * s - 1), fill=bar)
+    draw.rectangle(((THUMB_W - 20) * s, 56 * s, (THUMB_W - 18) * s - 1, 64 * s - 1), fill=bar)
+    draw.rectangle((20 * s, 59 * s, (THUMB_W - 20) * s - 1, 61 * s - 1), fill=bar)
+    return reduce(big)
+
+
+def smartsound_thumbnail():
+    s = SCALE
+    big = gradient(THUMB_W * s, THUMB_H * s, FACE_HOT, FACE_LOW)
+    draw = ImageDraw.Draw(big)
+    wave = rgba(GLYPH)
+    for i in range(15):
+        x = 10 + i * 4
+        h = 3 + 15 * abs(math.sin(i * 0.62)) * (0.55 + 0.45 * math.cos(i * 0.21))
+        draw.rounded_rectangle((x * s, (38 - h) * s, (x + 2) * s - 1, (38 + h) * s - 1), s, fill=wave)
+    _notes(draw, s, 78, 24, rgba(ACCENT_HOT))
+    return reduce(big)
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -1352,6 +1399,9 @@ IMAGES = {
     "Common/progress_unit.png": progress_unit,
     # The rooms.
     "Room/room_bk.png": room_background,
+    # The composer room's tile pictures.
+    "Room/ploomcomposer_thumbnail.png": composer_thumbnail,
+    "Room/smartsound_thumbnail.png": smartsound_thumbnail,
     # The selection slider.
     "Common/Default_Slider_SEL_H.png": selection_bar,
     "Common/Default_Slider_Index.png": index_thumb,
