@@ -62,3 +62,6 @@
 #define IDD_BURN_CONFIG                 306
 #define IDD_BURN_ERASE                  307
 #define IDS_ERASE_PROGRESS_LABEL        11814
+
+// The audio controls (res/audio.rc): the volume pop-up, its slider made by the dialog.
+#define IDD_VOLUME_POPUP                1256
