@@ -68,6 +68,9 @@
 // The SmartSound proxy (res/audio.rc): the UI language code it hands the agent.
 #define IDS_SMARTSOUND_LANGUAGE         3927
 
+// The volume pop-up (res/audio.rc); its slider is made by the dialog.
+#define IDD_VOLUME_POPUP                1256
+
 // The full-screen previews' control bar (panels/display/PlaybackPanel.h) is made on the one-bar
 // progress dialog's template, a popup without controls, and strips its caption and frame.
 #define IDD_PLAYBACK_PANEL              IDD_KVN_PROGRESS
