@@ -194,9 +194,11 @@ bool SplitUrl(const CString& serviceHost, LPCWSTR url, CString* host, CString* o
     parts.dwUrlPathLength = 1;
     parts.dwExtraInfoLength = 1;
     if (!::InternetCrackUrlW(url, static_cast<DWORD>(length), 0, &parts)) return false;
-    const CString scheme(parts.lpszScheme ? CString(parts.lpszScheme, static_cast<int>(parts.dwSchemeLength)) : CString());
-    const CString name(parts.lpszHostName ? CString(parts.lpszHostName, static_cast<int>(parts.dwHostNameLength))
-                                          : CString());
+    const auto part = [](LPCWSTR text, DWORD length) {
+        return text ? CString(text, static_cast<int>(length)) : CString();
+    };
+    const CString scheme = part(parts.lpszScheme, parts.dwSchemeLength);
+    const CString name = part(parts.lpszHostName, parts.dwHostNameLength);
     if (parts.nScheme != INTERNET_SCHEME_HTTP || scheme.CompareNoCase(L"http") != 0 || parts.nPort != kServicePort ||
         parts.dwUserNameLength != 0 || parts.dwPasswordLength != 0 || name.CompareNoCase(serviceHost) != 0)
         return false;
@@ -207,9 +209,8 @@ bool SplitUrl(const CString& serviceHost, LPCWSTR url, CString* host, CString* o
     while (authorityEnd < whole.GetLength() && !wcschr(L"/?#", whole[authorityEnd])) ++authorityEnd;
     const CString authority = whole.Mid(authorityStart, authorityEnd - authorityStart);
     if (authority.CompareNoCase(serviceHost) != 0 && authority.CompareNoCase(serviceHost + L":80") != 0) return false;
-    CString path = parts.lpszUrlPath ? CString(parts.lpszUrlPath, static_cast<int>(parts.dwUrlPathLength)) : CString();
-    CString extra =
-        parts.lpszExtraInfo ? CString(parts.lpszExtraInfo, static_cast<int>(parts.dwExtraInfoLength)) : CString();
+    CString path = part(parts.lpszUrlPath, parts.dwUrlPathLength);
+    CString extra = part(parts.lpszExtraInfo, parts.dwExtraInfoLength);
     const int fragment = extra.Find(L'#');
     if (fragment >= 0) extra = extra.Left(fragment);
     path += extra;
@@ -376,9 +377,8 @@ void ReadStatistics(IXMLDOMNode* statistics, QuillshareInfoClip* clip) {
 void ReadPip(IXMLDOMNode* pip, QuillshareInfoClip* clip) {
     CString id;
     AttributeText(pip, L"id", &id);
-    rf::CopyBoundedN(clip->m_szId, QuillshareInfoClip::kIdBufferChars, id,
-                     static_cast<size_t>(id.GetLength() < QuillshareInfoClip::kIdChars ? id.GetLength()
-                                                                                        : QuillshareInfoClip::kIdChars));
+    const int kept = id.GetLength() < QuillshareInfoClip::kIdChars ? id.GetLength() : QuillshareInfoClip::kIdChars;
+    rf::CopyBoundedN(clip->m_szId, QuillshareInfoClip::kIdBufferChars, id, static_cast<size_t>(kept));
     ForEachChildElement(pip, [&](IXMLDOMNode* child, const CString& name) {
         if (SameName(name, L"title")) {
             clip->m_strTitle = NodeText(child);
@@ -603,7 +603,8 @@ void CQuillshareQuery::Deliver(unsigned generation, const ClipList& clips) {
 LRESULT CALLBACK CQuillshareQuery::DeliveryWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kDeliverMessage) {
         auto* client = reinterpret_cast<CQuillshareQuery*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (client && lParam) client->Deliver(static_cast<unsigned>(wParam), *reinterpret_cast<const ClipList*>(lParam));
+        if (client && lParam)
+            client->Deliver(static_cast<unsigned>(wParam), *reinterpret_cast<const ClipList*>(lParam));
         return 0;
     }
     return ::DefWindowProcW(hwnd, message, wParam, lParam);

@@ -45,7 +45,8 @@ std::string FileText(const CString& path) {
     std::string text;
     char buffer[4096];
     DWORD read = 0;
-    while (file && ::ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read != 0) text.append(buffer, read);
+    while (file && ::ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read != 0)
+        text.append(buffer, read);
     return text;
 }
 
@@ -619,8 +620,8 @@ TEST_F(QuillshareQueryTest, BareTablesAreCalledOnlyAtTheirPositionsWithTheObject
     RunQuery(client, owner, 4);
     const auto requests = Service().RequestsFor("/servlet/queryPIP");
     ASSERT_EQ(1u, requests.size());
-    EXPECT_EQ("GET /servlet/queryPIP?PIPtype=MT&aspectRatio=16:9&cateId=4&token=" + std::string(kHostTextChars - 1, 'A'),
-              requests[0].Line());
+    const std::string longToken(kHostTextChars - 1, 'A');
+    EXPECT_EQ("GET /servlet/queryPIP?PIPtype=MT&aspectRatio=16:9&cateId=4&token=" + longToken, requests[0].Line());
 
     // No server name: no request, and the owner still hears the end.
     ASSERT_TRUE(Service().Reset());

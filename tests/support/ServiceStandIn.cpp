@@ -42,7 +42,8 @@ ServiceStandIn::Request Parse(const std::string& raw) {
     const size_t space = line.find(' ');
     const size_t last = line.rfind(' ');
     request.method = line.substr(0, space);
-    std::string target = space == std::string::npos || last <= space ? std::string() : line.substr(space + 1, last - space - 1);
+    std::string target =
+        space == std::string::npos || last <= space ? std::string() : line.substr(space + 1, last - space - 1);
     request.port = 80;
     // Through a proxy the target is the whole address: keep what the service itself would see.
     if (Lower(target.substr(0, 7)) == "http://") {

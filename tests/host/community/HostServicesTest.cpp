@@ -42,7 +42,8 @@ TEST(HostServicesStandIn, TheAccountAnswersWhatTheTestSetAndLogsEveryCall) {
     EXPECT_EQ(0, service.IsSignedIn());
 
     std::vector<std::wstring> log;
-    for (const auto& call : account.Calls()) log.push_back(std::to_wstring(call.slot) + L" " + call.name + L"(" + call.args + L")");
+    for (const auto& call : account.Calls())
+        log.push_back(std::to_wstring(call.slot) + L" " + call.name + L"(" + call.args + L")");
     EXPECT_THAT(log, ::testing::ElementsAre(L"10 IsSignedIn()", L"14 GetToken(out)", L"11 GetAccountId(out)",
                                             L"19 GetAccountName(out)", L"9 Login(\"a@b.test\", <password>, 2)",
                                             L"10 IsSignedIn()", L"9 Login(\"a@b.test\", <password>, 3)",
@@ -91,7 +92,8 @@ TEST(HostServicesStandIn, PositionsTheModuleNeverCallsLogAndFail) {
     for (int slot : {1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 15, 16, 17, 18})
         EXPECT_EQ(static_cast<int>(E_NOTIMPL), CallAt(static_cast<HostAccountService*>(&account), slot)) << slot;
     StandInAddressService address;
-    for (int slot : {5, 6}) EXPECT_EQ(static_cast<int>(E_NOTIMPL), CallAt(static_cast<HostAddressService*>(&address), slot));
+    for (int slot : {5, 6})
+        EXPECT_EQ(static_cast<int>(E_NOTIMPL), CallAt(static_cast<HostAddressService*>(&address), slot));
     EXPECT_EQ(14u, account.NotCalledCount());
     EXPECT_EQ(2u, address.NotCalledCount());
     const auto calls = account.Calls();
