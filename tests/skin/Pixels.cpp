@@ -46,12 +46,6 @@ HBITMAP MakeSection24(int width, int height, const std::vector<DWORD>& pixels) {
     return section;
 }
 
-SIZE SizeOf(HBITMAP bitmap) {
-    BITMAP info = {};
-    if (!bitmap || ::GetObjectW(bitmap, sizeof(info), &info) != sizeof(info)) return {0, 0};
-    return {info.bmWidth, std::abs(info.bmHeight)};
-}
-
 std::vector<DWORD> ReadPixels(HBITMAP bitmap) {
     ::GdiFlush();
     const SIZE size = SizeOf(bitmap);

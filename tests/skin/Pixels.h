@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/Unique.h"
+#include "tests/support/Skinpack.h"  // SizeOf, PixelOf
 
 #include <windows.h>
 
@@ -18,7 +19,6 @@ HBITMAP MakeSection24(int width, int height, const std::vector<DWORD>& pixels);
 
 // Every pixel of a bitmap that no DC holds, top row first; empty when it cannot be read.
 std::vector<DWORD> ReadPixels(HBITMAP bitmap);
-SIZE SizeOf(HBITMAP bitmap);
 
 // A memory DC with a 32-bit section of its own selected, filled with the given pixels.
 class Canvas {

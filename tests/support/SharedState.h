@@ -16,7 +16,9 @@
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
 //     folders: whatever builds a Cinebay                                  programs, the demo host,
 //                                                                         burndrives
-//   WinINet's preconfigured proxy (kInternetSettingsKey:       wininet     afx_web, community,
+//   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, the demo host
+//     Inc.\QuickTime" and its Wow6432Node twin
+//   WinINet's preconfigured proxy (kInternetSettingsKey:      wininet     afx_web, community,
 //     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 the template-service
 //     points at its server, and the template service's cache              fuzz targets
 //     ("Veltrane\Quillshare Download" in the application data)
@@ -25,8 +27,8 @@
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
 // Every program that shows a window has a desktop and a display of its own (rf_add_test's
 // OWN_DESKTOP). ScratchFolder, ScratchRegKey and ModuleKey (a module key whose caller is unique to
-// the test) are the test's own. The media-information stand-in's class registration is written
-// alike by every program and never removed. paths_tests' recycle bin is a folder of its own in
+// the test) are the test's own. The media-information and music-engine stand-ins' class
+// registrations are written alike by every program and never removed. paths_tests' recycle bin is a folder of its own in
 // the build (XDG_DATA_HOME).
 #pragma once
 
