@@ -469,7 +469,7 @@ TEST_F(QuillshareQueryTest, WithoutAnythingToAskTheOwnerStillHearsTheEnd) {
 TEST_F(QuillshareQueryTest, ANewQueryReplacesTheRunningOneAndTheOwnerHearsOnce) {
     ServiceStandIn::Answer slow;
     slow.body = Reply({{"old", "", ""}});
-    slow.delayMs = 1500;
+    slow.delayMs = 3000;
     ASSERT_TRUE(Service().SetAnswer(kHost, L"/servlet/queryPIP?PIPtype=MT&aspectRatio=16:9&cateId=1&token=TK", slow));
     ASSERT_TRUE(Service().SetAnswer(kHost, L"/servlet/queryPIP", Reply({{"new", "", ""}})));
     AnswerThumbnails({{"old", "", ""}, {"new", "", ""}});
