@@ -1,5 +1,9 @@
 #include "audio/QVAuMixer.h"
 
+#include "audio/OldMixer.h"
+#include "audio/VistaMixer.h"
+#include "core/SystemInfo.h"
+
 #include <memory>
 #include <vector>
 
@@ -36,6 +40,17 @@ void CQVAuMixer::NotifyWindows(UINT message) {
         for (POSITION pos = m_notifyWindows.GetHeadPosition(); pos;) windows.push_back(m_notifyWindows.GetNext(pos));
     }
     for (HWND hwnd : windows) ::PostMessageW(hwnd, message, 0, 0);
+}
+
+CQVAuMixer* GetMixerSingleton() {
+    if (!g_pMixerSingleton) {
+        // The constructors do all of the start-up, and a mixer without its library still exists.
+        std::unique_ptr<CQVAuMixer> mixer;
+        if (IsVistaOrLater()) mixer = std::make_unique<VistaMixer>();
+        else mixer = std::make_unique<OldMixer>();
+        g_pMixerSingleton = mixer.release();
+    }
+    return g_pMixerSingleton;
 }
 
 void DestroyMixerSingleton() {

@@ -88,6 +88,9 @@ private:
 // Null while no mixer exists.
 extern CQVAuMixer* g_pMixerSingleton;
 
+// The process-wide mixer, made on first use: a VistaMixer from Windows Vista on, an OldMixer
+// before. Never null; UI thread.
+CQVAuMixer* GetMixerSingleton();
 // Deletes the mixer through its virtual destructor when one exists; a later first use makes a
 // new one.
 void DestroyMixerSingleton();

@@ -13,7 +13,7 @@
 #include "community/MultipartPoster.h"
 #include "community/UploadRequest.h"
 #include "tests/support/HttpTestServer.h"
-#include "tests/support/WinInetProxy.h"
+#include "tests/support/ServiceStandIn.h"
 
 #include <windows.h>
 
@@ -85,7 +85,7 @@ struct Run {
     double clientSeconds = 0;
 };
 
-Run PostWithPoster(rf::test::HttpTestServer& server, const std::wstring& route, size_t index,
+Run PostWithPoster(const rf::test::HttpTestServer& server, const std::wstring& route, size_t index,
                    const std::wstring& file) {
     UploadRequest request;
     request.m_host = L"upload.test";
@@ -113,7 +113,7 @@ Run PostWithPoster(rf::test::HttpTestServer& server, const std::wstring& route, 
 
 // curl is a program of the Unix side: Wine starts it from its mapped path and gives no handle
 // to wait on, so the run ends when the stand-in has logged its upload.
-Run PostWithCurl(rf::test::HttpTestServer& server, const std::wstring& route, size_t index, const std::wstring& file) {
+Run PostWithCurl(const rf::test::HttpTestServer& server, const std::wstring& route, size_t index, const std::wstring& file) {
     Run run;
     const std::wstring curl = WindowsPathOf("/usr/bin/curl");
     const std::string unixFile = UnixPathOf(file);
@@ -151,7 +151,7 @@ Run PostWithCurl(rf::test::HttpTestServer& server, const std::wstring& route, si
 }
 
 // One comparison: runs posts of each client, best of each, their ratio and the poster's pauses.
-bool Compare(rf::test::HttpTestServer& server, const char* title, DWORD mib, int runs, unsigned long readRate) {
+bool Compare(const rf::test::HttpTestServer& server, const char* title, DWORD mib, int runs, unsigned long readRate) {
     static int scenario = 0;
     ++scenario;
     const std::wstring posterRoute = L"/bench/upload/" + std::to_wstring(scenario) + L"/poster";
@@ -211,16 +211,12 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? atoi(argv[2]) : 3;
     const unsigned long linkMBps = argc > 3 ? strtoul(argv[3], nullptr, 10) : 8;
     const DWORD linkMib = argc > 4 ? static_cast<DWORD>(atoi(argv[4])) : 48;
-    rf::test::HttpTestServer server;
-    if (!server.Started()) {
-        std::printf("the stand-in did not start: %s\n", server.Error().c_str());
+    rf::test::ServiceStandIn standIn;
+    if (!standIn.Started()) {
+        std::printf("the stand-in did not start: %s\n", standIn.Error().c_str());
         return 1;
     }
-    rf::test::WinInetProxy proxy(server.Port());
-    if (!proxy.IsSet()) {
-        std::printf("no proxy setting\n");
-        return 1;
-    }
+    const rf::test::HttpTestServer& server = standIn.Server();
     bool ok = Compare(server, "loopback, no limit", mib, runs, 0);
     if (linkMBps) {
         char title[64];

@@ -2,6 +2,7 @@
 
 #include "module/Factory.h"
 
+#include "audio/SmartSoundHelper.h"
 #include "core/IReelforge.h"
 #include "module/ComGuard.h"
 #include "module/ReelforgeImpl.h"
@@ -66,8 +67,10 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
 
 STDAPI DllCanUnloadNow() {
     return ComGuard(ComState::kCallerState, []() -> HRESULT {
+        // The music agent's proxy stays until the process ends, and its window and worker run
+        // this module's code.
         return (::InterlockedCompareExchange(&g_cObjects, 0, 0) != 0 ||
-                ::InterlockedCompareExchange(&g_cServerLocks, 0, 0) != 0)
+                ::InterlockedCompareExchange(&g_cServerLocks, 0, 0) != 0 || HasSmartSoundHelper())
                    ? S_FALSE
                    : S_OK;
     });

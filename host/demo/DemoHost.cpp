@@ -1,5 +1,6 @@
 // The demo host: does what the editor does with the module. It writes an InterOp file, imports
-// the quality profiles, loads Reelforge.dll through DllGetClassObject, hands it the simulated
+// the quality profiles, registers the music library, loads Reelforge.dll through
+// DllGetClassObject, hands it its community services (signed out) and then the simulated
 // authoring engine and a parent window, and drives IReelforge from its own message loop.
 //   ReelforgeDemo.exe [--press ID]... [--screenshot FILE.png]
 // --press clicks the module's control of that id once the page has painted, as a user would
@@ -8,6 +9,7 @@
 #include <windows.h>
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "core/IReelforge.h"
+#include "host/community/HostServicesStandIn.h"
 #include "host/engine/SimEngine.h"
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
@@ -26,9 +28,14 @@ const UINT_PTR kScreenshotTimer = 1;
 const UINT_PTR kPressTimer = 2;
 const UINT kSettleMs = 1500;  // let the page paint before the screenshot
 const UINT kPressMs = 400;    // between two clicks, and after the last before the screenshot
+// The template service's host: a name no resolver knows, so without a stand-in behind WinINet's
+// proxy every request fails as it would offline.
+const wchar_t kServiceHost[] = L"templates.test";
 
 struct DemoState {
     IReelforge* module = nullptr;
+    rf::host::StandInAccountService account;   // signed out
+    rf::host::StandInAddressService address;
     HMODULE dll = nullptr;
     std::wstring screenshot;
     std::vector<int> presses;   // control ids still to click, in order
@@ -103,6 +110,29 @@ void ImportProfiles(const std::wstring& data) {
     if (::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
         const rf::UniqueHandle process(pi.hProcess), thread(pi.hThread);
         ::WaitForSingleObject(process.get(), 30000);
+    }
+}
+
+bool WriteValue(HKEY root, const wchar_t* key, const wchar_t* name, DWORD type, const void* data, DWORD size) {
+    rf::UniqueHKey opened;
+    return ::RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, opened.put(), nullptr) == ERROR_SUCCESS &&
+           ::RegSetValueExW(opened.get(), name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+}
+
+// As a machine with the music library has it: QuickTime 7 and the library's capability object
+// (bin\MusicEngine.dll) registered; the music agent lies in bin\FWT32Agent\.
+void RegisterMusicLibrary() {
+    const DWORD quickTime = 0x07798000;
+    if (!WriteValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Apple Computer, Inc.\\QuickTime", L"version", REG_DWORD, &quickTime,
+                    sizeof(quickTime)))
+        wprintf(L"demo: cannot write the QuickTime version\n");
+    const std::wstring dll = ExeFolder() + L"\\MusicEngine.dll";
+    const wchar_t key[] = L"Software\\Classes\\CLSID\\{C94AACEF-073B-45C3-ABD0-666B0B1073F0}\\InprocServer32";
+    const wchar_t model[] = L"Apartment";
+    // Wine 8's COM reads the machine-wide classes only; Windows merges the user's into them.
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        WriteValue(root, key, nullptr, REG_SZ, dll.c_str(), static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t)));
+        WriteValue(root, key, L"ThreadingModel", REG_SZ, model, sizeof(model));
     }
 }
 
@@ -256,6 +286,7 @@ int wmain(int argc, wchar_t** argv) {
 
     const std::wstring data = DataFolder();
     ImportProfiles(data);
+    RegisterMusicLibrary();
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring interOp = std::wstring(temp) + L"ReelforgeDemo_InterOp.ini";
@@ -287,6 +318,10 @@ int wmain(int argc, wchar_t** argv) {
         if (FAILED(hr)) wprintf(L"demo: no simulated engine: 0x%08lX\n", static_cast<unsigned long>(hr));
         g_demo.module->SetProgressCallback(OnProgress, nullptr);
         g_demo.module->SetHostCallback(OnHostEvent, nullptr);
+        g_demo.address.SetServerName(kHostServerRequests, kServiceHost);
+        g_demo.address.SetServerName(kHostServerPages, kServiceHost);
+        g_demo.address.SetMemberServerName(kServiceHost);
+        g_demo.module->SetHostGlobals(&g_demo.account, &g_demo.address);
         RECT client;
         ::GetClientRect(hwnd, &client);
         hr = g_demo.module->Create(hwnd, &client, engine.get(), interOp.c_str());

@@ -1,5 +1,6 @@
 #include "panels/main/AuthorPanel.h"
 
+#include "panels/main/DiscSettingPanel.h"
 #include "panels/main/MenuTreeModel.h"
 #include "panels/main/PanelManager.h"
 
@@ -199,10 +200,14 @@ std::unique_ptr<CWnd> CAuthorPanel::MakePage(int page, const CString& layoutPath
     // resource header, this window, kPages[page].id, rect and m_pCinebay, and registers itself
     // with the panel manager. A page whose class is not there yet makes nothing.
     switch (page) {
-    case kDiscSettingPage:
-        // CDiscSettingPanel; once made: InitFromProject, then SyncDiscRecord with aspect
-        // alignment on.
-        break;
+    case kDiscSettingPage: {
+        auto discSettings = std::make_unique<CDiscSettingPanel>(GetParentLayout(), layoutPath, m_strSkinFolder,
+                                                                m_strResourceHeader, this, kPages[page].id, &rect,
+                                                                m_pCinebay);
+        discSettings->InitFromProject();
+        // Then SyncDiscRecord with aspect alignment on, once the page keeps the record in step.
+        return discSettings;
+    }
     case kImportPage:
         // CImportTitlePanel.
         break;

@@ -463,40 +463,45 @@ void CMenuTreeModel::GetFirstTitleName(WCHAR* out, size_t capacity) const {
     rf::CopyBounded(out, std::min<size_t>(capacity, kFirstTitleNameChars + 1), m_strFirstTitleName.GetString());
 }
 
+std::unique_ptr<CBitmap> CMenuTreeModel::MakeScaledThumb(HDC dc, HBITMAP picture) {
+    BITMAP facts = {};
+    if (!dc || !picture || !::GetObjectW(picture, sizeof(facts), &facts) || facts.bmWidth <= 0) return nullptr;
+    const int height = static_cast<int>(static_cast<LONGLONG>(std::abs(facts.bmHeight)) * kThumbWidth / facts.bmWidth);
+    if (height <= 0) return nullptr;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = kThumbWidth;
+    bmi.bmiHeader.biHeight = -height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    rf::UniqueBitmap scaled(::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!scaled) return nullptr;
+    {
+        rf::UniqueMemDC target(::CreateCompatibleDC(dc));
+        rf::UniqueMemDC source(::CreateCompatibleDC(dc));
+        if (!target || !source) return nullptr;
+        rf::SelectedObject intoTarget(target.get(), scaled.get());
+        rf::SelectedObject fromSource(source.get(), picture);
+        ::SetStretchBltMode(target.get(), HALFTONE);
+        ::SetBrushOrgEx(target.get(), 0, 0, nullptr);
+        ::StretchBlt(target.get(), 0, 0, kThumbWidth, height, source.get(), 0, 0, facts.bmWidth,
+                     std::abs(facts.bmHeight), SRCCOPY);
+    }
+    auto thumb = std::make_unique<CBitmap>();
+    thumb->Attach(scaled.release());
+    return thumb;
+}
+
 void CMenuTreeModel::DrawFirstTitleThumb(CDC* dc, POINT at) {
     if (!dc || !dc->GetSafeHdc()) return;
     if (!m_pFirstTitleThumb) {
         if (!m_pTitleList || !m_pMediaList) return;
         LONGLONG position = 0;
         const HBITMAP picture = m_pMediaList->GetItemInfo(m_pTitleList->GetTitle(0, 0), &position);
-        BITMAP facts = {};
-        if (!picture || !::GetObjectW(picture, sizeof(facts), &facts) || facts.bmWidth <= 0) return;
-        const int height = static_cast<int>(static_cast<LONGLONG>(std::abs(facts.bmHeight)) * kThumbWidth / facts.bmWidth);
-        if (height <= 0) return;
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-        bmi.bmiHeader.biWidth = kThumbWidth;
-        bmi.bmiHeader.biHeight = -height;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        rf::UniqueBitmap scaled(::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!scaled) return;
-        {
-            rf::UniqueMemDC target(::CreateCompatibleDC(dc->GetSafeHdc()));
-            rf::UniqueMemDC source(::CreateCompatibleDC(dc->GetSafeHdc()));
-            if (!target || !source) return;
-            rf::SelectedObject intoTarget(target.get(), scaled.get());
-            rf::SelectedObject fromSource(source.get(), picture);
-            ::SetStretchBltMode(target.get(), HALFTONE);
-            ::SetBrushOrgEx(target.get(), 0, 0, nullptr);
-            ::StretchBlt(target.get(), 0, 0, kThumbWidth, height, source.get(), 0, 0, facts.bmWidth,
-                         std::abs(facts.bmHeight), SRCCOPY);
-        }
-        auto thumb = std::make_unique<CBitmap>();
-        thumb->Attach(scaled.release());
-        m_pFirstTitleThumb = std::move(thumb);
+        m_pFirstTitleThumb = MakeScaledThumb(dc->GetSafeHdc(), picture);
+        if (!m_pFirstTitleThumb) return;
     }
     rf::UniqueMemDC source(::CreateCompatibleDC(dc->GetSafeHdc()));
     if (!source) return;

@@ -87,6 +87,9 @@ public:
     // pixels wide on first use after a build; nothing when the engine has no picture.
     void DrawFirstTitleThumb(CDC* dc, POINT at);
     void ReleaseTitleThumb();
+    // A 32-bit copy of picture 38 pixels wide, its height in proportion (HALFTONE stretching),
+    // made with dc's device; null without a picture or for one of no width or height.
+    static std::unique_ptr<CBitmap> MakeScaledThumb(HDC dc, HBITMAP picture);
 
     // Read by the views.
     MTNode* GetRoot() const { return m_pRoot; }
@@ -95,6 +98,8 @@ public:
     int GetTitlesMenuPageCount() const { return m_nTitlesMenuPages; }
     int GetChapterMenuPageCount() const { return m_nChapterMenuPages; }
     SIZE GetThumbBox() const { return m_thumbBox; }
+    // The last build completed: every node is placed and filled.
+    BOOL IsComplete() const { return m_bComplete; }
     static BOOL IsPageNode(const MTNode* node);
 
     // The lookups of the build, also for the pages. Each asks the engine for the page counts and

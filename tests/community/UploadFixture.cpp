@@ -132,25 +132,16 @@ LONG CALLBACK TraceCapture::Catch(EXCEPTION_POINTERS* info) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-rf::test::HttpTestServer* UploadTest::s_server = nullptr;
-rf::test::WinInetProxy* UploadTest::s_proxy = nullptr;
+rf::test::ServiceStandIn* UploadTest::s_standIn = nullptr;
 
-void UploadTest::SetUpTestSuite() {
-    s_server = new rf::test::HttpTestServer;
-    if (s_server->Started()) s_proxy = new rf::test::WinInetProxy(s_server->Port());
-}
+void UploadTest::SetUpTestSuite() { s_standIn = new rf::test::ServiceStandIn; }
 
 void UploadTest::TearDownTestSuite() {
-    delete s_proxy;
-    s_proxy = nullptr;
-    delete s_server;
-    s_server = nullptr;
+    delete s_standIn;
+    s_standIn = nullptr;
 }
 
-void UploadTest::SetUp() {
-    ASSERT_TRUE(s_server->Started()) << s_server->Error();
-    ASSERT_TRUE(s_proxy && s_proxy->IsSet());
-}
+void UploadTest::SetUp() { ASSERT_TRUE(s_standIn->Started()) << s_standIn->Error(); }
 
 std::wstring UploadTest::Route(int status, const std::string& reply, size_t keep) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

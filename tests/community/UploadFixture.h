@@ -1,5 +1,5 @@
 // What the upload tests share: the service stand-in behind WinINet's preconfigured proxy (one per
-// program), a sink that records every call, a clock that moves only when told, and a catch of
+// program, its upload routes one per test), a sink that records every call, a clock that moves only when told, and a catch of
 // this process's trace lines.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/Scratch.h"
-#include "tests/support/WinInetProxy.h"
+#include "tests/support/ServiceStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
 
-    rf::test::HttpTestServer& Server() { return *s_server; }
+    const rf::test::HttpTestServer& Server() const { return s_standIn->Server(); }
     // The test's own upload path on the stand-in, answered with status and reply.
     std::wstring Route(int status = 200, const std::string& reply = "done", size_t keep = 1 << 20);
     UploadRequest Request(const std::wstring& path) const;
@@ -119,8 +119,7 @@ protected:
     rf::test::ScratchFolder m_scratch;
 
 private:
-    static rf::test::HttpTestServer* s_server;
-    static rf::test::WinInetProxy* s_proxy;
+    static rf::test::ServiceStandIn* s_standIn;
 };
 
 // The three WinINet handle values a fresh session, connection and request get now. Wine hands

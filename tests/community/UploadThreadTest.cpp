@@ -3,6 +3,7 @@
 #include "tests/community/UploadFixture.h"
 
 #include "community/UploadThread.h"
+#include "tests/support/WinInetProxy.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -177,6 +178,49 @@ TEST_F(QVTimerTest, DestructorDestroysTheWindowEvenFromItsOwnTick) {
     EXPECT_FALSE(::IsWindow(hwnd));
     PumpFor(50);
     EXPECT_EQ(1u, g_ticks.size());
+}
+
+TEST_F(QVTimerTest, OtherThreadsStartTheTimerThroughItsWindow) {
+    QVTimer timer;
+    EXPECT_FALSE(timer.PostStart(10)) << "no window yet";
+    ASSERT_TRUE(timer.Create(RecordTick, &m_context));
+    const HWND hwnd = timer.GetSafeHwnd();
+
+    // Start is refused off the owner's thread, as SetTimer refuses another thread's window on
+    // Windows. A burst of posted starts costs one message while this thread does not pump.
+    BOOL direct = TRUE;
+    int posted = 0;
+    std::thread other([&] {
+        direct = timer.Start(10);
+        for (int i = 0; i < 50; ++i) posted += timer.PostStart(10) ? 1 : 0;
+    });
+    other.join();
+    EXPECT_FALSE(direct);
+    EXPECT_EQ(50, posted);
+    MSG msg;
+    int queued = 0;
+    while (::PeekMessageW(&msg, hwnd, QVTimer::kMsgPostedStart, QVTimer::kMsgPostedStart, PM_REMOVE)) {
+        ++queued;
+        ::DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(1, queued);
+    PumpFor(1000, [] { return !g_ticks.empty(); });
+    ASSERT_FALSE(g_ticks.empty());
+    EXPECT_EQ(&m_context, g_ticks[0].context);
+
+    // Once that start has run, the next call posts again.
+    timer.Stop();
+    EXPECT_TRUE(timer.PostStart(10));
+    EXPECT_TRUE(::PeekMessageW(&msg, hwnd, QVTimer::kMsgPostedStart, QVTimer::kMsgPostedStart, PM_NOREMOVE));
+
+    // A start still on its way when the window goes dies with it; a new window takes new ones.
+    timer.Close();
+    EXPECT_FALSE(timer.PostStart(10));
+    g_ticks.clear();
+    ASSERT_TRUE(timer.Create(RecordTick, &m_context));
+    EXPECT_TRUE(timer.PostStart(10));
+    PumpFor(1000, [] { return !g_ticks.empty(); });
+    EXPECT_FALSE(g_ticks.empty());
 }
 
 }  // namespace

@@ -256,10 +256,28 @@ public:
     HRESULT result = S_OK;
 };
 
-TEST(QueryMusicEngineCapability, AnswersThePlace14WordOrZero) {
-    EXPECT_EQ(0, QueryMusicEngineCapability()) << "no engine registered";
+// An object that offers no interface: its class cannot be made.
+class NoInterface : public IUnknown {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+};
 
+TEST(QueryMusicEngineCapability, AnswersThePlace14WordOrZero) {
     static const CLSID engineClass = {0xC94AACEF, 0x073B, 0x45C3, {0xAB, 0xD0, 0x66, 0x6B, 0x0B, 0x10, 0x73, 0xF0}};
+    {
+        // The music tests and the demo host leave the engine's stand-in registered in the prefix;
+        // a class registered in the process takes its place.
+        NoInterface nothing;
+        rf::test::RegisteredClass unmakeable(engineClass, &nothing);
+        ASSERT_TRUE(unmakeable.ok());
+        EXPECT_EQ(0, QueryMusicEngineCapability()) << "the class cannot be made";
+    }
+
     FakeMusicEngine engine;
     rf::test::RegisteredClass registered(engineClass, &engine);
     ASSERT_TRUE(registered.ok());
@@ -267,6 +285,23 @@ TEST(QueryMusicEngineCapability, AnswersThePlace14WordOrZero) {
     EXPECT_EQ(0x15, QueryMusicEngineCapability());
     engine.result = E_UNEXPECTED;
     EXPECT_EQ(0, QueryMusicEngineCapability()) << "a failed call counts as no capability";
+}
+
+TEST(CheckNetworkAlive, AsksThroughTheSystemSeam) {
+    static int asked = 0;
+    SystemEnv env = RealSystemEnv();
+    env.networkAlive = [] {
+        ++asked;
+        return FALSE;
+    };
+    SetSystemEnv(&env);
+    EXPECT_FALSE(CheckNetworkAlive());
+    EXPECT_EQ(1, asked);
+    env.networkAlive = nullptr;   // a replacement without it takes the real query
+    EXPECT_EQ(RealSystemEnv().networkAlive(), CheckNetworkAlive());
+    SetSystemEnv(nullptr);
+    // Wine's network-sensing library says the network is up.
+    EXPECT_TRUE(CheckNetworkAlive());
 }
 
 TEST(LanguageCodeToIndex, NumbersTheFiveLanguagesAndDefaultsToEnglish) {

@@ -118,14 +118,6 @@ std::wstring PercentEncoded(const std::wstring& text) {
     return out;
 }
 
-std::string CustomHeader(HINTERNET request, const char* name) {
-    char value[256] = {};
-    strncpy(value, name, sizeof(value) - 1);
-    DWORD size = sizeof(value) - 1;
-    if (!::HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, value, &size, nullptr)) return {};
-    return std::string(value, size);
-}
-
 }  // namespace
 
 HttpTestServer::HttpTestServer() {
@@ -204,88 +196,93 @@ std::wstring HttpTestServer::Url(const std::wstring& path) const {
 
 bool HttpTestServer::SetReply(const std::wstring& path, int status, const std::string& body,
                               const std::string& contentType) {
+    const std::wstring headers = L"X-Reply-Status: " + std::to_wstring(status) + L"\r\nX-Reply-Type: " +
+                                 std::wstring(contentType.begin(), contentType.end()) + L"\r\n";
+    DWORD code = 0;
+    return Control(L"PUT", L"/__reply?path=" + PercentEncoded(path), headers, body, &code) && code == 204;
+}
+
+bool HttpTestServer::Control(const wchar_t* verb, const std::wstring& object, const std::wstring& headers,
+                             const std::string& body, DWORD* status, std::string* reply) const {
     if (!Started()) return false;
     UniqueInternet session(::InternetOpenW(L"rf-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
     if (!session) return false;
     UniqueInternet connection(
         ::InternetConnectW(session.get(), Host(), m_port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return false;
-    const std::wstring object = L"/__reply?path=" + PercentEncoded(path);
-    UniqueInternet request(::HttpOpenRequestW(connection.get(), L"PUT", object.c_str(), nullptr, nullptr, nullptr,
+    UniqueInternet request(::HttpOpenRequestW(connection.get(), verb, object.c_str(), nullptr, nullptr, nullptr,
                                               INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD, 0));
     if (!request) return false;
-    const std::wstring headers = L"X-Reply-Status: " + std::to_wstring(status) + L"\r\nX-Reply-Type: " +
-                                 std::wstring(contentType.begin(), contentType.end()) + L"\r\n";
-    if (!::HttpSendRequestW(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
-                            const_cast<char*>(body.data()), static_cast<DWORD>(body.size())))
+    if (!::HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(),
+                            static_cast<DWORD>(headers.size()), const_cast<char*>(body.data()),
+                            static_cast<DWORD>(body.size())))
         return false;
     DWORD code = 0;
     DWORD size = sizeof(code);
-    return ::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr) &&
-           code == 204;
+    if (!::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr))
+        return false;
+    if (status) *status = code;
+    if (reply) {
+        reply->clear();
+        char buffer[16384];
+        DWORD read = 0;
+        while (::InternetReadFile(request.get(), buffer, sizeof(buffer), &read) && read != 0) reply->append(buffer, read);
+    }
+    return true;
 }
 
+std::wstring HttpTestServer::Encode(const std::wstring& text) { return PercentEncoded(text); }
+
 bool HttpTestServer::SetUploadRoute(const std::wstring& path, int status, const std::string& body,
-                                    const std::string& contentType, size_t keep, unsigned long readRate) {
-    if (!Started()) return false;
-    UniqueInternet session(::InternetOpenW(L"rf-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-    if (!session) return false;
-    UniqueInternet connection(
-        ::InternetConnectW(session.get(), Host(), m_port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    if (!connection) return false;
-    const std::wstring object = L"/__upload?path=" + PercentEncoded(path);
-    UniqueInternet request(::HttpOpenRequestW(connection.get(), L"PUT", object.c_str(), nullptr, nullptr, nullptr,
-                                              INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD, 0));
-    if (!request) return false;
+                                    const std::string& contentType, size_t keep, unsigned long readRate) const {
     const std::wstring headers = L"X-Reply-Status: " + std::to_wstring(status) + L"\r\nX-Reply-Type: " +
                                  std::wstring(contentType.begin(), contentType.end()) + L"\r\nX-Keep: " +
                                  std::to_wstring(keep) + L"\r\nX-Read-Rate: " + std::to_wstring(readRate) + L"\r\n";
-    if (!::HttpSendRequestW(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
-                            const_cast<char*>(body.data()), static_cast<DWORD>(body.size())))
-        return false;
     DWORD code = 0;
-    DWORD size = sizeof(code);
-    return ::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr) &&
-           code == 204;
+    return Control(L"PUT", L"/__upload?path=" + PercentEncoded(path), headers, body, &code) && code == 204;
 }
 
-bool HttpTestServer::GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out) {
-    if (!Started() || !out) return false;
-    UniqueInternet session(::InternetOpenW(L"rf-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-    if (!session) return false;
-    // The server holds the answer back for up to waitMs.
-    DWORD timeout = waitMs + 30000;
-    ::InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof(timeout));
-    UniqueInternet connection(
-        ::InternetConnectW(session.get(), Host(), m_port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    if (!connection) return false;
-    const std::wstring object = L"/__upload-log?path=" + PercentEncoded(path) + L"&index=" + std::to_wstring(index) +
-                                L"&wait=" + std::to_wstring(waitMs);
-    UniqueInternet request(::HttpOpenRequestW(connection.get(), L"GET", object.c_str(), nullptr, nullptr, nullptr,
-                                              INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD, 0));
-    if (!request || !::HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0)) return false;
-    DWORD code = 0;
-    DWORD size = sizeof(code);
-    if (!::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr) ||
-        code != 200)
-        return false;
-    std::string data;
-    char buffer[65536];
+bool HttpTestServer::GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out) const {
+    if (!out) return false;
+    // The server holds its answer back until the upload has ended, a few seconds at a time (well
+    // inside WinINet's receive time-out).
+    const DWORD kSliceMs = 5000;
+    const ULONGLONG end = ::GetTickCount64() + waitMs;
+    std::string log;
     for (;;) {
-        DWORD read = 0;
-        if (!::InternetReadFile(request.get(), buffer, sizeof(buffer), &read)) return false;
-        if (read == 0) break;
-        data.append(buffer, read);
+        const ULONGLONG now = ::GetTickCount64();
+        const DWORD slice = now >= end ? 0 : end - now < kSliceMs ? static_cast<DWORD>(end - now) : kSliceMs;
+        DWORD code = 0;
+        if (!Control(L"GET", L"/__upload-log?path=" + PercentEncoded(path) + L"&index=" + std::to_wstring(index) +
+                                 L"&wait=" + std::to_wstring(slice),
+                     L"", "", &code, &log))
+            return false;
+        if (code == 200) break;
+        if (code != 404 || ::GetTickCount64() >= end) return false;
     }
-    const size_t headLength = strtoull(CustomHeader(request.get(), "X-Upload-Head-Length").c_str(), nullptr, 10);
-    if (headLength > data.size()) return false;
-    out->head = data.substr(0, headLength);
-    out->body = data.substr(headLength);
-    out->received = strtoull(CustomHeader(request.get(), "X-Upload-Received").c_str(), nullptr, 10);
-    out->declared = strtoull(CustomHeader(request.get(), "X-Upload-Declared").c_str(), nullptr, 10);
-    out->endedShort = CustomHeader(request.get(), "X-Upload-Short") == "1";
-    out->sha256 = CustomHeader(request.get(), "X-Upload-Sha256");
-    out->seconds = strtod(CustomHeader(request.get(), "X-Upload-Seconds").c_str(), nullptr);
+    // "name value" lines, an empty line, then the head and the kept body bytes.
+    const size_t blank = log.find("\n\n");
+    if (blank == std::string::npos) return false;
+    size_t headLength = 0;
+    size_t at = 0;
+    while (at < blank) {
+        const size_t eol = log.find('\n', at);
+        const std::string line = log.substr(at, eol - at);
+        const size_t space = line.find(' ');
+        const std::string name = line.substr(0, space);
+        const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
+        if (name == "received") out->received = strtoull(value.c_str(), nullptr, 10);
+        else if (name == "declared") out->declared = strtoull(value.c_str(), nullptr, 10);
+        else if (name == "short") out->endedShort = value == "1";
+        else if (name == "sha256") out->sha256 = value;
+        else if (name == "seconds") out->seconds = strtod(value.c_str(), nullptr);
+        else if (name == "head") headLength = strtoull(value.c_str(), nullptr, 10);
+        at = eol + 1;
+    }
+    const std::string rest = log.substr(blank + 2);
+    if (headLength > rest.size()) return false;
+    out->head = rest.substr(0, headLength);
+    out->body = rest.substr(headLength);
     return true;
 }
 

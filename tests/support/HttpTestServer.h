@@ -30,13 +30,22 @@ public:
     bool SetReply(const std::wstring& path, int status, const std::string& body,
                   const std::string& contentType = "text/plain");
 
+    // One request to the server itself, bypassing every proxy: verb, object (path and query),
+    // extra headers ("Name: value\r\n" lines) and body. True when it was answered; the status
+    // and the body come back where asked.
+    bool Control(const wchar_t* verb, const std::wstring& object, const std::wstring& headers,
+                 const std::string& body, DWORD* status = nullptr, std::string* reply = nullptr) const;
+    // text with everything but letters, digits and "/-_.~" percent-encoded (UTF-8), for a query
+    // value of Control.
+    static std::wstring Encode(const std::wstring& text);
+
     // Upload routes (the multipart posts): from now on every request for path, whatever its
     // host, is read by its Content-Length and logged raw, and a complete one gets this reply.
     // keep: how many body bytes the log holds (the count and the digest cover all of them);
     // readRate: bytes a second the body is read at most (0: no limit), a slow link.
     bool SetUploadRoute(const std::wstring& path, int status, const std::string& body,
                         const std::string& contentType = "text/plain", size_t keep = 1 << 20,
-                        unsigned long readRate = 0);
+                        unsigned long readRate = 0) const;
     struct Upload {
         std::string head;              // request line and header lines as they came, CRLF each
         std::string body;              // the first keep bytes of the body
@@ -47,7 +56,7 @@ public:
         double seconds = 0;            // from the head to the last body byte
     };
     // Upload index (from 0) of path, waiting up to waitMs for it to end; false when none did.
-    bool GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out);
+    bool GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out) const;
 
 private:
     std::wstring m_portFile;   // Windows path

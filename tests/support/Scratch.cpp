@@ -20,22 +20,33 @@ std::wstring UniqueSuffix() {
 ScratchFolder::ScratchFolder() {
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
-    m_path = std::wstring(temp) + L"rftest-" + UniqueSuffix() + L"\\";
-    if (!::CreateDirectoryW(m_path.c_str(), nullptr))
-        ADD_FAILURE() << "cannot create scratch folder, error " << ::GetLastError();
+    // Process ids come round again, and a process that ended without its destructors (a death
+    // test's child) leaves its folders behind: a name that is taken is passed over, never shared.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        m_path = std::wstring(temp) + L"rftest-" + UniqueSuffix() + L"\\";
+        if (::CreateDirectoryW(m_path.c_str(), nullptr)) return;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    ADD_FAILURE() << "cannot create scratch folder, error " << ::GetLastError();
 }
 
 ScratchFolder::~ScratchFolder() {
     RemoveTree(m_path);
 }
 
-ScratchRegKey::ScratchRegKey() : m_path(L"Software\\ReelforgeTest\\" + UniqueSuffix()) {
-    HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                          nullptr) != ERROR_SUCCESS)
-        ADD_FAILURE() << "cannot create scratch key";
-    else
+ScratchRegKey::ScratchRegKey() {
+    // As for folders: a key left by an earlier process of the same id is passed over.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        m_path = L"Software\\ReelforgeTest\\" + UniqueSuffix();
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              &disposition) != ERROR_SUCCESS)
+            break;
         ::RegCloseKey(key);
+        if (disposition == REG_CREATED_NEW_KEY) return;
+    }
+    ADD_FAILURE() << "cannot create scratch key";
 }
 
 ScratchRegKey::~ScratchRegKey() {

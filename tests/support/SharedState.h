@@ -16,17 +16,20 @@
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
 //     folders: whatever builds a Cinebay                                  programs, the demo host,
 //                                                                         burndrives
-//   WinINet's preconfigured proxy, HKCU "Software\Microsoft\  wininet     upload_tests,
-//     Windows\CurrentVersion\Internet Settings" ProxyEnable              fuzz_uploadreply,
-//     and ProxyServer (WinInetProxy.h), and every program                 afx_web_tests
-//     whose WinINet sessions read it
+//   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, the demo host
+//     Inc.\QuickTime" and its Wow6432Node twin
+//   WinINet's preconfigured proxy (kInternetSettingsKey:      wininet     afx_web, community,
+//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 upload, the template-
+//     points at its server (WinInetProxy.h sets them), and the            service and upload-
+//     template service's cache ("Veltrane\Quillshare Download"            reply fuzz targets
+//     in the application data)
 //
 // Not shared, so no lock: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
 // Every program that shows a window has a desktop and a display of its own (rf_add_test's
 // OWN_DESKTOP). ScratchFolder, ScratchRegKey and ModuleKey (a module key whose caller is unique to
-// the test) are the test's own. The media-information stand-in's class registration is written
-// alike by every program and never removed. paths_tests' recycle bin is a folder of its own in
+// the test) are the test's own. The media-information and music-engine stand-ins' class
+// registrations are written alike by every program and never removed. paths_tests' recycle bin is a folder of its own in
 // the build (XDG_DATA_HOME).
 #pragma once
 
@@ -36,5 +39,6 @@ constexpr wchar_t kHostKey[] = L"Software\\Veltrane\\Framewright\\9.0";
 constexpr wchar_t kPlayerKey[] = L"Software\\Veltrane\\Spinview";
 constexpr wchar_t kNoCallerKey[] = L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\Default";
 constexpr wchar_t kSubtitleFolderName[] = L"DW_SUBTITLE.TMP";
+constexpr wchar_t kInternetSettingsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 
 }  // namespace rf::test

@@ -26,10 +26,14 @@ namespace {
 
 const CLSID kMediaInfoClsid = {0x877798C7, 0x30B1, 0x43A0, {0xA8, 0x7D, 0x57, 0x54, 0x11, 0x2D, 0xB0, 0x79}};
 
-bool RegisterServer(HKEY root, const std::wstring& dll) {
-    const wchar_t key[] = L"Software\\Classes\\CLSID\\{877798C7-30B1-43A0-A87D-5754112DB079}\\InprocServer32";
+const CLSID kMusicEngineClsid = {0xC94AACEF, 0x073B, 0x45C3, {0xAB, 0xD0, 0x66, 0x6B, 0x0B, 0x10, 0x73, 0xF0}};
+
+bool RegisterServer(HKEY root, const CLSID& clsid, const std::wstring& dll) {
+    wchar_t name[40];
+    if (::StringFromGUID2(clsid, name, 40) == 0) return false;
+    const std::wstring key = std::wstring(L"Software\\Classes\\CLSID\\") + name + L"\\InprocServer32";
     UniqueHKey server;
-    if (::RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, server.put(), nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, server.put(), nullptr) != ERROR_SUCCESS)
         return false;
     const wchar_t model[] = L"Apartment";
     return ::RegSetValueExW(server.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
@@ -38,23 +42,27 @@ bool RegisterServer(HKEY root, const std::wstring& dll) {
                             sizeof(model)) == ERROR_SUCCESS;
 }
 
-bool IsClassFound() {
+bool IsClassFound(const CLSID& clsid) {
     IUnknown* factory = nullptr;
     const HRESULT hr =
-        ::CoGetClassObject(kMediaInfoClsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+        ::CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
     if (factory) factory->Release();
     return SUCCEEDED(hr);
 }
 
-}  // namespace
-
-bool RegisterMediaInfoForUser() {
-    const std::wstring dll = StandInPath(L"MediaInfo.dll");
-    if (dll.empty() || !RegisterServer(HKEY_CURRENT_USER, dll)) return false;
-    if (IsClassFound()) return true;
+bool RegisterForUser(const CLSID& clsid, const wchar_t* fileName) {
+    const std::wstring dll = StandInPath(fileName);
+    if (dll.empty() || !RegisterServer(HKEY_CURRENT_USER, clsid, dll)) return false;
+    if (IsClassFound(clsid)) return true;
     // Wine 8's COM looks up classes under HKLM\Software\Classes only (Windows merges the user's
     // registrations into that view); there the machine-wide key stands in for the user's.
-    return RegisterServer(HKEY_LOCAL_MACHINE, dll) && IsClassFound();
+    return RegisterServer(HKEY_LOCAL_MACHINE, clsid, dll) && IsClassFound(clsid);
 }
+
+}  // namespace
+
+bool RegisterMediaInfoForUser() { return RegisterForUser(kMediaInfoClsid, L"MediaInfo.dll"); }
+
+bool RegisterMusicEngineForUser() { return RegisterForUser(kMusicEngineClsid, L"MusicEngine.dll"); }
 
 }  // namespace rf::test

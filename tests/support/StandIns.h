@@ -15,4 +15,8 @@ std::wstring StandInPath(const wchar_t* fileName);
 // place (each run has a fresh Wine prefix); true when COM finds the class.
 bool RegisterMediaInfoForUser();
 
+// Registers the music library's capability stand-in (bin\MusicEngine.dll) the same way, left in
+// place alike; RF_MUSIC_CAPABILITY sets what it answers (docs/smartsound.md).
+bool RegisterMusicEngineForUser();
+
 }  // namespace rf::test

@@ -1,9 +1,12 @@
 // Points WinINet's preconfigured proxy (HKCU "...\Internet Settings" ProxyEnable and ProxyServer,
-// read by every InternetOpen of type PRECONFIG) at a local stand-in while the object lives, and
-// puts the values back as they were. The values belong to the whole prefix: a program that holds
-// this object, or whose WinINet requests must go direct, takes the "wininet" resource lock
-// (SharedState.h). Header-only, so the fuzz program and the benchmarks use it too.
+// read by every InternetOpen of type PRECONFIG) at a port of 127.0.0.1 while the object lives, and
+// puts the values back as they were. ServiceStandIn points it at its server; a fuzz target may
+// point it at a responder of its own. The values belong to the whole prefix: a program that holds
+// this object, or whose WinINet sessions read them, takes the "wininet" resource lock
+// (SharedState.h). Header-only.
 #pragma once
+
+#include "tests/support/SharedState.h"
 
 #include <windows.h>
 
@@ -15,7 +18,7 @@ namespace rf::test {
 class WinInetProxy {
 public:
     explicit WinInetProxy(unsigned short port) {
-        if (::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &m_key,
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, kInternetSettingsKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &m_key,
                               nullptr) != ERROR_SUCCESS) {
             m_key = nullptr;
             return;
@@ -62,7 +65,6 @@ private:
             ::RegDeleteValueW(m_key, name);
     }
 
-    static constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
     HKEY m_key = nullptr;
     Value m_enable;
     Value m_server;

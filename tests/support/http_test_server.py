@@ -14,19 +14,39 @@ Replies:
   PUT /__reply?path=P  the body becomes the reply to every later request for path P (query
                        ignored); X-Reply-Status gives its status (200), X-Reply-Type its
                        Content-Type (application/octet-stream). Answers 204.
-  PUT /__upload?path=P every later request for path P, whatever its host, is an upload: its
-                       body is read by its Content-Length and logged raw (the request head, at
-                       most X-Keep bytes of the body (1 MiB), the count received, whether the
-                       connection ended short, the body's SHA-256 and the seconds it took); a
-                       complete one gets this PUT's body with X-Reply-Status and X-Reply-Type as
-                       above. X-Read-Rate (bytes a second, 0 for no limit) reads the body no faster,
-                       a slow link for the benchmarks. Answers 204.
-  GET /__upload-log?path=P&index=N&wait=MS
-                       upload N (from 0) of path P, waiting up to MS ms for it: 200 with
-                       X-Upload-Received, -Declared, -Short (0 or 1), -Sha256, -Seconds and
-                       -Head-Length headers, the body being the head then the kept body bytes;
-                       404 when there is none.
   anything else        404, "not found".
+
+The service stand-in: the server is also an HTTP proxy (WinINet's preconfigured proxy points at
+it, see tests/support/ServiceStandIn.h). A request whose Host header names any other host than the
+server itself goes to that host's fake service: the answer the test set for the request's target
+(path and query exactly, else the path alone), else 404 "not found". Every such answer carries
+"Cache-Control: no-cache", and every such request is logged as it came (request line, headers,
+body).
+  PUT /__service?host=H&target=T
+                       sets the answer of host H (its name, any case, without ":80") for target T
+                       ("/path" or "/path?query"); X-Reply-Status (200) and X-Reply-Type
+                       (application/octet-stream) as above; X-Reply-Cut N sends only the first
+                       N bytes of the body under the whole body's Content-Length and then closes
+                       the connection; X-Reply-Delay N answers N ms late. Answers 204.
+  DELETE /__service    forgets every answer set for the services.
+  GET /__log           the logged service requests, oldest first, each as its byte count in
+                       decimal, a line feed and its bytes.
+  DELETE /__log        empties the log.
+
+Upload routes, for the multipart posts: they come before the services, for any host.
+  PUT /__upload?path=P every later request for path P, whatever its host, is an upload: its
+                       body is read by its Content-Length (never held whole) and logged raw: the
+                       request head, at most X-Keep bytes of the body (1 MiB), the count
+                       received, whether the connection ended short, the body's SHA-256 and the
+                       seconds from the head to its last byte. A complete one gets this PUT's body
+                       with X-Reply-Status and X-Reply-Type as above; X-Read-Rate (bytes a second,
+                       0 for no limit) reads the body no faster, a slow link for the benchmarks.
+                       Answers 204.
+  GET /__upload-log?path=P&index=N&wait=MS
+                       upload N (from 0) of path P, waiting up to MS ms for it to end: 200 with
+                       the lines "received", "declared", "short" (0 or 1), "sha256", "seconds"
+                       and "head" (the head's length), each a name, a space and the value, then an
+                       empty line, the head and the kept body bytes; 404 when there is none.
 """
 
 import argparse
@@ -55,6 +75,39 @@ class Replies:
     def get(self, path):
         with self._lock:
             return self._by_path.get(path)
+
+
+class Services:
+    """The fake services' answers and the log of what reached them."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._answers = {}
+        self._log = []
+
+    def set(self, host, target, answer):
+        with self._lock:
+            self._answers[(host, target)] = answer
+
+    def clear(self):
+        with self._lock:
+            self._answers.clear()
+
+    def find(self, host, target, path):
+        with self._lock:
+            return self._answers.get((host, target)) or self._answers.get((host, path))
+
+    def log(self, raw):
+        with self._lock:
+            self._log.append(raw)
+
+    def take_log(self):
+        with self._lock:
+            return b"".join(b"%d\n" % len(entry) + entry for entry in self._log)
+
+    def clear_log(self):
+        with self._lock:
+            self._log.clear()
 
 
 class Uploads:
@@ -91,6 +144,14 @@ class Uploads:
                 self._changed.wait(left)
 
 
+def service_host(host_header):
+    """The host a request is for, lower case and without the default port."""
+    host = (host_header or "").strip().lower()
+    if host.endswith(":80"):
+        host = host[:-3]
+    return host
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "RfTestServer/1"
@@ -111,18 +172,45 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return b""
         return self.rfile.read(count)
 
-    def _reply(self, status, body, content_type="text/plain"):
+    def _reply(self, status, body, content_type="text/plain", cache="no-store", cut=None):
         if status in (204, 304) or status < 200:
             body = b""
         self.send_response(status)
         # Every answer is fresh: no client cache may answer for the server.
-        self.send_header("Cache-Control", "no-store")
+        self.send_header("Cache-Control", cache)
         if status != 204:
             self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if self.command != "HEAD":
+            if cut is not None and 0 <= cut < len(body):
+                # A transfer broken off: less than the declared length, then the end.
+                self.wfile.write(body[:cut])
+                self.wfile.flush()
+                self.close_connection = True
+                return
             self.wfile.write(body)
+
+    def _own_host(self):
+        host = (self.headers.get("Host") or "").strip().lower()
+        port = self.server.server_address[1]
+        return host in ("", "127.0.0.1", "localhost", "127.0.0.1:%d" % port, "localhost:%d" % port)
+
+    def _serve_service(self, body, target):
+        raw = self.raw_requestline
+        raw += "".join("%s: %s\r\n" % (name, value) for name, value in self.headers.items()).encode(
+            "latin-1", "replace")
+        self.server.services.log(raw + b"\r\n" + body)
+        host = service_host(self.headers.get("Host"))
+        origin = target.path + ("?" + target.query if target.query else "")
+        answer = self.server.services.find(host, origin, target.path)
+        if not answer:
+            self._reply(404, b"not found", cache="no-cache")
+            return
+        status, content_type, data, cut, delay = answer
+        if delay > 0:
+            time.sleep(delay / 1000.0)
+        self._reply(status, data, content_type, cache="no-cache", cut=cut)
 
     def _upload(self, path, route):
         status, content_type, reply, keep, rate = route
@@ -173,19 +261,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if entry is None:
             self._reply(404, b"no such upload")
             return
-        data = entry["head"] + entry["body"]
-        self.send_response(200)
-        self.send_header("Cache-Control", "no-store")
-        self.send_header("Content-Type", "application/octet-stream")
-        self.send_header("X-Upload-Received", str(entry["received"]))
-        self.send_header("X-Upload-Declared", str(entry["declared"]))
-        self.send_header("X-Upload-Short", "1" if entry["short"] else "0")
-        self.send_header("X-Upload-Sha256", entry["sha256"])
-        self.send_header("X-Upload-Seconds", "%.6f" % entry["seconds"])
-        self.send_header("X-Upload-Head-Length", str(len(entry["head"])))
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
+        lines = "received %d\ndeclared %d\nshort %d\nsha256 %s\nseconds %.6f\nhead %d\n\n" % (
+            entry["received"], entry["declared"], 1 if entry["short"] else 0, entry["sha256"], entry["seconds"],
+            len(entry["head"]))
+        self._reply(200, lines.encode("ascii") + entry["head"] + entry["body"], "application/octet-stream")
 
     def _handle(self):
         target = urllib.parse.urlsplit(self.path)
@@ -195,6 +274,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self._upload(path, upload)
             return
         body = self._body()
+        if not self._own_host():
+            self._serve_service(body, target)
+            return
+        if path == "/__service" and self.command in ("PUT", "DELETE"):
+            if self.command == "DELETE":
+                self.server.services.clear()
+                self._reply(204, b"")
+                return
+            query = urllib.parse.parse_qs(target.query)
+            host = service_host(query.get("host", [""])[0])
+            service_target = query.get("target", [""])[0]
+            try:
+                status = int(self.headers.get("X-Reply-Status", "200"))
+                cut = self.headers.get("X-Reply-Cut")
+                cut = int(cut) if cut is not None else None
+                delay = int(self.headers.get("X-Reply-Delay", "0"))
+            except ValueError:
+                status = 0
+            if not host or not service_target.startswith("/") or not 100 <= status <= 999 or \
+                    not 0 <= delay <= 60000:
+                self._reply(400, b"bad service answer")
+                return
+            content_type = self.headers.get("X-Reply-Type", "application/octet-stream")
+            self.server.services.set(host, service_target, (status, content_type, body, cut, delay))
+            self._reply(204, b"")
+            return
+        if path == "/__log" and self.command in ("GET", "DELETE"):
+            if self.command == "DELETE":
+                self.server.services.clear_log()
+                self._reply(204, b"")
+            else:
+                self._reply(200, self.server.services.take_log(), "application/octet-stream")
+            return
         if path == "/__lifeline":
             self._reply(200, b"")
             self.wfile.flush()
@@ -297,6 +409,7 @@ def main():
 
     server = Server(("127.0.0.1", 0), Handler)
     server.replies = Replies()
+    server.services = Services()
     server.uploads = Uploads()
     watchdog = threading.Timer(args.lifetime, server.shutdown)
     watchdog.daemon = True

@@ -13,6 +13,7 @@ Shapes are drawn four times larger and reduced with a box filter: smooth edges, 
 pixels on every run.
 """
 import argparse
+import math
 import os
 import sys
 
@@ -864,6 +865,596 @@ def _icon_button(draw_fn):
     ])
 
 
+# The volume pop-up (its images are tags of "DefaultStyle.xml"). Common\volumectrl_bk.png: the
+# 33 x 103 panel, opaque (the slider copies it as it stands): the view gradient inside an edge,
+# the groove of the level at (11, 5)-(23, 79) and a separator above the mute button at (5, 82).
+def volume_background():
+    w, h = 33, 103
+    out = Image.new("RGBA", (w, h), rgba(BK_VIEW))
+    out.alpha_composite(rounded_face(w, h, 4, BK_TOP, BK_DEEP, EDGE))
+    out.alpha_composite(_rounded_box(12, 74, 3, GROOVE), (11, 5))
+    px = out.load()
+    for x in range(5, 28):
+        px[x, 80] = rgba(SEPARATOR)
+    return out
+
+
+def _rounded_box(width, height, radius, colour):
+    s = SCALE
+    big = blank(width * s, height * s)
+    ImageDraw.Draw(big).rounded_rectangle((0, 0, width * s - 1, height * s - 1), radius * s, fill=rgba(colour))
+    return reduce(big)
+
+
+# Common\volumectrl_adjust.png: the level, 10 x 72, opaque: the accent from light at the top to
+# deep at the foot, its side columns a shade darker. The slider shows its lower rows as the level
+# rises.
+def volume_fill():
+    img = gradient(10, 72, ACCENT_HOT, ACCENT_DOWN)
+    px = img.load()
+    for y in range(72):
+        r, g, b, _ = px[0, y]
+        dark = rgba((r * 3 // 4, g * 3 // 4, b * 3 // 4))
+        px[0, y] = dark
+        px[9, y] = dark
+    return img
+
+
+# Common\volumectrl_thumb.png: the slider's thumb, four 20 x 7 frames (normal, hover, pressed,
+# disabled): a pill with a grip line, on transparent corners.
+def volume_thumb():
+    def frame(face, edge):
+        img = rounded_face(20, 7, 3, face, face, edge)
+        px = img.load()
+        for x in range(7, 13):
+            px[x, 3] = rgba(edge)
+        return img
+    return strip([frame(GLYPH, EDGE), frame(GLYPH_HOT, ACCENT), frame(WHITE, ACCENT_DOWN), frame(OFF_GLYPH, OFF_EDGE)])
+
+
+def _speaker_glyph(muted):
+    def draw_fn(draw, s):
+        draw.polygon([(5 * s, 7 * s), (8 * s, 7 * s), (12 * s, 3.5 * s), (12 * s, 14.5 * s), (8 * s, 11 * s),
+                      (5 * s, 11 * s)], fill=255)
+        width = int(1.4 * s)
+        if muted:
+            draw.line((14 * s, 6.5 * s, 19 * s, 11.5 * s), fill=255, width=width)
+            draw.line((19 * s, 6.5 * s, 14 * s, 11.5 * s), fill=255, width=width)
+        else:
+            draw.arc((10 * s, 5 * s, 16 * s, 13 * s), 300, 60, fill=255, width=width)
+            draw.arc((10 * s, 2.5 * s, 19 * s, 15.5 * s), 300, 60, fill=255, width=width)
+    return draw_fn
+
+
+# Common\volumectrl_btn.png: the mute button, eight 23 x 18 frames: a speaker with sound waves
+# (normal, hover, pressed, disabled), then crossed out for the muted (checked) state.
+def volume_button():
+    frames = []
+    for muted in (False, True):
+        fn = _speaker_glyph(muted)
+        frames += [
+            glyph(23, 18, fn, GLYPH_HOT if muted else GLYPH),
+            glyph(23, 18, fn, GLYPH_HOT, FACE_HOT, 3),
+            glyph(23, 18, fn, WHITE, ACCENT_DOWN, 3),
+            glyph(23, 18, fn, OFF_GLYPH),
+        ]
+    return strip(frames)
+
+
+# The burn dialog. Burn\burn_bk.png (500 x 384, "burn_dlg.xml"): the dialog background with
+# separators below the volume row, above the encoder options and above the buttons, and the
+# wells of its four edits (each edit lies 2 pixels inside its well's sides and 4 below its top).
+BURN_DLG_WELLS = ((140, 20, 280, 26), (140, 56, 160, 26), (374, 135, 58, 26), (140, 204, 280, 26))
+
+
+def burn_dialog_background():
+    w, h = 500, 384
+    img = dialog_background(w, h, h - 58)
+    draw = ImageDraw.Draw(img)
+    for y in (92, 290):
+        draw.line((16, y, w - 17, y), fill=rgba(SEPARATOR))
+    for x, y, ww, hh in BURN_DLG_WELLS:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+def _config_glyph(draw, s):
+    # Three sliders: the recorder's settings.
+    width = int(1.6 * s)
+    for y, knob in ((7, 15), (12, 9), (17, 13)):
+        draw.line((6 * s, y * s, 18 * s, y * s), fill=255, width=width)
+        draw.ellipse(((knob - 2) * s, (y - 2) * s, (knob + 2) * s, (y + 2) * s), fill=255)
+
+
+def _erase_glyph(draw, s):
+    # A disc with a sweep across it: erase.
+    draw.ellipse((5 * s, 5 * s, 19 * s, 19 * s), outline=255, width=int(1.6 * s))
+    draw.ellipse((10.5 * s, 10.5 * s, 13.5 * s, 13.5 * s), fill=255)
+    draw.line((6 * s, 18 * s, 18 * s, 6 * s), fill=255, width=int(2.2 * s))
+
+
+def _browse_glyph(draw, s):
+    # A folder.
+    draw.polygon([(5 * s, 8 * s), (10 * s, 8 * s), (12 * s, 10 * s), (19 * s, 10 * s), (19 * s, 18 * s),
+                  (5 * s, 18 * s)], fill=255)
+    draw.rectangle((6.4 * s, 12 * s, 17.6 * s, 16.6 * s), fill=0)
+# The full-screen previews' control bar (519 x 88). FullScreenPreview\bg_full_play.png: its
+# background, as large as the bar: the view gradient under a two-pixel accent line, the seek
+# slider's groove (12, 13)-(506, 19) and the time read-out's well (356, 49)-(476, 67).
+def playbar_background():
+    w, h = 519, 88
+    img = gradient(w, h, BK_TOP, BK_DEEP)
+    draw = ImageDraw.Draw(img)
+    draw.rectangle((0, 0, w - 1, 1), fill=rgba(ACCENT))
+    draw.line((8, 32, w - 9, 32), fill=rgba(SEPARATOR))
+    img.alpha_composite(rounded_face(494, 6, 3, BK_DEEP, BK_DEEP, GROOVE), (12, 13))
+    img.alpha_composite(rounded_face(124, 24, 4, BK_DEEP, BK_DEEP, GROOVE), (354, 46))
+    return img
+
+
+def _playbar_frames(w, h, radius, draw_fn, disc=False):
+    """Four frames (normal, hover, pressed, disabled) of a glyph on a face."""
+    def frame(top, bottom, edge, colour):
+        if disc:
+            img = rounded_face(w, h, w // 2, top, bottom, edge)
+        else:
+            img = rounded_face(w, h, radius, top, bottom, edge)
+        img.alpha_composite(glyph(w, h, draw_fn, colour))
+        return img
+    return [
+        frame(FACE, FACE_LOW, EDGE, GLYPH_HOT),
+        frame(FACE_HOT, FACE_HOT_LOW, ACCENT, WHITE),
+        frame(ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        frame(OFF_FACE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+    ]
+
+
+def _poly(points, size):
+    """A glyph of polygons given in a 30-unit square, scaled to size."""
+    k = size / 30
+
+    def draw_fn(draw, s):
+        for shape in points:
+            draw.polygon([(x * k * s, y * k * s) for x, y in shape], fill=255)
+    return draw_fn
+
+
+_PLAY = [[(12, 8), (23, 15), (12, 22)]]
+_PAUSE = [[(10, 8), (13.5, 8), (13.5, 22), (10, 22)], [(16.5, 8), (20, 8), (20, 22), (16.5, 22)]]
+_STOP = [[(10, 10), (20, 10), (20, 20), (10, 20)]]
+_FORWARD = [[(7, 9), (15, 15), (7, 21)], [(15, 9), (23, 15), (15, 21)]]
+_CHAPTER_NEXT = [[(7, 9), (14, 15), (7, 21)], [(14, 9), (21, 15), (14, 21)], [(21, 9), (23.5, 9), (23.5, 21), (21, 21)]]
+_CHAPTER_PREV = [[(30 - x, y) for x, y in shape] for shape in _CHAPTER_NEXT]
+
+
+# Common\playbackbtn\Btn_Play.png and Btn_Pause.PNG: the big round transport button, four
+# 52 x 52 frames; Btn_Stop.PNG and the bar's other buttons four 30 x 30 frames.
+def playbar_round(points):
+    return strip(_playbar_frames(52, 52, 0, _poly(points, 52), disc=True))
+
+
+def playbar_button(points):
+    return strip(_playbar_frames(30, 30, 5, _poly(points, 30)))
+
+
+def _set_thumb_glyph(draw, s):
+    # A picture: a frame with a hill and a sun.
+    draw.rounded_rectangle((7 * s, 8.5 * s, 23 * s, 21.5 * s), 1.5 * s, outline=255, width=int(1.6 * s))
+    draw.polygon([(9 * s, 20 * s), (14 * s, 14 * s), (17 * s, 17 * s), (19 * s, 15.5 * s), (21.5 * s, 20 * s)],
+                 fill=255)
+    draw.ellipse((17.2 * s, 10.8 * s, 19.8 * s, 13.4 * s), fill=255)
+
+
+def _close_glyph(draw, s):
+    width = int(2.0 * s)
+    draw.line((10 * s, 10 * s, 20 * s, 20 * s), fill=255, width=width)
+    draw.line((20 * s, 10 * s, 10 * s, 20 * s), fill=255, width=width)
+
+
+def _speaker(draw, s):
+    draw.polygon([(7 * s, 12 * s), (11 * s, 12 * s), (16 * s, 7.5 * s), (16 * s, 22.5 * s), (11 * s, 18 * s),
+                  (7 * s, 18 * s)], fill=255)
+
+
+def _speaker_on(draw, s):
+    _speaker(draw, s)
+    width = int(1.5 * s)
+    draw.arc((14 * s, 11 * s, 21 * s, 19 * s), 300, 60, fill=255, width=width)
+    draw.arc((14 * s, 8 * s, 25 * s, 22 * s), 300, 60, fill=255, width=width)
+
+
+def _speaker_off(draw, s):
+    _speaker(draw, s)
+    width = int(1.6 * s)
+    draw.line((18.5 * s, 12 * s, 24.5 * s, 18 * s), fill=255, width=width)
+    draw.line((24.5 * s, 12 * s, 18.5 * s, 18 * s), fill=255, width=width)
+
+
+# FullScreenPreview\Btn_Volume.png: the volume (mute) box, eight 30 x 30 frames: four with the
+# sounding speaker, then four muted.
+def playbar_volume_box():
+    return strip(_playbar_frames(30, 30, 5, _speaker_on)[:4] + _playbar_frames(30, 30, 5, _speaker_off)[:4])
+
+
+# Common\selthumb.PNG: the seek slider's thumb, four 14 x 6 frames: a capsule lying on the
+# groove (the slider draws it from the track's top, centred on the position).
+def seek_thumb():
+    return strip([
+        rounded_face(14, 6, 3, GLYPH_HOT, GLYPH, GLYPH),
+        rounded_face(14, 6, 3, WHITE, GLYPH_HOT, ACCENT_HOT),
+        rounded_face(14, 6, 3, ACCENT_HOT, ACCENT, ACCENT_DOWN),
+        rounded_face(14, 6, 3, OFF_GLYPH, OFF_GLYPH, OFF_EDGE),
+    ])
+
+
+# Common\selslider_sel_2.PNG: the played part of the seek groove, 494 x 6 (cut at the position).
+def seek_fill():
+    return rounded_face(494, 6, 3, ACCENT_HOT, ACCENT, ACCENT_DOWN)
+
+
+AMBER = (0xE0, 0xB0, 0x48)
+
+
+# FullScreenPreview\slider_marker.png (chapters) and slider_marker_setthumb.png (the title's
+# thumbnail): 7 x 13, a pennant on a pole in the last column (the mark's right edge stands at its
+# position) whose foot is the groove's lower edge.
+def slider_mark(colour):
+    w, h = 7, 13
+    s = SCALE
+    big = blank(w * s, h * s)
+    draw = ImageDraw.Draw(big)
+    draw.rectangle(((w - 1) * s, 0, w * s - 1, h * s - 1), fill=rgba(colour))
+    draw.polygon([((w - 1) * s, 0), ((w - 1) * s, 5 * s), (0, 2.5 * s)], fill=rgba(colour))
+    return reduce(big)
+
+
+# FullScreenPreview\fullsreen_vol_bg.PNG and fullsreen_vol_unit.PNG: the volume slider's wedge,
+# 82 x 24 both (the slider's track); the unit is cut at the position.
+def volume_wedge(colour):
+    w, h = 82, 24
+    s = SCALE
+    big = blank(w * s, h * s)
+    ImageDraw.Draw(big).polygon([(1 * s, 19 * s), (81 * s, 19 * s), (81 * s, 5 * s)], fill=rgba(colour))
+    return reduce(big)
+# The disc-settings page. Its format buttons carry the format's name as a logo (the page gives
+# them no caption): a small stroke font of the letters they need, in units of a 6 x 10 cell
+# (the cap height is 10 units), each letter a list of strokes: ("l", points) a polyline,
+# ("a", box, start, end) an arc (degrees, clockwise from three o'clock), ("d", x, y) a dot.
+_LETTERS = {
+    "V": (6, [("l", [(0, 0), (3, 10), (6, 0)])]),
+    "C": (6, [("a", (0, 0, 6.4, 10), 42, 318)]),
+    "D": (6, [("l", [(1, 0), (0, 0), (0, 10), (1, 10)]), ("a", (-4, 0, 6, 10), 270, 90)]),
+    "B": (5.6, [("l", [(1, 0), (0, 0), (0, 10), (1, 10)]), ("l", [(0, 4.8), (1, 4.8)]),
+                ("a", (-2.6, 0, 4.6, 4.8), 270, 90), ("a", (-3.4, 4.8, 5.4, 10), 270, 90)]),
+    "A": (6.4, [("l", [(0, 10), (3.2, 0), (6.4, 10)]), ("l", [(1.2, 6.6), (5.2, 6.6)])]),
+    "H": (6, [("l", [(0, 0), (0, 10)]), ("l", [(6, 0), (6, 10)]), ("l", [(0, 5), (6, 5)])]),
+    "R": (5.8, [("l", [(1, 0), (0, 0), (0, 10)]), ("l", [(0, 5.4), (1, 5.4)]),
+                ("a", (-3, 0, 5, 5.4), 270, 90), ("l", [(1.8, 5.4), (5.8, 10)])]),
+    "E": (5.2, [("l", [(5.2, 0), (0, 0), (0, 10), (5.2, 10)]), ("l", [(0, 5), (4.4, 5)])]),
+    "i": (0, [("l", [(0, 4), (0, 10)]), ("d", 0, 1.3)]),
+    "v": (5, [("l", [(0, 4), (2.5, 10), (5, 4)])]),
+    "X": (6, [("l", [(0, 0), (6, 10)]), ("l", [(6, 0), (0, 10)])]),
+}
+_LETTER_GAP = 2.4
+
+
+def _logo(width, height, text, unit=1.4, stroke=2.0):
+    """The text in the stroke font, centred in a width x height mask."""
+    s = SCALE
+    mask = Image.new("L", (width * s, height * s), 0)
+    draw = ImageDraw.Draw(mask)
+    advance = sum(_LETTERS[c][0] for c in text) + _LETTER_GAP * (len(text) - 1)
+    x0 = (width - advance * unit) / 2
+    y0 = (height - 10 * unit) / 2
+    w = max(1, round(stroke * s))
+
+    def at(x, y):
+        return ((x0 + x * unit) * s, (y0 + y * unit) * s)
+
+    pen = 0.0
+    for c in text:
+        cell, strokes = _LETTERS[c]
+        for st in strokes:
+            if st[0] == "l":
+                draw.line([at(pen + x, y) for x, y in st[1]], fill=255, width=w, joint="curve")
+                for x, y in (st[1][0], st[1][-1]):
+                    cx, cy = at(pen + x, y)
+                    draw.ellipse((cx - w / 2, cy - w / 2, cx + w / 2, cy + w / 2), fill=255)
+            elif st[0] == "a":
+                l, t, r, b = st[1]
+                (bl, bt), (br, bb) = at(pen + l, t), at(pen + r, b)
+                draw.arc((bl, bt, br, bb), st[2], st[3], fill=255, width=w)
+            else:
+                cx, cy = at(pen + st[1], st[2])
+                r = w * 0.65
+                draw.ellipse((cx - r, cy - r, cx + r, cy + r), fill=255)
+        pen += cell + _LETTER_GAP
+    return reduce(mask.convert("RGBA")).getchannel("R")
+
+
+def _labelled(face, colour, mask):
+    img = face.copy()
+    img.paste(Image.new("RGBA", img.size, rgba(colour)), (0, 0), mask)
+    return img
+
+
+# DiscSetting\format_<name>.png: the six format buttons, eight 100 x 40 frames (normal, hover,
+# pressed, disabled; then the same checked), the format's name drawn on the face.
+def format_button(text):
+    w, h, r = 100, 40, 5
+    mask = _logo(w, h, text)
+    return strip([
+        _labelled(rounded_face(w, h, r, FACE, FACE_LOW, EDGE), GLYPH_HOT, mask),
+        _labelled(rounded_face(w, h, r, FACE_HOT, FACE_HOT_LOW, ACCENT), WHITE, mask),
+        _labelled(rounded_face(w, h, r, ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN), WHITE, mask),
+        _labelled(rounded_face(w, h, r, OFF_FACE, OFF_FACE, OFF_EDGE), OFF_GLYPH, mask),
+        _labelled(rounded_face(w, h, r, ACCENT, ACCENT_DOWN, ACCENT_HOT), WHITE, mask),
+        _labelled(rounded_face(w, h, r, ACCENT_HOT, ACCENT, WHITE), WHITE, mask),
+        _labelled(rounded_face(w, h, r, ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN), WHITE, mask),
+        _labelled(rounded_face(w, h, r, OFF_EDGE, OFF_FACE, OFF_EDGE), GLYPH, mask),
+    ])
+
+
+# DiscSetting\radio.png: the room choices, eight 16 x 16 frames (four unchecked, four checked): a
+# ring, with a dot when checked.
+def radio_button():
+    def frame(ring, face, dot=None):
+        s = SCALE
+        big = blank(16 * s, 16 * s)
+        draw = ImageDraw.Draw(big)
+        draw.ellipse((s, s, 15 * s - 1, 15 * s - 1), fill=rgba(ring))
+        draw.ellipse((2 * s, 2 * s, 14 * s - 1, 14 * s - 1), fill=rgba(face))
+        if dot is not None:
+            draw.ellipse((5 * s, 5 * s, 11 * s - 1, 11 * s - 1), fill=rgba(dot))
+        return reduce(big)
+    return strip([
+        frame(EDGE, BK_TOP),
+        frame(ACCENT, FACE_LOW),
+        frame(ACCENT_DOWN, FACE_LOW),
+        frame(OFF_EDGE, OFF_FACE),
+        frame(ACCENT, BK_TOP, ACCENT_HOT),
+        frame(ACCENT_HOT, FACE_LOW, WHITE),
+        frame(ACCENT_DOWN, FACE_LOW, ACCENT_DOWN),
+        frame(OFF_EDGE, OFF_FACE, OFF_GLYPH),
+    ])
+
+
+# DiscSetting\separator.png: the line under a section heading, 16 x 2 stretched across: the
+# separator colour over a faint highlight.
+def section_separator():
+    img = Image.new("RGBA", (16, 2), rgba(SEPARATOR))
+    px = img.load()
+    for x in range(16):
+        px[x, 1] = rgba((0x27, 0x2B, 0x32))
+    return img
+
+
+# DiscSetting\room_<name>.png: the listening rooms of the virtual speaker, 240 x 136, opaque on
+# white (the page stretches them onto white): a listener before two speakers in a living room, a
+# cinema's screen over rows of seats, a stadium's stands around its field.
+ROOM_INK = (0x3A, 0x40, 0x4B)
+ROOM_SOFT = (0xD5, 0xDC, 0xE5)
+ROOM_WAVE = (0x5B, 0x8D, 0xB8)
+
+
+def _room(draw_fn):
+    s = SCALE
+    big = Image.new("RGBA", (240 * s, 136 * s), rgba(WHITE))
+    draw_fn(ImageDraw.Draw(big), s)
+    return reduce(big)
+
+
+def _room_speaker(draw, s, x, y):
+    draw.rounded_rectangle((x * s, y * s, (x + 16) * s, (y + 30) * s), 2 * s, fill=rgba(ROOM_INK))
+    draw.ellipse(((x + 4) * s, (y + 15) * s, (x + 12) * s, (y + 23) * s), fill=rgba(ROOM_SOFT))
+    draw.ellipse(((x + 6) * s, (y + 5) * s, (x + 10) * s, (y + 9) * s), fill=rgba(ROOM_SOFT))
+
+
+def _waves(draw, s, cx, cy, radii, start, end):
+    for r in radii:
+        draw.arc(((cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s), start, end, fill=rgba(ROOM_WAVE),
+                 width=int(1.6 * s))
+
+
+def _living_room(draw, s):
+    draw.rectangle((0, 104 * s, 240 * s, 136 * s), fill=rgba(ROOM_SOFT))
+    draw.rounded_rectangle((88 * s, 28 * s, 152 * s, 66 * s), 3 * s, fill=rgba(ROOM_INK))
+    draw.rectangle((92 * s, 32 * s, 148 * s, 62 * s), fill=rgba((0x6F, 0xA0, 0xCA)))
+    _room_speaker(draw, s, 40, 36)
+    _room_speaker(draw, s, 184, 36)
+    draw.rounded_rectangle((84 * s, 92 * s, 156 * s, 112 * s), 5 * s, fill=rgba(ROOM_INK))
+    draw.rounded_rectangle((78 * s, 86 * s, 92 * s, 116 * s), 4 * s, fill=rgba(ROOM_INK))
+    draw.rounded_rectangle((148 * s, 86 * s, 162 * s, 116 * s), 4 * s, fill=rgba(ROOM_INK))
+    _waves(draw, s, 56, 51, (24, 34), 300, 60)
+    _waves(draw, s, 184, 51, (24, 34), 120, 240)
+
+
+def _theater(draw, s):
+    draw.rectangle((36 * s, 12 * s, 204 * s, 56 * s), fill=rgba((0x6F, 0xA0, 0xCA)))
+    draw.rectangle((36 * s, 12 * s, 204 * s, 15 * s), fill=rgba(ROOM_INK))
+    for row, y in enumerate((74, 92, 110)):
+        inset = 12 - row * 6
+        for i in range(9):
+            x = 30 + inset + i * (20 + row * 0.6)
+            draw.rounded_rectangle((x * s, y * s, (x + 14) * s, (y + 12) * s), 3 * s, fill=rgba(ROOM_INK))
+    _room_speaker(draw, s, 8, 20)
+    _room_speaker(draw, s, 216, 20)
+
+
+def _stadium(draw, s):
+    draw.ellipse((10 * s, 14 * s, 230 * s, 130 * s), fill=rgba(ROOM_INK))
+    draw.ellipse((30 * s, 30 * s, 210 * s, 114 * s), fill=rgba(ROOM_SOFT))
+    draw.ellipse((50 * s, 44 * s, 190 * s, 100 * s), fill=rgba((0x7C, 0xB3, 0x7E)))
+    draw.line((120 * s, 44 * s, 120 * s, 100 * s), fill=rgba(WHITE), width=int(1.6 * s))
+    draw.ellipse((108 * s, 60 * s, 132 * s, 84 * s), outline=rgba(WHITE), width=int(1.6 * s))
+    for i in range(12):
+        a = math.radians(i * 30 + 15)
+        x, y = 120 + 100 * math.cos(a), 72 + 50 * math.sin(a)
+        draw.ellipse(((x - 3) * s, (y - 3) * s, (x + 3) * s, (y + 3) * s), fill=rgba(ROOM_SOFT))
+
+
+# The menu-structure view (CMenuTreeView). MenuTree\menu structure_bg.png: the view's background,
+# 500 x 577, stretched over the whole view: the page gradient with a header band above the tree
+# area (which starts at (4, 27)) and a one-pixel edge.
+def menu_tree_background():
+    w, h = 500, 577
+    img = gradient(w, h, PANEL_TOP, PANEL_BOTTOM)
+    draw = ImageDraw.Draw(img)
+    header = gradient(w, 24, TABBAR_BOTTOM, (0x1F, 0x22, 0x28))
+    img.paste(header, (0, 0))
+    draw.line((0, 24, w - 1, 24), fill=rgba(SEPARATOR))
+    draw.rectangle((0, 0, w - 1, h - 1), outline=rgba(OFF_EDGE))
+    draw.rectangle((1, 1, 60, 2), fill=rgba(ACCENT))
+    return img
+
+
+# MenuTree\btn_select.png: the rows, eight 458 x 40 frames (normal, hover, pressed, unused; then the
+# same for the selected row). A normal row is the background with a separator line at its foot;
+# the selected row has an accent edge and an accent bar at its left.
+def _tree_row(face=None, edge=None, bar=None):
+    img = blank(458, 40)
+    if face is not None:
+        img.alpha_composite(rounded_face(456, 38, 4, face[0], face[1], edge), (1, 1))
+    else:
+        px = img.load()
+        for x in range(8, 450):
+            px[x, 39] = rgba(SEPARATOR)
+    if bar is not None:
+        img.alpha_composite(rounded_face(3, 30, 1, bar, bar, bar), (3, 5))
+    return img
+
+
+def tree_rows():
+    return strip([
+        _tree_row(),
+        _tree_row((FACE_HOT, FACE_HOT_LOW), EDGE),
+        _tree_row((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN),
+        _tree_row(),
+        _tree_row((FACE, FACE_LOW), ACCENT, ACCENT),
+        _tree_row((FACE_HOT, FACE_HOT_LOW), ACCENT_HOT, ACCENT_HOT),
+        _tree_row((ACCENT_DOWN, ACCENT_DOWN_LOW), ACCENT_DOWN, WHITE),
+        _tree_row((FACE, FACE_LOW), ACCENT, ACCENT),
+    ])
+
+
+# The connecting lines, 16 x 16 each, two pixels wide through the middle (columns or rows 7 and 8):
+# MenuTree\line_v.png runs down, MenuTree\line_h.png across, MenuTree\line_lb.PNG turns from the
+# top to the right. The view stretches rows 7 and 8 of the first and columns 7 and 8 of the second.
+TREE_LINE = (0x55, 0x5C, 0x69)
+
+
+def tree_line(kind):
+    img = blank(16, 16)
+    draw = ImageDraw.Draw(img)
+    if kind in ("v", "lb"):
+        draw.rectangle((7, 0, 8, 15 if kind == "v" else 8), fill=rgba(TREE_LINE))
+    if kind in ("h", "lb"):
+        draw.rectangle((0 if kind == "h" else 7, 7, 15, 8), fill=rgba(TREE_LINE))
+    return img
+
+
+def _minus(draw, s):
+    draw.rectangle((5 * s, 7.25 * s, 11 * s, 8.75 * s), fill=255)
+
+
+def _plus(draw, s):
+    _minus(draw, s)
+    draw.rectangle((7.25 * s, 5 * s, 8.75 * s, 11 * s), fill=255)
+
+
+# MenuTree\btn_+-.png: the expand box, eight 16 x 16 frames: the minus of an expanded node
+# (normal, hover, pressed, disabled), then the plus of a collapsed one; the view draws the frames
+# at x 0 and x 64. An opaque box, so the corner line under it does not show through.
+def expand_boxes():
+    def box(sign, face, edge, colour):
+        img = blank(16, 16)
+        img.alpha_composite(rounded_face(12, 12, 2, face, face, edge), (2, 2))
+        img.alpha_composite(glyph(16, 16, sign, colour))
+        return img
+    frames = []
+    for sign in (_minus, _plus):
+        frames += [box(sign, BK_TOP, TREE_LINE, GLYPH), box(sign, FACE_HOT, ACCENT, GLYPH_HOT),
+                   box(sign, ACCENT_DOWN, ACCENT_DOWN, WHITE), box(sign, OFF_FACE, OFF_EDGE, OFF_GLYPH)]
+    return strip(frames)
+
+
+# MenuTree\thumb_menu.png: the frame of a menu page's picture, 42 x 32; the picture (38 x 28, or
+# 38 x 21 three pixels lower) lies at (1, 1) and covers the dark well.
+def menu_frame():
+    img = rounded_face(42, 32, 2, BK_DEEP, BK_DEEP, EDGE)
+    return img
+
+
+# MenuTree\thumb_video.png: the frame of a title or chapter button, 48 x 32, a strip of film whose
+# window (38 x 20 at (7, 5)) the picture covers; MenuTree\thumb_video_film.png: the film's
+# sprocket holes along the top and bottom, drawn over the frame.
+FILM = (0x0E, 0x10, 0x14)
+
+
+def video_frame():
+    img = rounded_face(48, 32, 2, FILM, FILM, EDGE)
+    img.alpha_composite(rounded_face(40, 22, 1, BK_DEEP, BK_DEEP, GROOVE), (6, 4))
+    return img
+
+
+def film_overlay():
+    s = SCALE
+    big = blank(48 * s, 32 * s)
+    draw = ImageDraw.Draw(big)
+    for x in range(4, 44, 6):
+        for y in (1.2, 27.6):
+            draw.rounded_rectangle((x * s, y * s, (x + 3) * s - 1, (y + 2.2) * s - 1), 0.6 * s,
+                                   fill=rgba(GLYPH, 200))
+    return reduce(big)
+
+
+# Room\ploomcomposer_thumbnail.png, Room\smartsound_thumbnail.png: the composer room's tile
+# pictures (96 x 72, opaque, stretched into the tile's poster rectangle). A variation the agent
+# fitted to the music length shows notes on a staff above a bar with both ends marked, on the
+# accent; any other song a waveform on the button face.
+THUMB_W, THUMB_H = 96, 72
+
+
+def _notes(draw, s, x, y, colour):
+    # Two eighth notes joined by a beam; (x, y) the top of the first stem.
+    draw.ellipse(((x - 7) * s, (y + 17) * s, (x + 0.5) * s, (y + 23) * s), fill=colour)
+    draw.ellipse(((x + 9) * s, (y + 15) * s, (x + 16.5) * s, (y + 21) * s), fill=colour)
+    draw.rectangle(((x - 1) * s, y * s, (x + 0.5) * s, (y + 20) * s), fill=colour)
+    draw.rectangle(((x + 15) * s, (y - 2) * s, (x + 16.5) * s, (y + 18) * s), fill=colour)
+    draw.polygon([((x - 1) * s, y * s), ((x + 16.5) * s, (y - 2) * s), ((x + 16.5) * s, (y + 2.5) * s),
+                  ((x - 1) * s, (y + 4.5) * s)], fill=colour)
+
+
+def composer_thumbnail():
+    s = SCALE
+    big = gradient(THUMB_W * s, THUMB_H * s, ACCENT_HOT, ACCENT_DOWN)
+    draw = ImageDraw.Draw(big)
+    staff = rgba(ACCENT_HOT)
+    for i in range(5):
+        y = (16 + i * 6) * s
+        draw.rectangle((10 * s, y, (THUMB_W - 10) * s - 1, y + s - 1), fill=staff)
+    _notes(draw, s, 42, 14, rgba(WHITE))
+    # The length the variation was fitted to: a bar between two end marks.
+    bar = rgba(GLYPH_HOT)
+    draw.rectangle((18 * s, 56 * s, 20 * s - 1, 64 * s - 1), fill=bar)
+    draw.rectangle(((THUMB_W - 20) * s, 56 * s, (THUMB_W - 18) * s - 1, 64 * s - 1), fill=bar)
+    draw.rectangle((20 * s, 59 * s, (THUMB_W - 20) * s - 1, 61 * s - 1), fill=bar)
+    return reduce(big)
+
+
+def smartsound_thumbnail():
+    s = SCALE
+    big = gradient(THUMB_W * s, THUMB_H * s, FACE_HOT, FACE_LOW)
+    draw = ImageDraw.Draw(big)
+    wave = rgba(GLYPH)
+    for i in range(15):
+        x = 10 + i * 4
+        h = 3 + 15 * abs(math.sin(i * 0.62)) * (0.55 + 0.45 * math.cos(i * 0.21))
+        draw.rounded_rectangle((x * s, (38 - h) * s, (x + 2) * s - 1, (38 + h) * s - 1), s, fill=wave)
+    _notes(draw, s, 78, 24, rgba(ACCENT_HOT))
+    return reduce(big)
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -884,6 +1475,9 @@ IMAGES = {
     "Common/progress_unit.png": progress_unit,
     # The rooms.
     "Room/room_bk.png": room_background,
+    # The composer room's tile pictures.
+    "Room/ploomcomposer_thumbnail.png": composer_thumbnail,
+    "Room/smartsound_thumbnail.png": smartsound_thumbnail,
     # The selection slider.
     "Common/Default_Slider_SEL_H.png": selection_bar,
     "Common/Default_Slider_Index.png": index_thumb,
@@ -922,6 +1516,35 @@ IMAGES = {
     "Burn/combo_120.png": lambda: combo_face(120),
     "Burn/btn_refresh.png": lambda: _icon_button(_refresh_glyph),
     "Burn/btn_eject.png": lambda: _icon_button(_eject_glyph),
+    # The burn dialog.
+    "Burn/burn_bk.png": burn_dialog_background,
+    "Burn/btn_config.png": lambda: _icon_button(_config_glyph),
+    "Burn/btn_erase.png": lambda: _icon_button(_erase_glyph),
+    "Burn/btn_browse.png": lambda: _icon_button(_browse_glyph),
+    # The disc-settings page.
+    "DiscSetting/format_vcd.png": lambda: format_button("VCD"),
+    "DiscSetting/format_dvd.png": lambda: format_button("DVD"),
+    "DiscSetting/format_bd.png": lambda: format_button("BD"),
+    "DiscSetting/format_avchd.png": lambda: format_button("AVCHD"),
+    "DiscSetting/format_avcrec.png": lambda: format_button("AVCREC"),
+    "DiscSetting/format_divx.png": lambda: format_button("DivX"),
+    "DiscSetting/combo_100.png": lambda: combo_face(100),
+    "DiscSetting/combo_200.png": lambda: combo_face(200),
+    "DiscSetting/radio.png": radio_button,
+    "DiscSetting/separator.png": section_separator,
+    "DiscSetting/room_living.png": lambda: _room(_living_room),
+    "DiscSetting/room_theater.png": lambda: _room(_theater),
+    "DiscSetting/room_stadium.png": lambda: _room(_stadium),
+    # The menu-structure view.
+    "MenuTree/menu structure_bg.png": menu_tree_background,
+    "MenuTree/btn_select.png": tree_rows,
+    "MenuTree/line_v.png": lambda: tree_line("v"),
+    "MenuTree/line_h.png": lambda: tree_line("h"),
+    "MenuTree/line_lb.PNG": lambda: tree_line("lb"),
+    "MenuTree/btn_+-.png": expand_boxes,
+    "MenuTree/thumb_menu.png": menu_frame,
+    "MenuTree/thumb_video.png": video_frame,
+    "MenuTree/thumb_video_film.png": film_overlay,
     # The title list and its chapter strip.
     "ImportTitle/content_nf.png": title_content,
     "ImportTitle/show chapter_bg.PNG": chapter_strip_background,
@@ -937,6 +1560,28 @@ IMAGES = {
     "ImportTitle/btn_next.png": lambda: icon_button(_next_glyph),
     "ImportTitle/btn_last.png": lambda: icon_button(_last_glyph),
     "ImportTitle/btn_switch.png": lambda: icon_button(_switch_glyph),
+    # The volume pop-up.
+    "Common/volumectrl_bk.png": volume_background,
+    "Common/volumectrl_adjust.png": volume_fill,
+    "Common/volumectrl_thumb.png": volume_thumb,
+    "Common/volumectrl_btn.png": volume_button,
+    # The full-screen previews' control bar.
+    "FullScreenPreview/bg_full_play.png": playbar_background,
+    "Common/playbackbtn/Btn_Play.png": lambda: playbar_round(_PLAY),
+    "Common/playbackbtn/Btn_Pause.PNG": lambda: playbar_round(_PAUSE),
+    "Common/playbackbtn/Btn_Stop.PNG": lambda: playbar_button(_STOP),
+    "FullScreenPreview/btn_seek_chapterL.png": lambda: playbar_button(_CHAPTER_PREV),
+    "FullScreenPreview/btn_seek_chapterR.png": lambda: playbar_button(_CHAPTER_NEXT),
+    "FullScreenPreview/Btn_FF.PNG": lambda: playbar_button(_FORWARD),
+    "FullScreenPreview/AuthorBtnSetThumb.png": lambda: strip(_playbar_frames(30, 30, 5, _set_thumb_glyph)),
+    "FullScreenPreview/btn_close.png": lambda: strip(_playbar_frames(30, 30, 5, _close_glyph)),
+    "FullScreenPreview/Btn_Volume.png": playbar_volume_box,
+    "Common/selthumb.PNG": seek_thumb,
+    "Common/selslider_sel_2.PNG": seek_fill,
+    "FullScreenPreview/slider_marker.png": lambda: slider_mark(GLYPH_HOT),
+    "FullScreenPreview/slider_marker_setthumb.png": lambda: slider_mark(AMBER),
+    "FullScreenPreview/fullsreen_vol_bg.PNG": lambda: volume_wedge(GROOVE),
+    "FullScreenPreview/fullsreen_vol_unit.PNG": lambda: volume_wedge(ACCENT),
 }
 
 

@@ -1,0 +1,160 @@
+#include "tests/audio/VistaAudioScene.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// Filled from the test's thread and the library's.
+std::mutex g_logLock;
+std::vector<std::string> g_log;
+int g_unexpected;  // calls of positions the module has no business calling, never cleared by ClearLog
+
+std::wstring BesideProgram(const wchar_t* name) {
+    wchar_t exe[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring path(exe, n);
+    return path.substr(0, path.find_last_of(L'\\') + 1) + name;
+}
+
+bool IsCall(const std::string& line) {
+    return line.compare(0, 6, "notify") != 0 && line != "loaded" && line != "unloaded";
+}
+
+}  // namespace
+
+// The library looks this up in the program when it is loaded.
+extern "C" __declspec(dllexport) void RfVistaAudioLogSink(const char* line) {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    g_log.emplace_back(line);
+    if (strstr(line, "unexpected slot")) ++g_unexpected;
+}
+
+namespace rf::test {
+
+VistaAudioScene::VistaAudioScene() {
+    m_module.reset(::LoadLibraryW(BesideProgram(L"ZAZovezUveriRorev.dll").c_str()));
+    m_handle = m_module.get();
+    if (!m_module) return;
+    Reset();
+    std::lock_guard<std::mutex> lock(g_logLock);
+    g_unexpected = 0;
+}
+
+VistaAudioScene::~VistaAudioScene() {
+    if (m_module) Get<void (*)()>("StandIn_Reset")();
+}
+
+void VistaAudioScene::Reset() {
+    Get<void (*)()>("StandIn_Reset")();
+    ClearLog();
+}
+
+void VistaAudioScene::ReleaseReference() { m_module.reset(); }
+
+bool VistaAudioScene::IsInProcess() { return ::GetModuleHandleW(L"ZAZovezUveriRorev.dll") != nullptr; }
+
+int VistaAudioScene::AddDevice(bool playback, UINT type, const wchar_t* name, const wchar_t* id, int level, int mute) {
+    return Get<int (*)(UINT, UINT, const wchar_t*, const wchar_t*, int, int)>("StandIn_AddDevice")(
+        playback ? 1 : 0, type, name, id, level, mute);
+}
+
+bool VistaAudioScene::SetDefaultDevice(bool playback, int device) {
+    return Get<BOOL (*)(UINT, int)>("StandIn_SetDefaultDevice")(playback ? 1 : 0, device) != FALSE;
+}
+
+int VistaAudioScene::AddLine(int device, UINT flag, const wchar_t* volumeName, int level, int mute) {
+    const std::wstring muteName = std::wstring(volumeName) + L" Mute";
+    return Get<int (*)(int, UINT, const wchar_t*, const wchar_t*, int, int)>("StandIn_AddLine")(
+        device, flag, volumeName, muteName.c_str(), level, mute);
+}
+
+int VistaAudioScene::DeviceLevel(int device) const { return Get<int (*)(int)>("StandIn_GetDeviceLevel")(device); }
+
+int VistaAudioScene::DeviceMute(int device) const { return Get<int (*)(int)>("StandIn_GetDeviceMute")(device); }
+
+int VistaAudioScene::LineLevel(int device, int line) const {
+    return Get<int (*)(int, int)>("StandIn_GetLineLevel")(device, line);
+}
+
+int VistaAudioScene::LineMute(int device, int line) const {
+    return Get<int (*)(int, int)>("StandIn_GetLineMute")(device, line);
+}
+
+HRESULT VistaAudioScene::SetDeviceLevelOutside(int device, int level) {
+    return Get<HRESULT (*)(int, int)>("StandIn_SetDeviceLevel")(device, level);
+}
+
+HRESULT VistaAudioScene::SetDeviceMuteOutside(int device, int mute) {
+    return Get<HRESULT (*)(int, int)>("StandIn_SetDeviceMute")(device, mute);
+}
+
+bool VistaAudioScene::FireBurst(int device, int which, DWORD spacingMs,
+                                const std::vector<std::pair<UINT, UINT>>& notices) {
+    std::vector<UINT> levels, mutes;
+    for (const auto& [level, mute] : notices) {
+        levels.push_back(level);
+        mutes.push_back(mute);
+    }
+    return Get<BOOL (*)(int, int, int, DWORD, const UINT*, const UINT*)>("StandIn_FireBurst")(
+               device, which, static_cast<int>(notices.size()), spacingMs, levels.data(), mutes.data()) != FALSE;
+}
+
+bool VistaAudioScene::WaitIdle() { return Get<BOOL (*)(DWORD)>("StandIn_WaitIdle")(10000) != FALSE; }
+
+void VistaAudioScene::SetResult(int position, HRESULT hr) {
+    Get<void (*)(int, HRESULT)>("StandIn_SetResult")(position, hr);
+}
+
+bool VistaAudioScene::SetExportResult(const char* name, HRESULT hr) {
+    return Get<BOOL (*)(const char*, HRESULT)>("StandIn_SetExportResult")(name, hr) != FALSE;
+}
+
+bool VistaAudioScene::HideExport(const char* name) {
+    return Get<BOOL (*)(const char*)>("StandIn_HideExport")(name) != FALSE;
+}
+
+int VistaAudioScene::ObjectsHeld() const { return Get<int (*)()>("StandIn_ObjectsHeld")(); }
+
+std::vector<std::string> VistaAudioScene::Log() {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    return g_log;
+}
+
+std::vector<std::string> VistaAudioScene::Calls() {
+    std::vector<std::string> calls;
+    for (const std::string& line : Log()) {
+        if (IsCall(line)) calls.push_back(line);
+    }
+    return calls;
+}
+
+std::vector<std::string> VistaAudioScene::CallsOf(std::initializer_list<int> positions) {
+    std::vector<std::string> calls;
+    for (const std::string& line : Log()) {
+        for (int position : positions) {
+            const std::string prefix = std::to_string(position) + "(";
+            if (line.compare(0, prefix.size(), prefix) == 0) calls.push_back(line);
+        }
+    }
+    return calls;
+}
+
+void VistaAudioScene::ClearLog() {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    g_log.clear();
+}
+
+int VistaAudioScene::UnexpectedCalls() {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    return g_unexpected;
+}
+
+bool VistaAudioScene::Logged(const std::string& line) {
+    for (const std::string& entry : Log()) {
+        if (entry == line) return true;
+    }
+    return false;
+}
+
+}  // namespace rf::test
