@@ -18,14 +18,16 @@
 //                                                                         burndrives
 //   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, the demo host
 //     Inc.\QuickTime" and its Wow6432Node twin
+//   the drive letters of the run's Wine prefix (its           dosdevices  burnchecks
+//     dosdevices folder; ScratchDrive)
 //
 // Not shared, so no lock: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
 // Every program that shows a window has a desktop and a display of its own (rf_add_test's
 // OWN_DESKTOP). ScratchFolder, ScratchRegKey and ModuleKey (a module key whose caller is unique to
 // the test) are the test's own. The media-information and music-engine stand-ins' class
-// registrations are written alike by every program and never removed. paths_tests' recycle bin is a folder of its own in
-// the build (XDG_DATA_HOME).
+// registrations are written alike by every program and never removed. paths_tests' and
+// burnchecks_tests' recycle bin is a folder of their own in the build (XDG_DATA_HOME).
 #pragma once
 
 namespace rf::test {
