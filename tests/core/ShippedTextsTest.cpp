@@ -86,6 +86,8 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_TOOLTIP_NAV_PAUSE", L"IDS_TOOLTIP_NAV_STOP", L"IDS_TOOLTIP_NAV_PRE_CHAPTER",
         L"IDS_TOOLTIP_NAV_NEXT_CHAPTER", L"IDS_TOOLTIP_NAV_F_FORWARD", L"IDS_TOOLTIP_NAV_VOLUME_MUTE",
         L"IDS_TOOLTIP_NAV_VOLUME_PLAYBACK", L"IDS_TOOLTIP_SET_TITLE_THUMBNAIL", L"IDS_TOOLTIP_CLOSE",
+        // The composer room's information tips.
+        L"IDS_PLOOMCOMPOSERLIB_NAME", L"IDS_PLOOMCOMPOSERLIB_STYLE", L"IDS_PLOOMCOMPOSERLIB_TITLE",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));
