@@ -10,7 +10,9 @@
 //     "CurrentLang", "DisplayCurFrame", "SubtitleAsDVDType"),            skinbase, startup,
 //     the module key of the caller "FWT9" ("\Plotdeck") and              the project programs,
 //     the machine-wide profile keys ("\Plotdeck\Profile"),               the demo host,
-//     the test automation's "\AutoTesting"                               burndrives, progressdlg
+//     the test automation's "\AutoTesting"                               burndrives, burndlg,
+//                                                                         burnchecks, progressdlg,
+//                                                                         fuzz_cardreader
 //   the player's key (kPlayerKey)                             hostkey     registry
 //   the module key while no caller is named (kNoCallerKey)    defaultkey  registry_option
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
