@@ -1,54 +1,60 @@
-// The host's two community services, handed over through IReelforge::SetHostGlobals and kept in
-// g_pHostAccountService and g_pHostAddressService (core/CallerInfo.h). Each is a bare table of
-// virtual operations the module calls by position: every operation is declared at its slot, the
-// slots in between are placeholders the module never calls (empty here, so a stand-in need not
-// write them). No reference counting, no other
-// interfaces. Out-texts are caller buffers of kHostServiceTextChars characters that the service
-// fills with zero-terminated text; no length is passed, so callers terminate the buffer's last
-// character themselves. Results of the text operations mean nothing.
+// The host's two community services, as the module calls them: tables of operations called by
+// position with the object first, no reference counting and no other interfaces asked for. The
+// host hands both over through IReelforge::SetHostGlobals before it builds the pages; they stay
+// valid until the module is destroyed. An out-text argument is a buffer of the caller that the
+// service fills with zero-terminated text (no length is passed); the module passes 4,096
+// characters (core/CallerInfo.h). Only the answers of Login and IsSignedIn mean anything; the
+// text operations' results are ignored. Positions marked "not called" exist in the host's tables
+// but the module never calls them.
 #pragma once
 
 #include <windows.h>
 
-// The size of every out-text buffer the module hands to the services.
-inline constexpr size_t kHostServiceTextChars = 4096;
-
-#define RF_HOST_SERVICE_SLOT(slot) virtual void STDMETHODCALLTYPE Unused##slot() {}
-
 struct HostAccountService {
-    virtual int STDMETHODCALLTYPE SignOut(int zero) = 0;  // 0
-    RF_HOST_SERVICE_SLOT(1) RF_HOST_SERVICE_SLOT(2) RF_HOST_SERVICE_SLOT(3) RF_HOST_SERVICE_SLOT(4)
-    RF_HOST_SERVICE_SLOT(5) RF_HOST_SERVICE_SLOT(6) RF_HOST_SERVICE_SLOT(7) RF_HOST_SERVICE_SLOT(8)
-    // origin: 2 the community sign-in dialog, 3 the upload wizard; non-zero = signed in.
+    virtual int STDMETHODCALLTYPE SignOut(int zero) = 0;                      // 0: 0 always
+    virtual int STDMETHODCALLTYPE NotCalled1() = 0;                           // 1
+    virtual int STDMETHODCALLTYPE NotCalled2() = 0;                           // 2
+    virtual int STDMETHODCALLTYPE NotCalled3() = 0;                           // 3
+    virtual int STDMETHODCALLTYPE NotCalled4() = 0;                           // 4
+    virtual int STDMETHODCALLTYPE NotCalled5() = 0;                           // 5
+    virtual int STDMETHODCALLTYPE NotCalled6() = 0;                           // 6
+    virtual int STDMETHODCALLTYPE NotCalled7() = 0;                           // 7
+    virtual int STDMETHODCALLTYPE NotCalled8() = 0;                           // 8
+    // origin: 2 the community sign-in dialog, 3 the upload wizard. Non-zero: signed in.
     virtual int STDMETHODCALLTYPE Login(LPCWSTR email, LPCWSTR password, int origin) = 0;  // 9
-    // Non-zero while the user is signed in.
-    virtual int STDMETHODCALLTYPE IsSignedIn() = 0;  // 10
-    virtual int STDMETHODCALLTYPE GetAccountId(LPWSTR out) = 0;  // 11
-    RF_HOST_SERVICE_SLOT(12) RF_HOST_SERVICE_SLOT(13)
-    // The session token the template service is asked with.
-    virtual int STDMETHODCALLTYPE GetToken(LPWSTR out) = 0;  // 14
-    RF_HOST_SERVICE_SLOT(15) RF_HOST_SERVICE_SLOT(16) RF_HOST_SERVICE_SLOT(17) RF_HOST_SERVICE_SLOT(18)
-    virtual int STDMETHODCALLTYPE GetAccountName(LPWSTR out) = 0;  // 19
+    virtual int STDMETHODCALLTYPE IsSignedIn() = 0;                           // 10: non-zero: signed in
+    virtual int STDMETHODCALLTYPE GetAccountId(LPWSTR out) = 0;               // 11
+    virtual int STDMETHODCALLTYPE NotCalled12() = 0;                          // 12
+    virtual int STDMETHODCALLTYPE NotCalled13() = 0;                          // 13
+    virtual int STDMETHODCALLTYPE GetToken(LPWSTR out) = 0;                   // 14: the session token
+    virtual int STDMETHODCALLTYPE NotCalled15() = 0;                          // 15
+    virtual int STDMETHODCALLTYPE NotCalled16() = 0;                          // 16
+    virtual int STDMETHODCALLTYPE NotCalled17() = 0;                          // 17
+    virtual int STDMETHODCALLTYPE NotCalled18() = 0;                          // 18
+    virtual int STDMETHODCALLTYPE GetAccountName(LPWSTR out) = 0;             // 19
+};
 
-protected:
-    ~HostAccountService() = default;   // the host owns the object
+// What GetServerName's kind asks for.
+enum HostServerKind : int {
+    kHostServerRequests = 0,   // the template service's request host
+    kHostServerPages = 1,      // the host of its web pages
 };
 
 struct HostAddressService {
-    // kind: 0 the template service's request host, 1 the host of its web pages.
-    virtual int STDMETHODCALLTYPE GetServerName(LPWSTR out, int kind) = 0;  // 0
-    virtual int STDMETHODCALLTYPE GetMemberServerName(LPWSTR out) = 0;  // 1
-    virtual int STDMETHODCALLTYPE GetDiscMenuSiteUrl(LPWSTR out, int one) = 0;  // 2
-    virtual int STDMETHODCALLTYPE GetTitleSiteUrl(LPWSTR out, int one) = 0;  // 3
-    virtual int STDMETHODCALLTYPE GetPipSiteUrl(LPWSTR out, int one) = 0;  // 4
-    RF_HOST_SERVICE_SLOT(5) RF_HOST_SERVICE_SLOT(6)
-    virtual int STDMETHODCALLTYPE GetParticleSiteUrl(LPWSTR out, int one) = 0;  // 7
+    virtual int STDMETHODCALLTYPE GetServerName(LPWSTR out, int kind) = 0;    // 0: a bare host name
+    virtual int STDMETHODCALLTYPE GetMemberServerName(LPWSTR out) = 0;        // 1: upload host
+    virtual int STDMETHODCALLTYPE GetDiscMenuSiteUrl(LPWSTR out, int one) = 0;    // 2
+    virtual int STDMETHODCALLTYPE GetTitleSiteUrl(LPWSTR out, int one) = 0;       // 3
+    virtual int STDMETHODCALLTYPE GetPipSiteUrl(LPWSTR out, int one) = 0;         // 4
+    virtual int STDMETHODCALLTYPE NotCalled5() = 0;                           // 5
+    virtual int STDMETHODCALLTYPE NotCalled6() = 0;                           // 6
+    virtual int STDMETHODCALLTYPE GetParticleSiteUrl(LPWSTR out, int one) = 0;    // 7
+    // The module passes 3 and 1; an empty answer opens nothing.
     virtual int STDMETHODCALLTYPE GetSearchUrl(LPWSTR out, LPCWSTR keyword, int three, int one) = 0;  // 8
-    virtual int STDMETHODCALLTYPE GetNewAccountUrl(LPWSTR out) = 0;  // 9
-    virtual int STDMETHODCALLTYPE GetForgotPasswordUrl(LPWSTR out) = 0;  // 10
-
-protected:
-    ~HostAddressService() = default;
+    virtual int STDMETHODCALLTYPE GetNewAccountUrl(LPWSTR out) = 0;           // 9
+    virtual int STDMETHODCALLTYPE GetForgotPasswordUrl(LPWSTR out) = 0;       // 10
 };
 
-#undef RF_HOST_SERVICE_SLOT
+// The number of positions of each table.
+inline constexpr int kHostAccountSlots = 20;
+inline constexpr int kHostAddressSlots = 11;

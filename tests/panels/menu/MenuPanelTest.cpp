@@ -5,7 +5,7 @@
 #include "panels/menu/MenuPanel.h"
 
 #include "core/CallerInfo.h"
-#include "core/HostServices.h"
+#include "host/community/HostServicesStandIn.h"
 #include "core/LangStringTable.h"
 #include "core/ModuleMessages.h"
 #include "core/SettingsKey.h"
@@ -110,21 +110,6 @@ std::unique_ptr<CMenuUploadWizard> MakeWizard(const MenuUploadWizardArgs& args) 
     g_log.dialogId = args.dialogId;
     return std::make_unique<StandInWizard>();
 }
-
-class StandInAccount : public HostAccountService {
-public:
-    int STDMETHODCALLTYPE SignOut(int) override { return 0; }
-    int STDMETHODCALLTYPE Login(LPCWSTR, LPCWSTR, int) override { return 0; }
-    int STDMETHODCALLTYPE IsSignedIn() override { return 1; }
-    int STDMETHODCALLTYPE GetAccountId(LPWSTR out) override { return out[0] = L'\0', 0; }
-    int STDMETHODCALLTYPE GetToken(LPWSTR out) override {
-        // No length is passed: the service may fill the whole agreed buffer.
-        for (size_t i = 0; i < kHostServiceTextChars; ++i) out[i] = L'k';
-        out[0] = L't';
-        return 0;
-    }
-    int STDMETHODCALLTYPE GetAccountName(LPWSTR out) override { return out[0] = L'\0', 0; }
-};
 
 // A page the panel manager knows as the display panel: it notes what it receives into the
 // shared event list.
@@ -614,15 +599,15 @@ TEST_F(MenuPanelTest, TheRoomGetsTheHostAccountOrASignedOutState) {
     EXPECT_EQ(std::make_pair(0, std::wstring()), g_log.pageKinds[0]) << "no account service: signed out";
     EXPECT_EQ(1, g_log.visibleChanges);
 
-    StandInAccount account;
+    rf::host::StandInAccountService account;
+    account.SetSignedIn(true);
+    account.SetToken(L"token-7");
     g_pHostAccountService = &account;
     Send(kMsgModuleShown);
     ASSERT_EQ(2u, g_log.pageKinds.size());
-    EXPECT_EQ(1, g_log.pageKinds[1].first);
-    // The service filled the whole buffer: the page keeps its last character for the end.
-    EXPECT_EQ(kHostServiceTextChars - 1, g_log.pageKinds[1].second.size());
-    EXPECT_EQ(L't', g_log.pageKinds[1].second[0]);
+    EXPECT_EQ(std::make_pair(1, std::wstring(L"token-7")), g_log.pageKinds[1]);
     EXPECT_EQ(1, g_log.visibleChanges) << "activation refreshes the account only";
+    EXPECT_EQ(0u, account.NotCalledCount());
 
     page.ShowWindow(SW_HIDE);
     Send(kMsgRefreshCommunity);
