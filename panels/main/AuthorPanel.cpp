@@ -205,7 +205,7 @@ std::unique_ptr<CWnd> CAuthorPanel::MakePage(int page, const CString& layoutPath
                                                                 m_strResourceHeader, this, kPages[page].id, &rect,
                                                                 m_pCinebay);
         discSettings->InitFromProject();
-        // Then SyncDiscRecord with aspect alignment on, once the page keeps the record in step.
+        discSettings->SyncDiscRecord(TRUE);
         return discSettings;
     }
     case kImportPage:
