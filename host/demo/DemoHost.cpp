@@ -1,7 +1,8 @@
 // The demo host: does what the editor does with the module. It writes an InterOp file, imports
-// the quality profiles, registers the music library, loads Reelforge.dll through
-// DllGetClassObject, hands it its community services (signed out) and then the simulated
-// authoring engine and a parent window, and drives IReelforge from its own message loop.
+// the quality profiles, registers the music library and the media components, loads
+// Reelforge.dll through DllGetClassObject, hands it its community services (signed out) and then
+// the simulated authoring engine and a parent window, and drives IReelforge from its own message
+// loop.
 //   ReelforgeDemo.exe [--press ID]... [--screenshot FILE.png]
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up), one after another in the order given; the screenshot
@@ -134,6 +135,22 @@ void RegisterMusicLibrary() {
         WriteValue(root, key, nullptr, REG_SZ, dll.c_str(), static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t)));
         WriteValue(root, key, L"ThreadingModel", REG_SZ, model, sizeof(model));
     }
+}
+
+// As a machine with the host's media components has them: the media-information component and
+// the media-duration component (the audio preview player), both classes of bin\MediaInfo.dll.
+void RegisterMediaComponents() {
+    const std::wstring dll = ExeFolder() + L"\\MediaInfo.dll";
+    const wchar_t* const keys[] = {
+        L"Software\\Classes\\CLSID\\{877798C7-30B1-43A0-A87D-5754112DB079}\\InprocServer32",
+        L"Software\\Classes\\CLSID\\{1419288E-551A-4F80-8C7C-16EF61420F12}\\InprocServer32",
+    };
+    const wchar_t model[] = L"Apartment";
+    for (const wchar_t* key : keys)
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            WriteValue(root, key, nullptr, REG_SZ, dll.c_str(), static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t)));
+            WriteValue(root, key, L"ThreadingModel", REG_SZ, model, sizeof(model));
+        }
 }
 
 int GetEncoderClsid(const wchar_t* mime, CLSID* clsid) {
@@ -287,6 +304,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring data = DataFolder();
     ImportProfiles(data);
     RegisterMusicLibrary();
+    RegisterMediaComponents();
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring interOp = std::wstring(temp) + L"ReelforgeDemo_InterOp.ini";

@@ -1559,6 +1559,42 @@ def smartsound_thumbnail():
     return reduce(big)
 
 
+# The menu background-music dialog ("menu_music_dlg.xml", 520 x 296). MenuMusic\menu_music_bk.png:
+# the dialog background with the path's well beside the import button, a separator below the
+# transport row and the wells of the four time read-outs (each read-out lies 4 pixels inside its
+# well's left side and 3 below its top).
+MENU_MUSIC_PATH_WELL = (58, 20, 442, 28)
+MENU_MUSIC_READOUT_WELLS = tuple((380, y, 120, 24) for y in (132, 160, 188, 216))
+
+
+def menu_music_background():
+    w, h = 520, 296
+    img = dialog_background(w, h, h - 58)
+    draw = ImageDraw.Draw(img)
+    draw.line((16, 124, w - 17, 124), fill=rgba(SEPARATOR))
+    for x, y, ww, hh in (MENU_MUSIC_PATH_WELL,) + MENU_MUSIC_READOUT_WELLS:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+def _music_import_glyph(draw, s):
+    # A folder with a note in front of it: an audio file to import.
+    draw.polygon([(4 * s, 8 * s), (10 * s, 8 * s), (12 * s, 10 * s), (22 * s, 10 * s), (22 * s, 22 * s),
+                  (4 * s, 22 * s)], fill=255)
+    draw.rectangle((5.4 * s, 12 * s, 20.6 * s, 20.6 * s), fill=0)
+    draw.ellipse((17 * s, 20 * s, 22.5 * s, 24.5 * s), fill=255)
+    draw.rectangle((21 * s, 12 * s, 22.5 * s, 22.5 * s), fill=255)
+    draw.polygon([(21 * s, 12 * s), (27 * s, 14 * s), (27 * s, 16.5 * s), (22.5 * s, 15 * s)], fill=255)
+
+
+# MenuMusic\btn_import.png: the import button, four 30 x 30 frames. MenuMusic\btn_play.png and
+# btn_pause.png: the preview's play and pause, four 30 x 30 frames like the full-screen bar's stop
+# (Common\playbackbtn\Btn_Stop.PNG), which the dialog shares with the volume box
+# (FullScreenPreview\Btn_Volume.png).
+def music_import_button():
+    return strip(_playbar_frames(30, 30, 5, _music_import_glyph))
+
+
 IMAGES = {
     "Common/btn_text.png": button_text,
     "Common/close.png": close_button,
@@ -1695,6 +1731,11 @@ IMAGES = {
     "MenuPanel/btn_new_menu.png": lambda: caption_button(_new_menu_glyph),
     "MenuPanel/btn_menu_structure.png": lambda: caption_button(_menu_structure_glyph),
     "MenuPanel/thumbnail_quillshare.png": quillshare_thumbnail,
+    # The menu background-music dialog.
+    "MenuMusic/menu_music_bk.png": menu_music_background,
+    "MenuMusic/btn_import.png": music_import_button,
+    "MenuMusic/btn_play.png": lambda: playbar_button(_PLAY),
+    "MenuMusic/btn_pause.png": lambda: playbar_button(_PAUSE),
 }
 
 
