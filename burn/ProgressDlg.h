@@ -48,6 +48,10 @@ public:
     // Shows or hides a bar, then lays the dialog out in its compact form (140 pixels high, text 2
     // as a second line under bar 1). Nothing for a bar that has no window.
     void ShowBar(BOOL bSecond, int nCmdShow);
+    // What the dialog shows: a bar's percent, a text line, whether Cancel is there.
+    int GetPos(BOOL bSecond) const { return bSecond ? m_nPos2 : m_nPos1; }
+    const CString& GetText(BOOL bSecond) const { return bSecond ? m_strText2 : m_strText1; }
+    BOOL IsCancelEnabled() const { return m_cancel.IsVisible(); }
     // FALSE: a modal window is up (kMsgModalBegin, mouse captured); TRUE: it is gone
     // (kMsgModalEnd, capture released).
     virtual void NotifyModalState(BOOL bHidden);

@@ -16,3 +16,12 @@ void PumpMessage(UINT message);
 // caller names the calling operation for tracing only. Returns the last PeekMessage result: FALSE
 // once the queue is drained, TRUE when the pump stopped at a WM_QUIT.
 BOOL PumpWindowMessages(HWND window, UINT flags, LPCWSTR caller);
+
+// The bounded pumps of the long runs on the UI thread: as PumpMessages and PumpMessage, but they
+// end after kPumpMessageLimit messages or kPumpTimeLimitMs, whichever comes first, so a window
+// that posts itself a message each time it gets one (or a paint that never validates) cannot
+// keep the run inside the pump. TRUE when the pump ended with the queue drained.
+inline constexpr UINT kPumpMessageLimit = 1000;
+inline constexpr DWORD kPumpTimeLimitMs = 250;
+BOOL PumpMessagesBounded();
+BOOL PumpMessageBounded(UINT message);

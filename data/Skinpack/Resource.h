@@ -114,3 +114,8 @@
 #define IDC_QVVSSETTINGDLGSTATIC_IMAGE      11733
 #define IDS_SS_FORMATSELECT                 11784
 #define IDC_COMBOBOX_ASPECTRATIO            11957
+
+// importtitle_panel.xml: the import page's buttons (the title list is the page's own window).
+#define IDC_BUTTON_IMPORT_VIDEOS            11724
+#define IDC_BUTTON_IMPORT_PROJECTS          11725
+#define IDC_BUT_MENU_STRUCTURE              11749
