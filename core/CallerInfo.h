@@ -1,9 +1,11 @@
 // The calling product's name and version ("Framewright", "9.0" once Create has run) and the
-// host's two community service objects, kept without reference counting.
+// host's two community service objects (core/HostServices.h), kept without reference counting,
+// with the calls the module makes on them.
 #pragma once
 
 #include <afx.h>
 
+#include "core/HostServices.h"
 #include "core/IReelforge.h"
 
 void SetCallerProductInfo(LPCWSTR name, LPCWSTR version);
@@ -13,3 +15,17 @@ void GetCallerProductInfo(LPWSTR name, LPWSTR version, size_t cch = MAX_PATH);
 
 extern HostAccountService* g_pHostAccountService;
 extern HostAddressService* g_pHostAddressService;
+
+// Every text the services give is read into a zero-filled buffer of this many characters whose
+// last one is forced to NUL afterwards, so a service that writes no terminator cannot run the
+// read past the buffer.
+inline constexpr size_t kHostTextChars = 4096;
+
+// The address service's server name of that kind (HostServerKind); empty without the service.
+// The template-query worker calls it from its own thread.
+CString GetHostServerName(int kind);
+// The account service's session token; empty without the service. Never traced: it is the
+// user's credential. Called from the template-query worker's thread too.
+CString GetHostToken();
+// The account service's answer, FALSE without the service.
+BOOL IsHostSignedIn();

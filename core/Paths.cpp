@@ -57,6 +57,29 @@ DWORD AttributesOf(LPCWSTR path) {
 
 }  // namespace
 
+BOOL IsSafePathComponent(LPCWSTR name, size_t maxLength) {
+    if (!name) return FALSE;
+    const size_t length = wcsnlen(name, maxLength + 1);
+    if (length == 0 || length > maxLength) return FALSE;
+    if (wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0) return FALSE;
+    for (size_t i = 0; i < length; ++i) {
+        if (name[i] < 32 || name[i] == 127 || wcschr(L"\\/:*?\"<>|", name[i])) return FALSE;
+    }
+    if (name[length - 1] == L'.' || name[length - 1] == L' ') return FALSE;
+    // A device name opens the device whatever follows its first dot.
+    const wchar_t* dot = wcschr(name, L'.');
+    std::wstring stem(name, dot ? static_cast<size_t>(dot - name) : length);
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    for (wchar_t& ch : stem) ch = static_cast<wchar_t>(::towupper(ch));
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t* device : kDevices)
+        if (stem == device) return FALSE;
+    if (stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+        ((stem[3] >= L'0' && stem[3] <= L'9') || stem[3] == 0xB9 || stem[3] == 0xB2 || stem[3] == 0xB3))
+        return FALSE;
+    return TRUE;
+}
+
 BOOL PathExists(LPCWSTR path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
 
 BOOL IsExistingFolder(LPCWSTR path) {

@@ -12,6 +12,13 @@ BOOL PathExists(LPCWSTR path);
 BOOL IsExistingFolder(LPCWSTR path);
 BOOL IsExistingFile(LPCWSTR path);
 
+// Whether name, taken from outside, can stand as one file or folder name inside a folder and
+// name nothing else: 1 to maxLength characters; no control character, separator, drive colon,
+// wildcard or other character a file name cannot hold; not "." or ".."; no trailing dot or space
+// (Windows would drop them); not a device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$,
+// CONOUT$, with or without an extension).
+BOOL IsSafePathComponent(LPCWSTR name, size_t maxLength);
+
 // path without one trailing backslash (a root such as "C:\" keeps it).
 CString RemoveBackslash(LPCWSTR path);
 // path with a trailing separator: a backslash unless it already ends in one (or in '/'); an

@@ -56,7 +56,18 @@ BOOL RealComCtl32Version(DWORD* version) {
     return TRUE;
 }
 
-const SystemEnv kRealEnv = {RealGetVersion, RealScreenDpiX, RealComCtl32Version};
+BOOL RealNetworkAlive() {
+    // The system's copy only: a "Sensapi.DLL" beside the host program is never loaded.
+    rf::UniqueModule sensapi(::LoadLibraryExW(L"Sensapi.DLL", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (!sensapi) return FALSE;
+    using IsNetworkAliveProc = BOOL(WINAPI*)(LPDWORD);
+    const auto isAlive = reinterpret_cast<IsNetworkAliveProc>(::GetProcAddress(sensapi.get(), "IsNetworkAlive"));
+    if (!isAlive) return FALSE;
+    DWORD kinds = 0;
+    return isAlive(&kinds) ? TRUE : FALSE;
+}
+
+const SystemEnv kRealEnv = {RealGetVersion, RealScreenDpiX, RealComCtl32Version, RealNetworkAlive};
 const SystemEnv* g_env = &kRealEnv;
 
 // The media-information component's registry interface; its place 4 takes the root.
@@ -248,14 +259,8 @@ int QueryMusicEngineCapability() {
 }
 
 BOOL CheckNetworkAlive() {
-    // The system's copy only: a "Sensapi.DLL" beside the host program is never loaded.
-    rf::UniqueModule sensapi(::LoadLibraryExW(L"Sensapi.DLL", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    if (!sensapi) return FALSE;
-    using IsNetworkAliveProc = BOOL(WINAPI*)(LPDWORD);
-    const auto isAlive = reinterpret_cast<IsNetworkAliveProc>(::GetProcAddress(sensapi.get(), "IsNetworkAlive"));
-    if (!isAlive) return FALSE;
-    DWORD kinds = 0;
-    return isAlive(&kinds) ? TRUE : FALSE;
+    const SystemEnv& env = CurrentSystemEnv();
+    return env.networkAlive ? env.networkAlive() : RealNetworkAlive();
 }
 
 HRESULT SetMediaInfoRegistryRoot(IUnknown* mediaInfo) {

@@ -8,8 +8,8 @@
 #include <objbase.h>
 
 // The parts of the running system that tests must be able to replace: the Windows version, the
-// screen resolution and the common-controls version. Module code asks through CurrentSystemEnv();
-// it defaults to the real calls.
+// screen resolution, the common-controls version and the network's state. Module code asks
+// through CurrentSystemEnv(); it defaults to the real calls.
 struct SystemEnv {
     // GetVersionEx with the basic record (dwOSVersionInfoSize set by the caller).
     BOOL (*getVersion)(OSVERSIONINFOW* info);
@@ -19,6 +19,10 @@ struct SystemEnv {
     // (major << 16) | minor of the loaded common-controls library; FALSE when it cannot be read.
     // May be null in a replacement: the real query is used then.
     BOOL (*comCtl32Version)(DWORD* version);
+    // Whether the network is up (the network-sensing library's IsNetworkAlive). May be null in a
+    // replacement: the real query is used then. Called from worker threads too. Wine's answer is
+    // always TRUE, so the offline paths are tested through this.
+    BOOL (*networkAlive)();
 };
 
 const SystemEnv& RealSystemEnv();
@@ -56,7 +60,8 @@ BOOL CanCreateWin7AltDecoder();
 // The capability word the music engine reports, 0 when it cannot be made or asked.
 int QueryMusicEngineCapability();
 
-// The answer of the network-sensing library's IsNetworkAlive; FALSE without the library.
+// The answer of the network-sensing library's IsNetworkAlive (through the system seam); FALSE
+// without the library.
 BOOL CheckNetworkAlive();
 // Hands the media-information component the host's registry root under HKEY_LOCAL_MACHINE.
 // E_FAIL for a null object or one without the interface, else S_OK (its answer is not used).

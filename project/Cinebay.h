@@ -119,6 +119,9 @@ public:
     // Raised by a commit that found no stored record: the first title's aspect is to be adopted.
     BOOL IsFirstTitleAspectPending() const { return m_bAdoptFirstTitleAspect; }
     void SetCapacityCode(int capacity) { m_capacityCode = capacity; }
+    // Memory-card mode: an AVCHD disc (the DiscSettings disc type) on a memory card (capacity
+    // code 14). The burn page, the burn dialog and the production summary all decide by this.
+    BOOL IsMemoryCardMode() const;
 
     // The valid quality for a disc type: quality itself when valid, else the type's replacement.
     static int NormalizeVideoQuality(int discType, int quality);

@@ -116,3 +116,8 @@ BOOL Cinebay::CheckTitleVideoFormats() {
     }
     return TRUE;
 }
+
+BOOL Cinebay::IsMemoryCardMode() const {
+    const DiscSettings* ds = m_pDiscSettings.get();
+    return ds && m_capacityCode == CAP_SD_CARD && ds->discType == static_cast<DWORD>(DISC_AVCHD);
+}

@@ -62,10 +62,19 @@
 #define IDD_BURN_CONFIG                 306
 #define IDD_BURN_ERASE                  307
 #define IDS_ERASE_PROGRESS_LABEL        11814
+// The burn dialog (res/burndlg.rc); its controls come from "burn_dlg.xml".
+#define IDD_BURN                        305
 
 // The SmartSound proxy (res/audio.rc): the UI language code it hands the agent.
 #define IDS_SMARTSOUND_LANGUAGE         3927
 
+// The volume pop-up (res/audio.rc); its slider is made by the dialog.
+#define IDD_VOLUME_POPUP                1256
+
 // The full-screen previews' control bar (panels/display/PlaybackPanel.h) is made on the one-bar
 // progress dialog's template, a popup without controls, and strips its caption and frame.
 #define IDD_PLAYBACK_PANEL              IDD_KVN_PROGRESS
+// The composer room (res/composer.rc): the picture of a report-view row (80 x 20). The column
+// heading's string has no entry: the column is headed by nothing.
+#define IDB_COMPOSER_REPORT_ICON        15
+#define IDS_COMPOSER_COLUMN_HEADING     3909

@@ -80,6 +80,33 @@
 #define IDC_BURNERASE_BTN_CANCEL        5382
 #define IDC_BURNERASE_STATIC_PERCENT    11814
 
+// burn_dlg.xml: the burn dialog.
+#define IDC_BURNDLG_STATIC_DRIVE            4299
+#define IDC_BURNDLG_EDIT_DRIVE              1366
+#define IDC_BURNDLG_BTN_CONFIG              4262
+#define IDC_BURNDLG_BTN_ERASE               4263
+#define IDC_BURNDLG_STATIC_VOLUME           1367
+#define IDC_BURNDLG_EDIT_VOLUME             4264
+#define IDC_BURNDLG_STATIC_OUTPUT           1368
+#define IDC_BURNDLG_CHECK_DISC              4265
+#define IDC_BURNDLG_STATIC_DISC             1369
+#define IDC_BURNDLG_STATIC_COPIES           1370
+#define IDC_BURNDLG_EDIT_COPIES             4266
+#define IDC_BURNDLG_CHECK_FOLDER            4268
+#define IDC_BURNDLG_STATIC_FOLDER           1372
+#define IDC_BURNDLG_STATIC_FOLDERDIR        1373
+#define IDC_BURNDLG_EDIT_FOLDER             4274
+#define IDC_BURNDLG_BTN_BROWSE              4276
+#define IDC_BURNDLG_STATIC_AVAILABLE        4278
+#define IDC_BURNDLG_STATIC_AVAILABLE_VALUE  1374
+#define IDC_BURNDLG_STATIC_REQUIRED         4280
+#define IDC_BURNDLG_STATIC_REQUIRED_VALUE   1375
+#define IDC_BURNDLG_CHECK_XVCOLOR           12026
+#define IDC_BURNDLG_STATIC_XVCOLOR          12027
+#define IDC_BURNDLG_CHECK_HWTRANSCODE       12002
+#define IDC_BURNDLG_STATIC_HWTRANSCODE      12003
+#define IDC_BURNDLG_BTN_BURN                5383
+#define IDC_BURNDLG_BTN_CANCEL              5384
 // discsetting_panel_scroll.xml: the disc-settings page's controls (discsetting_panel.xml has none).
 #define IDC_AUTHOR_SETTING_CHECK_QVVS       1330
 #define IDS_QVVSSETTINGDLGSTATIC_QVVS       4567

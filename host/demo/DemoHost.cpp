@@ -1,7 +1,7 @@
 // The demo host: does what the editor does with the module. It writes an InterOp file, imports
 // the quality profiles, registers the music library, loads Reelforge.dll through
-// DllGetClassObject, hands it the simulated authoring engine and a parent window, and drives
-// IReelforge from its own message loop.
+// DllGetClassObject, hands it its community services (signed out) and then the simulated
+// authoring engine and a parent window, and drives IReelforge from its own message loop.
 //   ReelforgeDemo.exe [--press ID]... [--screenshot FILE.png]
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up), one after another in the order given; the screenshot
@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "core/IReelforge.h"
+#include "host/community/HostServicesStandIn.h"
 #include "host/engine/SimEngine.h"
 #include "host/fxsieve/QsmPackage.h"
 #include "platform/base/Result.h"
@@ -29,9 +30,14 @@ const UINT_PTR kScreenshotTimer = 1;
 const UINT_PTR kPressTimer = 2;
 const UINT kSettleMs = 1500;  // let the page paint before the screenshot
 const UINT kPressMs = 400;    // between two clicks, and after the last before the screenshot
+// The template service's host: a name no resolver knows, so without a stand-in behind WinINet's
+// proxy every request fails as it would offline.
+const wchar_t kServiceHost[] = L"templates.test";
 
 struct DemoState {
     IReelforge* module = nullptr;
+    rf::host::StandInAccountService account;   // signed out
+    rf::host::StandInAddressService address;
     HMODULE dll = nullptr;
     std::wstring screenshot;
     std::vector<int> presses;   // control ids still to click, in order
@@ -340,6 +346,10 @@ int wmain(int argc, wchar_t** argv) {
         if (FAILED(hr)) wprintf(L"demo: no simulated engine: 0x%08lX\n", static_cast<unsigned long>(hr));
         g_demo.module->SetProgressCallback(OnProgress, nullptr);
         g_demo.module->SetHostCallback(OnHostEvent, nullptr);
+        g_demo.address.SetServerName(kHostServerRequests, kServiceHost);
+        g_demo.address.SetServerName(kHostServerPages, kServiceHost);
+        g_demo.address.SetMemberServerName(kServiceHost);
+        g_demo.module->SetHostGlobals(&g_demo.account, &g_demo.address);
         RECT client;
         ::GetClientRect(hwnd, &client);
         hr = g_demo.module->Create(hwnd, &client, engine.get(), interOp.c_str());

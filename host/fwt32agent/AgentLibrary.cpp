@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 
 namespace agent {
 namespace {
@@ -53,26 +54,94 @@ std::wstring ReadKey(const std::wstring& path) {
     return key;
 }
 
+std::wstring Widen(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+    return wide;
+}
+
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
+    std::vector<std::wstring> parts;
+    for (size_t at = 0;;) {
+        const size_t next = text.find(separator, at);
+        parts.push_back(text.substr(at, next == std::wstring::npos ? std::wstring::npos : next - at));
+        if (next == std::wstring::npos) return parts;
+        at = next + 1;
+    }
+}
+
 }  // namespace
 
-Library::Library() {
+Library::Library() { BuiltIn(); }
+
+void Library::BuiltIn() {
+    m_styles.assign(std::begin(kStyles), std::end(kStyles));
     m_songs = {
-        {0, L"Morning Porch", L"Warm guitar and light percussion", 0, true, false, L"SSQ-ACO-01"},
-        {0, L"Open Road", L"Steel strings at a steady pace", 0, false, true, L"SSQ-ACO-02"},
-        {0, L"Campfire", L"A finger-picked ballad, composed to any length", 1, true, false, L"SSQ-ACO-03"},
-        {1, L"Rising Tide", L"Strings and horns that build", 0, true, false, L"SSQ-CIN-01"},
-        {1, L"Heroes Return", L"A brass fanfare", 0, false, true, L"SSQ-CIN-02"},
-        {2, L"Neon Drive", L"Synthesiser arpeggios", 0, true, false, L"SSQ-ELE-01"},
-        {2, L"Pulse", L"Four-on-the-floor", 0, true, false, L"SSQ-ELE-02"},
-        {3, L"Late Set", L"Brushed drums and upright bass", 0, false, false, L"SSQ-JAZ-01"},
+        {0, L"Morning Porch", L"Warm guitar and light percussion", 0, true, false, L"SSQ-ACO-01", {}},
+        {0, L"Open Road", L"Steel strings at a steady pace", 0, false, true, L"SSQ-ACO-02", {}},
+        {0, L"Campfire", L"A finger-picked ballad, composed to any length", 1, true, false, L"SSQ-ACO-03", {}},
+        {1, L"Rising Tide", L"Strings and horns that build", 0, true, false, L"SSQ-CIN-01", {}},
+        {1, L"Heroes Return", L"A brass fanfare", 0, false, true, L"SSQ-CIN-02", {}},
+        {2, L"Neon Drive", L"Synthesiser arpeggios", 0, true, false, L"SSQ-ELE-01", {}},
+        {2, L"Pulse", L"Four-on-the-floor", 0, true, false, L"SSQ-ELE-02", {}},
+        {3, L"Late Set", L"Brushed drums and upright bass", 0, false, false, L"SSQ-JAZ-01", {}},
     };
 }
 
-int Library::StyleCount() const { return static_cast<int>(sizeof(kStyles) / sizeof(kStyles[0])); }
+void Library::Script(const std::vector<std::string>& lines) {
+    Stop();
+    m_source.clear();
+    m_style = -1;
+    m_current = -1;
+    m_variations = 0;
+    m_list.clear();
+    if (lines.empty()) {
+        BuiltIn();
+        return;
+    }
+    m_styles.clear();
+    m_songs.clear();
+    for (const std::string& line : lines) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const std::wstring value = Widen(line.substr(eq + 1));
+        if (key == "style") {
+            m_styles.push_back(value);
+            continue;
+        }
+        if (key != "song") continue;
+        std::vector<std::wstring> fields = Split(value, L'|');
+        fields.resize(8);
+        Song song{static_cast<int>(wcstol(fields[0].c_str(), nullptr, 10)), fields[1], fields[2],
+                  static_cast<DWORD>(wcstoul(fields[3].c_str(), nullptr, 10)), fields[4] == L"1", fields[5] == L"1",
+                  fields[6].empty() ? L"SONG-" + std::to_wstring(m_songs.size()) : fields[6], {}};
+        if (!fields[7].empty()) song.variations = Split(fields[7], L',');
+        m_songs.push_back(song);
+    }
+}
+
+std::wstring Library::StyleText(int style) const {
+    return style >= 0 && style < StyleCount() ? m_styles[static_cast<size_t>(style)] : std::wstring();
+}
+
+int Library::VariationsFor(const Song& song, DWORD milliseconds) const {
+    if (!song.variations.empty()) return static_cast<int>(song.variations.size());
+    return milliseconds >= 10000 ? 3 : milliseconds >= 5000 ? 2 : 1;
+}
+
+std::wstring Library::VariationName(const Song& song, int index) const {
+    if (!song.variations.empty()) return song.variations[static_cast<size_t>(index)];
+    return kVariationNames[index];
+}
+
+int Library::StyleCount() const { return static_cast<int>(m_styles.size()); }
 
 bool Library::StyleName(int style, std::wstring* name) const {
     if (style < 0 || style >= StyleCount()) return false;
-    *name = kStyles[style];
+    *name = m_styles[static_cast<size_t>(style)];
     return true;
 }
 
@@ -120,7 +189,7 @@ bool Library::SongInfo(int song, SongFacts* facts) {
     if (!s) return false;
     m_current = m_list[static_cast<size_t>(song)];
     m_variations = 0;
-    facts->style = kStyles[s->style];
+    facts->style = StyleText(s->style);
     facts->title = s->title;
     facts->information = s->information;
     facts->variationName.clear();
@@ -150,21 +219,21 @@ int Library::VariationCount(LONG_PTR milliseconds) {
         milliseconds > static_cast<LONG_PTR>(kMaxRenderMs))
         return 0;
     m_lengthMs = static_cast<DWORD>(milliseconds);
-    m_variations = m_lengthMs >= 10000 ? 3 : m_lengthMs >= 5000 ? 2 : 1;
+    m_variations = VariationsFor(m_songs[static_cast<size_t>(m_current)], m_lengthMs);
     return m_variations;
 }
 
 bool Library::Variation(int index, std::wstring* name, std::wstring* key) const {
     if (m_current < 0 || index < 0 || index >= m_variations) return false;
-    *name = kVariationNames[index];
-    *key = std::wstring(m_songs[static_cast<size_t>(m_current)].key) + L"/" + std::to_wstring(m_lengthMs) + L"/" +
-           std::to_wstring(index);
+    const Song& song = m_songs[static_cast<size_t>(m_current)];
+    *name = VariationName(song, index);
+    *key = song.key + L"/" + std::to_wstring(m_lengthMs) + L"/" + std::to_wstring(index);
     return true;
 }
 
 bool Library::CustomSongKey(std::wstring* key) const {
     if (m_current < 0 || m_songs[static_cast<size_t>(m_current)].kind != 1) return false;
-    *key = std::wstring(m_songs[static_cast<size_t>(m_current)].key) + L"/custom";
+    *key = m_songs[static_cast<size_t>(m_current)].key + L"/custom";
     return true;
 }
 
@@ -185,7 +254,8 @@ bool Library::ParseKey(const std::wstring& key, Source* source) const {
         if (!end || *end != L'/' || ms == 0 || ms > kMaxRenderMs) return false;
         wchar_t* last = nullptr;
         const unsigned long variation = wcstoul(end + 1, &last, 10);
-        if (!last || *last != L'\0' || variation >= sizeof(kVariationNames) / sizeof(kVariationNames[0])) return false;
+        if (!last || *last != L'\0' || variation >= static_cast<unsigned long>(VariationsFor(m_songs[i], kMaxRenderMs)))
+            return false;
         *source = {static_cast<int>(i), static_cast<DWORD>(ms), static_cast<int>(variation)};
         return true;
     }
@@ -195,10 +265,10 @@ bool Library::ParseKey(const std::wstring& key, Source* source) const {
 SongFacts Library::Facts(const Source& source) const {
     const Song& s = m_songs[static_cast<size_t>(source.song)];
     SongFacts facts;
-    facts.style = kStyles[s.style];
+    facts.style = StyleText(s.style);
     facts.title = s.title;
     facts.information = s.information;
-    facts.variationName = source.variation >= 0 ? kVariationNames[source.variation] : s.title;
+    facts.variationName = source.variation >= 0 ? VariationName(s, source.variation) : s.title;
     facts.kind = s.kind;
     return facts;
 }
@@ -261,7 +331,8 @@ bool Library::Render(const std::wstring& path, bool writeNothing) const {
                                         nullptr));
     if (!file || !WriteAll(file.get(), head.data(), head.size())) return false;
     const Song& song = m_songs[static_cast<size_t>(m_parsedSource.song)];
-    const double hz = kStyleHz[song.style] * (1.0 + 0.25 * (m_parsedSource.variation < 0 ? 0 : m_parsedSource.variation));
+    const double base = kStyleHz[static_cast<size_t>(song.style) % (sizeof(kStyleHz) / sizeof(kStyleHz[0]))];
+    const double hz = base * (1.0 + 0.25 * (m_parsedSource.variation < 0 ? 0 : m_parsedSource.variation));
     std::vector<BYTE> block;
     block.reserve(2 * kSampleRate);
     for (DWORD i = 0; i < samples; ++i) {
@@ -307,7 +378,7 @@ float Library::PreviewSeconds() const {
 std::vector<std::wstring> Library::Listing() const {
     std::vector<std::wstring> lines;
     for (const Song& s : m_songs) {
-        lines.push_back(std::wstring(kStyles[s.style]) + L" - " + s.title +
+        lines.push_back(StyleText(s.style) + L" - " + s.title +
                         (s.owned ? L"" : s.forSale ? L" (for sale)" : L" (not available)"));
     }
     return lines;

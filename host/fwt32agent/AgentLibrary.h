@@ -22,6 +22,13 @@ class Library {
 public:
     Library();
 
+    // A scripted library in place of the built-in one (docs/smartsound.md): "style=NAME" and
+    // "song=STYLE|TITLE|INFORMATION|KIND|OWNED|FOR_SALE|KEY|VARIATION,VARIATION,..." lines, in
+    // order (fields after the title may be left out). A song with variation names fits all of them
+    // to any length. No lines restore the built-in library. Either way nothing is selected
+    // afterwards.
+    void Script(const std::vector<std::string>& lines);
+
     int StyleCount() const;
     bool StyleName(int style, std::wstring* name) const;
     void Reset();
@@ -61,12 +68,14 @@ public:
 private:
     struct Song {
         int style;
-        const wchar_t* title;
-        const wchar_t* information;
+        std::wstring title;
+        std::wstring information;
         DWORD kind;
         bool owned;
         bool forSale;
-        const wchar_t* key;
+        std::wstring key;
+        // Empty: one, two or three of the built-in variation names, by the length.
+        std::vector<std::wstring> variations;
     };
     struct Source {
         int song = -1;
@@ -75,10 +84,15 @@ private:
     };
 
     void Rebuild();
+    void BuiltIn();
+    std::wstring StyleText(int style) const;
+    std::wstring VariationName(const Song& song, int index) const;
+    int VariationsFor(const Song& song, DWORD milliseconds) const;
     const Song* ListedSong(int song) const;
     bool ParseKey(const std::wstring& key, Source* source) const;
     SongFacts Facts(const Source& source) const;
 
+    std::vector<std::wstring> m_styles;
     std::vector<Song> m_songs;
     std::vector<int> m_list;   // indexes of m_songs for the selected style and filter
     int m_style = -1;

@@ -13,6 +13,8 @@
 //   library_window_ms=N      shows the library window N ms into the library request
 //   library_ms=N             ends the library request after N ms (else when the window closes)
 //   preview_ms=N             a preview lasts N ms (else the source's length)
+//   style=NAME, song=...     a scripted library in place of the built-in one (AgentLibrary.h),
+//                            applied afresh whenever these lines change
 #include "core/SmartSoundAgent.h"
 #include "host/fwt32agent/AgentLibrary.h"
 #include "platform/base/Unique.h"
@@ -41,11 +43,13 @@ struct Scenario {
     DWORD libraryWindowMs = 0;
     DWORD libraryMs = INFINITE;
     DWORD previewMs = 0;
+    std::vector<std::string> library;   // the "style=" and "song=" lines, in order
 };
 
 HWND g_window = nullptr;
 agent::Library g_library;
 Scenario g_scenario;
+std::vector<std::string> g_scriptedLibrary;   // the library lines in force
 
 std::wstring Widen(const std::string& text) {
     if (text.empty()) return {};
@@ -100,6 +104,7 @@ void LoadScenario() {
             else if (key == "library_window_ms") scenario.libraryWindowMs = static_cast<DWORD>(number);
             else if (key == "library_ms") scenario.libraryMs = static_cast<DWORD>(number);
             else if (key == "preview_ms") scenario.previewMs = static_cast<DWORD>(number);
+            else if (key == "style" || key == "song") scenario.library.push_back(line);
             else if (key.compare(0, 7, "answer.") == 0)
                 scenario.answers[static_cast<UINT>(strtoul(key.c_str() + 7, nullptr, 16))] = static_cast<LRESULT>(number);
             else if (key.compare(0, 6, "reply.") == 0)
@@ -107,6 +112,10 @@ void LoadScenario() {
         }
     }
     g_scenario = scenario;
+    if (g_scenario.library != g_scriptedLibrary) {
+        g_library.Script(g_scenario.library);
+        g_scriptedLibrary = g_scenario.library;
+    }
 }
 
 void Log(const std::string& line) {

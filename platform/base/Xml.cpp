@@ -36,6 +36,17 @@ void Empty(IXMLDOMDocument* doc) {
     }
 }
 
+// MSXML 6 refuses a document type itself; Wine's parser takes one and expands what it declares.
+// Refusing it here keeps both the same.
+HRESULT RefuseDocumentType(IXMLDOMDocument* doc) {
+    rf::ComPtr<IXMLDOMDocumentType> doctype;
+    if (SUCCEEDED(doc->get_doctype(doctype.put())) && doctype) {
+        Empty(doc);
+        return S_FALSE;
+    }
+    return S_OK;
+}
+
 HRESULT LoadStream(IXMLDOMDocument* doc, IStream* stream) {
     VARIANT source;
     ::VariantInit(&source);
@@ -50,14 +61,7 @@ HRESULT LoadStream(IXMLDOMDocument* doc, IStream* stream) {
         Empty(doc);
         return S_FALSE;
     }
-    // MSXML 6 refuses a document type itself; Wine's parser takes one and expands what it
-    // declares. Refusing it here keeps both the same.
-    rf::ComPtr<IXMLDOMDocumentType> doctype;
-    if (SUCCEEDED(doc->get_doctype(doctype.put())) && doctype) {
-        Empty(doc);
-        return S_FALSE;
-    }
-    return S_OK;
+    return RefuseDocumentType(doc);
 }
 
 }  // namespace
@@ -132,6 +136,24 @@ HRESULT LoadBytes(IXMLDOMDocument* doc, const void* data, size_t size, ULONGLONG
     stream.attach(::SHCreateMemStream(static_cast<const BYTE*>(data), static_cast<UINT>(size)));
     RF_RETURN_IF_NULL_ALLOC(stream.get());
     return LoadStream(doc, stream.get());
+}
+
+HRESULT LoadText(IXMLDOMDocument* doc, const wchar_t* text, size_t length, ULONGLONG maxBytes) {
+    RF_RETURN_IF_FAILED(Harden(doc));
+    if (!text || length == 0 || length > maxBytes / sizeof(wchar_t) || length > 0x7FFFFFFE) {
+        Empty(doc);
+        return S_FALSE;
+    }
+    rf::UniqueBstr bstr(::SysAllocStringLen(text, static_cast<UINT>(length)));
+    RF_RETURN_IF_NULL_ALLOC(bstr.get());
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    const HRESULT hr = doc->loadXML(bstr.get(), &loaded);
+    if (hr == E_OUTOFMEMORY) return hr;
+    if (hr != S_OK || loaded != VARIANT_TRUE) {
+        Empty(doc);
+        return S_FALSE;
+    }
+    return RefuseDocumentType(doc);
 }
 
 HRESULT LoadDocument(const wchar_t* path, ULONGLONG maxBytes, IXMLDOMDocument** out) {

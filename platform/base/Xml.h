@@ -32,6 +32,10 @@ HRESULT LoadFile(IXMLDOMDocument* doc, const wchar_t* path, ULONGLONG maxBytes =
 // The same for a document held in memory (MSXML detects the encoding).
 HRESULT LoadBytes(IXMLDOMDocument* doc, const void* data, size_t size, ULONGLONG maxBytes = kDefaultMaxBytes);
 
+// The same for text already in UTF-16 (loadXML: any encoding the text declares is not applied).
+// length counts characters; the cap counts the text's bytes.
+HRESULT LoadText(IXMLDOMDocument* doc, const wchar_t* text, size_t length, ULONGLONG maxBytes = kDefaultMaxBytes);
+
 // CreateDocument, then LoadFile; *out is set only for S_OK.
 HRESULT LoadDocument(const wchar_t* path, ULONGLONG maxBytes, IXMLDOMDocument** out);
 

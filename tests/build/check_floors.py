@@ -31,8 +31,8 @@ ALLOWED = {
     "module": PAGES + ["skin", "project", "core", "res"] + PLATFORM,
     "res": [],
     # The stand-ins talk to the module only through its interface headers.
-    "host": ["platform/base", "core/IReelforge.h", "core/LangshiftLibrary.h", "core/MediaInfo.h",
-             "core/QVAuMixerLibrary.h", "core/QVVistaAudioLibrary.h", "core/SmartSoundAgent.h",
+    "host": ["platform/base", "core/IReelforge.h", "core/HostServices.h", "core/LangshiftLibrary.h",
+             "core/MediaInfo.h", "core/QVAuMixerLibrary.h", "core/QVVistaAudioLibrary.h", "core/SmartSoundAgent.h",
              "project/EngineInterfaces.h", "project/EngineRecords.h"],
 }
 # The layer's MFC header names, included with angle brackets from platform/afx.

@@ -44,6 +44,31 @@ TEST(PathHelpers, ALongPathIsNeverCutIntoAnotherOne) {
     EXPECT_STREQ(folder.c_str(), GetParentFolder((folder + L"\\leaf").c_str()));
 }
 
+TEST(IsSafePathComponent, TakesOnePlainNameAndNothingThatGoesElsewhere) {
+    struct Case {
+        const wchar_t* name;
+        BOOL safe;
+    };
+    const Case cases[] = {
+        {L"pip-12_a.b", TRUE},       {L"Thumb_001.png", TRUE},   {L"..x", TRUE},
+        {L"COM10", TRUE},            {L"console", TRUE},         {L"", FALSE},
+        {L".", FALSE},               {L"..", FALSE},             {L"..\\..\\x", FALSE},
+        {L"a/b", FALSE},             {L"C:\\y", FALSE},          {L"C:", FALSE},
+        {L"\\\\server\\share", FALSE}, {L"a:stream", FALSE},       {L"name.", FALSE},
+        {L"name ", FALSE},           {L"a*b", FALSE},            {L"a?b", FALSE},
+        {L"a\"b", FALSE},            {L"a<b>", FALSE},           {L"a|b", FALSE},
+        {L"a\tb", FALSE},            {L"a\x7f", FALSE},          {L"CON", FALSE},
+        {L"con.png", FALSE},         {L"Nul", FALSE},            {L"AUX .txt", FALSE},
+        {L"PRN", FALSE},             {L"com1", FALSE},           {L"LPT9.x", FALSE},
+        {L"CONOUT$", FALSE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.safe, IsSafePathComponent(c.name, 100)) << c.name;
+    EXPECT_FALSE(IsSafePathComponent(nullptr, 100));
+    const std::wstring limit(100, L'a');
+    EXPECT_TRUE(IsSafePathComponent(limit.c_str(), 100));
+    EXPECT_FALSE(IsSafePathComponent((limit + L"a").c_str(), 100));
+}
+
 TEST(SplitIndexedPath, TakesTheTextBeforeTheFirstBar) {
     struct Case { const char* what; const wchar_t* entry; const wchar_t* want; };
     const Case cases[] = {

@@ -287,6 +287,23 @@ TEST(QueryMusicEngineCapability, AnswersThePlace14WordOrZero) {
     EXPECT_EQ(0, QueryMusicEngineCapability()) << "a failed call counts as no capability";
 }
 
+TEST(CheckNetworkAlive, AsksThroughTheSystemSeam) {
+    static int asked = 0;
+    SystemEnv env = RealSystemEnv();
+    env.networkAlive = [] {
+        ++asked;
+        return FALSE;
+    };
+    SetSystemEnv(&env);
+    EXPECT_FALSE(CheckNetworkAlive());
+    EXPECT_EQ(1, asked);
+    env.networkAlive = nullptr;   // a replacement without it takes the real query
+    EXPECT_EQ(RealSystemEnv().networkAlive(), CheckNetworkAlive());
+    SetSystemEnv(nullptr);
+    // Wine's network-sensing library says the network is up.
+    EXPECT_TRUE(CheckNetworkAlive());
+}
+
 TEST(LanguageCodeToIndex, NumbersTheFiveLanguagesAndDefaultsToEnglish) {
     const struct {
         const wchar_t* code;

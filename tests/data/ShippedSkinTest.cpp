@@ -63,6 +63,11 @@ const ImageCase kStyleImages[] = {
     {"slider index thumb", L"DEFAULT_SLIDER_INDEX", 4, {11, 16}},
     {"slider mark-in", L"DEFAULT_SLIDER_MARKIN", 4, {7, 16}},
     {"slider mark-out", L"DEFAULT_SLIDER_MARKOUT", 4, {7, 16}},
+    // The volume pop-up.
+    {"volume panel", L"DEFAULT_VOLUMECTRL_BK", 1, {33, 103}},
+    {"volume level", L"DEFAULT_VOLUMECTRL_ADJUST", 1, {10, 72}},
+    {"volume thumb", L"DEFAULT_VOLUMECTRL_THUMB", 4, {20, 7}},
+    {"mute button, unmuted then muted", L"DEFAULT_VOLUMECTRL_BTN", 8, {23, 18}},
 };
 
 TEST_F(ShippedSkinTest, StyleImagesLoadAsStripsOfTheirFrameSize) {

@@ -301,5 +301,23 @@ TEST_F(HostOpsTest, InterlacedTitleFormatsOtherThanSifHoldTheNextStepBack) {
     EXPECT_TRUE(m_bay->CheckTitleVideoFormats()) << "no title list, no titles";
 }
 
+TEST_F(HostOpsTest, MemoryCardModeIsAnAvchdDiscOnACard) {
+    const struct {
+        DWORD discType;
+        int capacity;
+        BOOL want;
+    } cases[] = {
+        {DISC_AVCHD, CAP_SD_CARD, TRUE},
+        {DISC_AVCHD, CAP_4_7GB, FALSE},
+        {DISC_BDMV, CAP_SD_CARD, FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.discType << " " << c.capacity);
+        m_bay->GetDiscSettings()->discType = c.discType;
+        m_bay->SetCapacityCode(c.capacity);
+        EXPECT_EQ(c.want, m_bay->IsMemoryCardMode());
+    }
+}
+
 }  // namespace
 }  // namespace rf::test

@@ -194,26 +194,42 @@ std::wstring HttpTestServer::Url(const std::wstring& path) const {
 
 bool HttpTestServer::SetReply(const std::wstring& path, int status, const std::string& body,
                               const std::string& contentType) {
+    const std::wstring headers = L"X-Reply-Status: " + std::to_wstring(status) + L"\r\nX-Reply-Type: " +
+                                 std::wstring(contentType.begin(), contentType.end()) + L"\r\n";
+    DWORD code = 0;
+    return Control(L"PUT", L"/__reply?path=" + PercentEncoded(path), headers, body, &code) && code == 204;
+}
+
+bool HttpTestServer::Control(const wchar_t* verb, const std::wstring& object, const std::wstring& headers,
+                             const std::string& body, DWORD* status, std::string* reply) const {
     if (!Started()) return false;
     UniqueInternet session(::InternetOpenW(L"rf-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
     if (!session) return false;
     UniqueInternet connection(
         ::InternetConnectW(session.get(), Host(), m_port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return false;
-    const std::wstring object = L"/__reply?path=" + PercentEncoded(path);
-    UniqueInternet request(::HttpOpenRequestW(connection.get(), L"PUT", object.c_str(), nullptr, nullptr, nullptr,
+    UniqueInternet request(::HttpOpenRequestW(connection.get(), verb, object.c_str(), nullptr, nullptr, nullptr,
                                               INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD, 0));
     if (!request) return false;
-    const std::wstring headers = L"X-Reply-Status: " + std::to_wstring(status) + L"\r\nX-Reply-Type: " +
-                                 std::wstring(contentType.begin(), contentType.end()) + L"\r\n";
-    if (!::HttpSendRequestW(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
-                            const_cast<char*>(body.data()), static_cast<DWORD>(body.size())))
+    if (!::HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(),
+                            static_cast<DWORD>(headers.size()), const_cast<char*>(body.data()),
+                            static_cast<DWORD>(body.size())))
         return false;
     DWORD code = 0;
     DWORD size = sizeof(code);
-    return ::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr) &&
-           code == 204;
+    if (!::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr))
+        return false;
+    if (status) *status = code;
+    if (reply) {
+        reply->clear();
+        char buffer[16384];
+        DWORD read = 0;
+        while (::InternetReadFile(request.get(), buffer, sizeof(buffer), &read) && read != 0) reply->append(buffer, read);
+    }
+    return true;
 }
+
+std::wstring HttpTestServer::Encode(const std::wstring& text) { return PercentEncoded(text); }
 
 RefusingPort::RefusingPort() {
     if (!StartWinsock()) return;

@@ -18,6 +18,10 @@
 //                                                                         burndrives
 //   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, the demo host
 //     Inc.\QuickTime" and its Wow6432Node twin
+//   WinINet's preconfigured proxy (kInternetSettingsKey:      wininet     afx_web, community,
+//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 the template-service
+//     points at its server, and the template service's cache              fuzz targets
+//     ("Veltrane\Quillshare Download" in the application data)
 //
 // Not shared, so no lock: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
@@ -34,5 +38,6 @@ constexpr wchar_t kHostKey[] = L"Software\\Veltrane\\Framewright\\9.0";
 constexpr wchar_t kPlayerKey[] = L"Software\\Veltrane\\Spinview";
 constexpr wchar_t kNoCallerKey[] = L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\Default";
 constexpr wchar_t kSubtitleFolderName[] = L"DW_SUBTITLE.TMP";
+constexpr wchar_t kInternetSettingsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 
 }  // namespace rf::test

@@ -15,6 +15,23 @@ Replies:
                        ignored); X-Reply-Status gives its status (200), X-Reply-Type its
                        Content-Type (application/octet-stream). Answers 204.
   anything else        404, "not found".
+
+The service stand-in: the server is also an HTTP proxy (WinINet's preconfigured proxy points at
+it, see tests/support/ServiceStandIn.h). A request whose Host header names any other host than the
+server itself goes to that host's fake service: the answer the test set for the request's target
+(path and query exactly, else the path alone), else 404 "not found". Every such answer carries
+"Cache-Control: no-cache", and every such request is logged as it came (request line, headers,
+body).
+  PUT /__service?host=H&target=T
+                       sets the answer of host H (its name, any case, without ":80") for target T
+                       ("/path" or "/path?query"); X-Reply-Status (200) and X-Reply-Type
+                       (application/octet-stream) as above; X-Reply-Cut N sends only the first
+                       N bytes of the body under the whole body's Content-Length and then closes
+                       the connection; X-Reply-Delay N answers N ms late. Answers 204.
+  DELETE /__service    forgets every answer set for the services.
+  GET /__log           the logged service requests, oldest first, each as its byte count in
+                       decimal, a line feed and its bytes.
+  DELETE /__log        empties the log.
 """
 
 import argparse
@@ -23,6 +40,7 @@ import os
 import socketserver
 import sys
 import threading
+import time
 import urllib.parse
 
 MAX_BYTES = 64 * 1024 * 1024
@@ -41,6 +59,47 @@ class Replies:
     def get(self, path):
         with self._lock:
             return self._by_path.get(path)
+
+
+class Services:
+    """The fake services' answers and the log of what reached them."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._answers = {}
+        self._log = []
+
+    def set(self, host, target, answer):
+        with self._lock:
+            self._answers[(host, target)] = answer
+
+    def clear(self):
+        with self._lock:
+            self._answers.clear()
+
+    def find(self, host, target, path):
+        with self._lock:
+            return self._answers.get((host, target)) or self._answers.get((host, path))
+
+    def log(self, raw):
+        with self._lock:
+            self._log.append(raw)
+
+    def take_log(self):
+        with self._lock:
+            return b"".join(b"%d\n" % len(entry) + entry for entry in self._log)
+
+    def clear_log(self):
+        with self._lock:
+            self._log.clear()
+
+
+def service_host(host_header):
+    """The host a request is for, lower case and without the default port."""
+    host = (host_header or "").strip().lower()
+    if host.endswith(":80"):
+        host = host[:-3]
+    return host
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -63,23 +122,83 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return b""
         return self.rfile.read(count)
 
-    def _reply(self, status, body, content_type="text/plain"):
+    def _reply(self, status, body, content_type="text/plain", cache="no-store", cut=None):
         if status in (204, 304) or status < 200:
             body = b""
         self.send_response(status)
         # Every answer is fresh: no client cache may answer for the server.
-        self.send_header("Cache-Control", "no-store")
+        self.send_header("Cache-Control", cache)
         if status != 204:
             self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if self.command != "HEAD":
+            if cut is not None and 0 <= cut < len(body):
+                # A transfer broken off: less than the declared length, then the end.
+                self.wfile.write(body[:cut])
+                self.wfile.flush()
+                self.close_connection = True
+                return
             self.wfile.write(body)
+
+    def _own_host(self):
+        host = (self.headers.get("Host") or "").strip().lower()
+        port = self.server.server_address[1]
+        return host in ("", "127.0.0.1", "localhost", "127.0.0.1:%d" % port, "localhost:%d" % port)
+
+    def _serve_service(self, body, target):
+        raw = self.raw_requestline
+        raw += "".join("%s: %s\r\n" % (name, value) for name, value in self.headers.items()).encode(
+            "latin-1", "replace")
+        self.server.services.log(raw + b"\r\n" + body)
+        host = service_host(self.headers.get("Host"))
+        origin = target.path + ("?" + target.query if target.query else "")
+        answer = self.server.services.find(host, origin, target.path)
+        if not answer:
+            self._reply(404, b"not found", cache="no-cache")
+            return
+        status, content_type, data, cut, delay = answer
+        if delay > 0:
+            time.sleep(delay / 1000.0)
+        self._reply(status, data, content_type, cache="no-cache", cut=cut)
 
     def _handle(self):
         body = self._body()
         target = urllib.parse.urlsplit(self.path)
         path = target.path
+        if not self._own_host():
+            self._serve_service(body, target)
+            return
+        if path == "/__service" and self.command in ("PUT", "DELETE"):
+            if self.command == "DELETE":
+                self.server.services.clear()
+                self._reply(204, b"")
+                return
+            query = urllib.parse.parse_qs(target.query)
+            host = service_host(query.get("host", [""])[0])
+            service_target = query.get("target", [""])[0]
+            try:
+                status = int(self.headers.get("X-Reply-Status", "200"))
+                cut = self.headers.get("X-Reply-Cut")
+                cut = int(cut) if cut is not None else None
+                delay = int(self.headers.get("X-Reply-Delay", "0"))
+            except ValueError:
+                status = 0
+            if not host or not service_target.startswith("/") or not 100 <= status <= 999 or \
+                    not 0 <= delay <= 60000:
+                self._reply(400, b"bad service answer")
+                return
+            content_type = self.headers.get("X-Reply-Type", "application/octet-stream")
+            self.server.services.set(host, service_target, (status, content_type, body, cut, delay))
+            self._reply(204, b"")
+            return
+        if path == "/__log" and self.command in ("GET", "DELETE"):
+            if self.command == "DELETE":
+                self.server.services.clear_log()
+                self._reply(204, b"")
+            else:
+                self._reply(200, self.server.services.take_log(), "application/octet-stream")
+            return
         if path == "/__lifeline":
             self._reply(200, b"")
             self.wfile.flush()
@@ -163,6 +282,7 @@ def main():
 
     server = Server(("127.0.0.1", 0), Handler)
     server.replies = Replies()
+    server.services = Services()
     watchdog = threading.Timer(args.lifetime, server.shutdown)
     watchdog.daemon = True
     watchdog.start()

@@ -865,6 +865,119 @@ def _icon_button(draw_fn):
     ])
 
 
+# The volume pop-up (its images are tags of "DefaultStyle.xml"). Common\volumectrl_bk.png: the
+# 33 x 103 panel, opaque (the slider copies it as it stands): the view gradient inside an edge,
+# the groove of the level at (11, 5)-(23, 79) and a separator above the mute button at (5, 82).
+def volume_background():
+    w, h = 33, 103
+    out = Image.new("RGBA", (w, h), rgba(BK_VIEW))
+    out.alpha_composite(rounded_face(w, h, 4, BK_TOP, BK_DEEP, EDGE))
+    out.alpha_composite(_rounded_box(12, 74, 3, GROOVE), (11, 5))
+    px = out.load()
+    for x in range(5, 28):
+        px[x, 80] = rgba(SEPARATOR)
+    return out
+
+
+def _rounded_box(width, height, radius, colour):
+    s = SCALE
+    big = blank(width * s, height * s)
+    ImageDraw.Draw(big).rounded_rectangle((0, 0, width * s - 1, height * s - 1), radius * s, fill=rgba(colour))
+    return reduce(big)
+
+
+# Common\volumectrl_adjust.png: the level, 10 x 72, opaque: the accent from light at the top to
+# deep at the foot, its side columns a shade darker. The slider shows its lower rows as the level
+# rises.
+def volume_fill():
+    img = gradient(10, 72, ACCENT_HOT, ACCENT_DOWN)
+    px = img.load()
+    for y in range(72):
+        r, g, b, _ = px[0, y]
+        dark = rgba((r * 3 // 4, g * 3 // 4, b * 3 // 4))
+        px[0, y] = dark
+        px[9, y] = dark
+    return img
+
+
+# Common\volumectrl_thumb.png: the slider's thumb, four 20 x 7 frames (normal, hover, pressed,
+# disabled): a pill with a grip line, on transparent corners.
+def volume_thumb():
+    def frame(face, edge):
+        img = rounded_face(20, 7, 3, face, face, edge)
+        px = img.load()
+        for x in range(7, 13):
+            px[x, 3] = rgba(edge)
+        return img
+    return strip([frame(GLYPH, EDGE), frame(GLYPH_HOT, ACCENT), frame(WHITE, ACCENT_DOWN), frame(OFF_GLYPH, OFF_EDGE)])
+
+
+def _speaker_glyph(muted):
+    def draw_fn(draw, s):
+        draw.polygon([(5 * s, 7 * s), (8 * s, 7 * s), (12 * s, 3.5 * s), (12 * s, 14.5 * s), (8 * s, 11 * s),
+                      (5 * s, 11 * s)], fill=255)
+        width = int(1.4 * s)
+        if muted:
+            draw.line((14 * s, 6.5 * s, 19 * s, 11.5 * s), fill=255, width=width)
+            draw.line((19 * s, 6.5 * s, 14 * s, 11.5 * s), fill=255, width=width)
+        else:
+            draw.arc((10 * s, 5 * s, 16 * s, 13 * s), 300, 60, fill=255, width=width)
+            draw.arc((10 * s, 2.5 * s, 19 * s, 15.5 * s), 300, 60, fill=255, width=width)
+    return draw_fn
+
+
+# Common\volumectrl_btn.png: the mute button, eight 23 x 18 frames: a speaker with sound waves
+# (normal, hover, pressed, disabled), then crossed out for the muted (checked) state.
+def volume_button():
+    frames = []
+    for muted in (False, True):
+        fn = _speaker_glyph(muted)
+        frames += [
+            glyph(23, 18, fn, GLYPH_HOT if muted else GLYPH),
+            glyph(23, 18, fn, GLYPH_HOT, FACE_HOT, 3),
+            glyph(23, 18, fn, WHITE, ACCENT_DOWN, 3),
+            glyph(23, 18, fn, OFF_GLYPH),
+        ]
+    return strip(frames)
+
+
+# The burn dialog. Burn\burn_bk.png (500 x 384, "burn_dlg.xml"): the dialog background with
+# separators below the volume row, above the encoder options and above the buttons, and the
+# wells of its four edits (each edit lies 2 pixels inside its well's sides and 4 below its top).
+BURN_DLG_WELLS = ((140, 20, 280, 26), (140, 56, 160, 26), (374, 135, 58, 26), (140, 204, 280, 26))
+
+
+def burn_dialog_background():
+    w, h = 500, 384
+    img = dialog_background(w, h, h - 58)
+    draw = ImageDraw.Draw(img)
+    for y in (92, 290):
+        draw.line((16, y, w - 17, y), fill=rgba(SEPARATOR))
+    for x, y, ww, hh in BURN_DLG_WELLS:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+def _config_glyph(draw, s):
+    # Three sliders: the recorder's settings.
+    width = int(1.6 * s)
+    for y, knob in ((7, 15), (12, 9), (17, 13)):
+        draw.line((6 * s, y * s, 18 * s, y * s), fill=255, width=width)
+        draw.ellipse(((knob - 2) * s, (y - 2) * s, (knob + 2) * s, (y + 2) * s), fill=255)
+
+
+def _erase_glyph(draw, s):
+    # A disc with a sweep across it: erase.
+    draw.ellipse((5 * s, 5 * s, 19 * s, 19 * s), outline=255, width=int(1.6 * s))
+    draw.ellipse((10.5 * s, 10.5 * s, 13.5 * s, 13.5 * s), fill=255)
+    draw.line((6 * s, 18 * s, 18 * s, 6 * s), fill=255, width=int(2.2 * s))
+
+
+def _browse_glyph(draw, s):
+    # A folder.
+    draw.polygon([(5 * s, 8 * s), (10 * s, 8 * s), (12 * s, 10 * s), (19 * s, 10 * s), (19 * s, 18 * s),
+                  (5 * s, 18 * s)], fill=255)
+    draw.rectangle((6.4 * s, 12 * s, 17.6 * s, 16.6 * s), fill=0)
 # The full-screen previews' control bar (519 x 88). FullScreenPreview\bg_full_play.png: its
 # background, as large as the bar: the view gradient under a two-pixel accent line, the seek
 # slider's groove (12, 13)-(506, 19) and the time read-out's well (356, 49)-(476, 67).
@@ -1295,6 +1408,52 @@ def film_overlay():
     return reduce(big)
 
 
+# Room\ploomcomposer_thumbnail.png, Room\smartsound_thumbnail.png: the composer room's tile
+# pictures (96 x 72, opaque, stretched into the tile's poster rectangle). A variation the agent
+# fitted to the music length shows notes on a staff above a bar with both ends marked, on the
+# accent; any other song a waveform on the button face.
+THUMB_W, THUMB_H = 96, 72
+
+
+def _notes(draw, s, x, y, colour):
+    # Two eighth notes joined by a beam; (x, y) the top of the first stem.
+    draw.ellipse(((x - 7) * s, (y + 17) * s, (x + 0.5) * s, (y + 23) * s), fill=colour)
+    draw.ellipse(((x + 9) * s, (y + 15) * s, (x + 16.5) * s, (y + 21) * s), fill=colour)
+    draw.rectangle(((x - 1) * s, y * s, (x + 0.5) * s, (y + 20) * s), fill=colour)
+    draw.rectangle(((x + 15) * s, (y - 2) * s, (x + 16.5) * s, (y + 18) * s), fill=colour)
+    draw.polygon([((x - 1) * s, y * s), ((x + 16.5) * s, (y - 2) * s), ((x + 16.5) * s, (y + 2.5) * s),
+                  ((x - 1) * s, (y + 4.5) * s)], fill=colour)
+
+
+def composer_thumbnail():
+    s = SCALE
+    big = gradient(THUMB_W * s, THUMB_H * s, ACCENT_HOT, ACCENT_DOWN)
+    draw = ImageDraw.Draw(big)
+    staff = rgba(ACCENT_HOT)
+    for i in range(5):
+        y = (16 + i * 6) * s
+        draw.rectangle((10 * s, y, (THUMB_W - 10) * s - 1, y + s - 1), fill=staff)
+    _notes(draw, s, 42, 14, rgba(WHITE))
+    # The length the variation was fitted to: a bar between two end marks.
+    bar = rgba(GLYPH_HOT)
+    draw.rectangle((18 * s, 56 * s, 20 * s - 1, 64 * s - 1), fill=bar)
+    draw.rectangle(((THUMB_W - 20) * s, 56 * s, (THUMB_W - 18) * s - 1, 64 * s - 1), fill=bar)
+    draw.rectangle((20 * s, 59 * s, (THUMB_W - 20) * s - 1, 61 * s - 1), fill=bar)
+    return reduce(big)
+
+
+def smartsound_thumbnail():
+    s = SCALE
+    big = gradient(THUMB_W * s, THUMB_H * s, FACE_HOT, FACE_LOW)
+    draw = ImageDraw.Draw(big)
+    wave = rgba(GLYPH)
+    for i in range(15):
+        x = 10 + i * 4
+        h = 3 + 15 * abs(math.sin(i * 0.62)) * (0.55 + 0.45 * math.cos(i * 0.21))
+        draw.rounded_rectangle((x * s, (38 - h) * s, (x + 2) * s - 1, (38 + h) * s - 1), s, fill=wave)
+    _notes(draw, s, 78, 24, rgba(ACCENT_HOT))
+    return reduce(big)
+
 
 # The import page. ImportTitle\button_bar.png: the strip behind its buttons (55 pixels high,
 # stretched across), its last row a separator over the title list.
@@ -1381,6 +1540,9 @@ IMAGES = {
     "Common/progress_unit.png": progress_unit,
     # The rooms.
     "Room/room_bk.png": room_background,
+    # The composer room's tile pictures.
+    "Room/ploomcomposer_thumbnail.png": composer_thumbnail,
+    "Room/smartsound_thumbnail.png": smartsound_thumbnail,
     # The selection slider.
     "Common/Default_Slider_SEL_H.png": selection_bar,
     "Common/Default_Slider_Index.png": index_thumb,
@@ -1419,6 +1581,11 @@ IMAGES = {
     "Burn/combo_120.png": lambda: combo_face(120),
     "Burn/btn_refresh.png": lambda: _icon_button(_refresh_glyph),
     "Burn/btn_eject.png": lambda: _icon_button(_eject_glyph),
+    # The burn dialog.
+    "Burn/burn_bk.png": burn_dialog_background,
+    "Burn/btn_config.png": lambda: _icon_button(_config_glyph),
+    "Burn/btn_erase.png": lambda: _icon_button(_erase_glyph),
+    "Burn/btn_browse.png": lambda: _icon_button(_browse_glyph),
     # The disc-settings page.
     "DiscSetting/format_vcd.png": lambda: format_button("VCD"),
     "DiscSetting/format_dvd.png": lambda: format_button("DVD"),
@@ -1458,6 +1625,11 @@ IMAGES = {
     "ImportTitle/btn_next.png": lambda: icon_button(_next_glyph),
     "ImportTitle/btn_last.png": lambda: icon_button(_last_glyph),
     "ImportTitle/btn_switch.png": lambda: icon_button(_switch_glyph),
+    # The volume pop-up.
+    "Common/volumectrl_bk.png": volume_background,
+    "Common/volumectrl_adjust.png": volume_fill,
+    "Common/volumectrl_thumb.png": volume_thumb,
+    "Common/volumectrl_btn.png": volume_button,
     # The full-screen previews' control bar.
     "FullScreenPreview/bg_full_play.png": playbar_background,
     "Common/playbackbtn/Btn_Play.png": lambda: playbar_round(_PLAY),

@@ -99,6 +99,28 @@ TEST(XmlLoading, ADoctypeNeverReachesTheCallerFromMemoryEither) {
     }
 }
 
+TEST(XmlLoading, TextInUtf16LoadsWhateverItDeclaresAndRefusesADoctype) {
+    struct Case { const char* what; std::wstring text; ULONGLONG maxBytes; HRESULT want; const wchar_t* root; };
+    const Case cases[] = {
+        {"declared UTF-8, non-ASCII text", L"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\u00e9\u4e2d</a>",
+         rf::xml::kDefaultMaxBytes, S_OK, L"\u00e9\u4e2d"},
+        {"declared another encoding", L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>x</a>",
+         rf::xml::kDefaultMaxBytes, S_OK, L"x"},
+        {"an internal entity", L"<!DOCTYPE a [<!ENTITY e \"expanded\">]><a>&e;</a>", rf::xml::kDefaultMaxBytes,
+         S_FALSE, L"<none>"},
+        {"not XML", L"not xml", rf::xml::kDefaultMaxBytes, S_FALSE, L"<none>"},
+        {"over the cap", L"<a>1</a>", 15, S_FALSE, L"<none>"},
+        {"at the cap", L"<a>1</a>", 16, S_OK, L"1"},
+        {"nothing", L"", rf::xml::kDefaultMaxBytes, S_FALSE, L"<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rf::ComPtr<IXMLDOMDocument> doc = LoadedDocument();
+        EXPECT_EQ(c.want, rf::xml::LoadText(doc.get(), c.text.data(), c.text.size(), c.maxBytes));
+        EXPECT_EQ(std::wstring(c.root), RootText(doc.get()));
+    }
+}
+
 TEST(XmlLoading, LoadDocumentHandsOutOnlyALoadedDocument) {
     ScratchFolder dir;
     const std::wstring good = dir / L"good.xml", entity = dir / L"entity.xml";

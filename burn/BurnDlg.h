@@ -1,0 +1,193 @@
+// CBurnDlg: the burn dialog the burn page opens for its Burn command (template IDD_BURN, 305,
+// "burn_dlg.xml"). It offers burning to the recorder, writing the disc structure into a folder
+// and, in memory-card mode (Cinebay::IsMemoryCardMode), writing it to a card's PRIVATE folder;
+// it picks the recorder or card, and the label, copies, folder and encoder options. The outputs
+// are kept in three places in step: the check boxes, the dialog's flags and the engine's burn
+// job record (always changed read-modify-write; a failed read skips the write). Opening and
+// closing the dialog writes none of its option values: only the Burn command does, and the
+// remembered device strings only when a device is chosen. Run modally on the opener's stack, UI
+// thread.
+//
+// The Burn command (the target checks and the engine's burn run) is not here yet: the Burn button
+// is enabled and disabled as the outputs allow, and a click on it does nothing.
+#pragma once
+
+#include "skin/GBaseDlg.h"
+#include "platform/base/Unique.h"
+#include "project/EngineInterfaces.h"
+
+#include <functional>
+#include <memory>
+
+class Cinebay;
+class CFadeWnd;
+class CGButton;
+class CGEdit;
+class CProgress1PassDlg;
+class CProgress2PassDlg;
+
+class CBurnDlg : public CGBaseDlg {
+    DECLARE_DYNAMIC(CBurnDlg)
+public:
+    // The texts of the target and disc checks, loaded at the end of OnInitDialog.
+    enum MessageText {
+        kTextInvalidFolder,
+        kTextMenuExceedsSize,
+        kTextSlideshowExceedsSize,
+        kTextConfirmDelete,
+        kTextCreateFolder,
+        kTextExceedDiscSpace,
+        kTextFailedEmptyFolder,
+        kTextFolderSpaceNotEnough,
+        kTextHdExceedButtons,
+        kTextAllowOverburn,   // empty when the language has no text for it: no overburn question
+        kMessageTextCount,
+    };
+
+    // The volume-label edit takes this many characters; a stored label is cut to it.
+    static constexpr int kVolumeLabelChars = 16;
+    static constexpr int kMaxCopies = 99;
+
+    // skinFolder with "burn_dlg.xml" after it (a backslash put between when missing; the caller's
+    // text is not written).
+    static CString BuildLayoutPath(LPCWSTR lpszSkinFolder);
+    // The default output folder of a work folder: without its trailing backslash, then
+    // "\My Video".
+    static CString BuildDefaultFolder(LPCWSTR workDir);
+    // Where folder output goes: folder followed by "\My Video", unless it ends so already (exact
+    // case); at most MAX_PATH - 1 characters.
+    static CString BuildTargetFolder(LPCWSTR folder);
+
+    // Reads "BurnToFolderPath" for the chosen folder (the default folder when it is empty or no
+    // existing folder) and takes the engine's interfaces through the project. dimmer (may be
+    // null, not owned) is told at start; project is not owned.
+    CBurnDlg(CWnd* pParent, CSkinplan* pParentLayout, LPCWSTR lpszSkinFolder, LPCWSTR lpszResourceHeader,
+             CFadeWnd* pDimmer, Cinebay* pProject);
+    ~CBurnDlg() override;
+
+    // ORs flag into the job record's flags through a burn-job reference of its own.
+    HRESULT SetJobFlags(UINT flag);
+    // The folder path of the job record (at most MAX_PATH - 1 characters, the last unit 0);
+    // E_INVALIDARG without a path.
+    HRESULT SetJobFolder(LPCWSTR path);
+
+    // What the dialog holds; for the burn run and the tests.
+    const CString& GetChosenFolder() const { return m_strFolder; }
+    const CString& GetStoredFolder() const { return m_strStoredFolder; }
+    const CString& GetVolumeLabel() const { return m_strVolumeLabel; }
+    LPCWSTR GetTargetFolder() const { return m_szTargetFolder; }
+    BOOL GetDiscOutput() const { return m_bDiscOutput; }
+    BOOL GetFolderOutput() const { return m_bFolderOutput; }
+    int GetCopies() const { return m_nCopies; }
+    CHAR GetDriveLetter() const { return m_chDrive; }
+    const CString& GetMessageText(MessageText text) const { return m_strMessages[text]; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void PostNcDestroy() override;
+
+    afx_msg void OnCancelButton();
+    afx_msg void OnConfigDrive();
+    afx_msg void OnErase();
+    afx_msg void OnBrowseFolder();
+    afx_msg void OnBurnToDisc();
+    afx_msg void OnCreateFolder();
+    afx_msg void OnFolderKillFocus();
+    afx_msg void OnCopiesKillFocus();
+    afx_msg void OnXvColor();
+    afx_msg void OnHwTranscode();
+    DECLARE_MESSAGE_MAP()
+
+    // Both output boxes into the job record's output words and the dialog's flags, the folder
+    // controls after them and the Burn button. A failed record read changes nothing.
+    void ReadOutputChecks();
+    // 4266 and 1370.
+    void EnableDiscControls(BOOL enable);
+    // The folder edit, browse and the space read-outs; always disabled in memory-card mode.
+    void EnableFolderControls(BOOL enable);
+    // The chosen folder becomes the default folder (empty in memory-card mode).
+    void SetDefaultFolder();
+    // The free space of the chosen folder's drive into 1374.
+    void UpdateAvailableSpace();
+    void LoadMessageTexts();
+
+    // The remembered recorder, selected in the engine; FALSE without it.
+    BOOL SelectStoredRecorder();
+    // Finds the memory card at start and sets it up; TRUE only when a reader other than the
+    // remembered one was seen.
+    BOOL ScanMemoryCards();
+
+private:
+    void SetUpControls();
+    // The label (a stored one cut to the edit's length) and one copy into the edits; the
+    // exchanged strings are shown from then on.
+    void ShowLabelAndCopies();
+    void InitMemoryCardMode();
+    void InitDiscMode();
+    void ShowReadouts();
+    void SetUpEncoderBoxes();
+    // The recorder at start: the remembered one, else the first writer; shown and remembered.
+    void ChooseRecorder();
+    // Shows the engine's selected recorder in the drive edit and keeps its letter; TRUE when there
+    // is one. With remember its inquiry strings become the remembered ones.
+    BOOL ShowSelectedRecorder(BOOL remember);
+    // The reader of letter becomes the target: flag, edit, chosen folder, job folder and flag 16.
+    void SetUpCardReader(WCHAR letter);
+    void UpdateBurnButton();
+    // The hardware box must stay on: an H.264 project whose titles the software path cannot
+    // take while the Windows 7 decoder is on.
+    BOOL HardwareEncodingForced();
+    // Reads the job record into a zeroed one, lets change alter it and writes it back; a failed
+    // read writes nothing. job: a reference of the caller's, else the dialog's. The failure of
+    // the read or of the write.
+    HRESULT ChangeJobRecord(const std::function<void(BurnSettings&)>& change, IOXUBurnJob* job = nullptr);
+
+    CWnd* Item(int id) const;
+    CGButton* Button(int id) const;
+    CGEdit* Edit(int id) const;
+    BOOL IsChecked(int id) const;
+    void SetChecked(int id, BOOL check);
+    void EnableItem(int id, BOOL enable);
+
+    CFadeWnd* m_pDimmer;
+    Cinebay* m_pProject;
+
+    CGButton* m_pBurnButton;
+    CGButton* m_pCancelButton;
+    CGButton* m_pDiscCheck;
+    CGButton* m_pFolderCheck;
+    CGButton* m_pXvColorCheck;
+    CGButton* m_pHwTranscodeCheck;
+    CGEdit* m_pVolumeEdit;
+    CGEdit* m_pCopiesEdit;
+    CGEdit* m_pFolderEdit;
+
+    CFont m_font;
+
+    CString m_strVolumeLabel;    // exchanged with 4264
+    CString m_strFolder;         // the chosen folder, exchanged with 4274
+    CString m_strStoredFolder;   // as last written to "BurnToFolderPath"
+    CString m_strRequiredSpace;  // exchanged with 1375
+    BOOL m_bExchangeData;
+    BOOL m_bCreatedFolder;       // the checks created the chosen folder
+
+    rf::ComPtr<IOXUEngine> m_pEngine;
+    rf::ComPtr<IOXUBurnJob> m_pBurnJob;
+    rf::ComPtr<IOXUBurningEngine> m_pBurningEngine;
+    rf::ComPtr<IOXUDiscAccess> m_pDiscAccess;
+
+    WCHAR m_szCaption[MAX_PATH];
+    CHAR m_chDrive;              // the recorder's or card reader's letter, 0 none
+    int m_nCopies;               // 0 until the copies edit is first left
+    BOOL m_bFolderOutput;
+    BOOL m_bDiscOutput;
+    WCHAR m_szTargetFolder[MAX_PATH];
+    BOOL m_bTwoPass;
+    BOOL m_bAbort;
+    BOOL m_bOverburn;
+    BOOL m_bHasRecorder;
+    std::unique_ptr<CProgress2PassDlg> m_pProgress2Pass;
+    std::unique_ptr<CProgress1PassDlg> m_pProgress1Pass;
+    CString m_strMessages[kMessageTextCount];
+};

@@ -1,0 +1,165 @@
+#include "tests/support/ServiceStandIn.h"
+
+#include "tests/support/SharedState.h"
+
+#include <cstdlib>
+
+namespace rf::test {
+
+namespace {
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+std::string Lower(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return text;
+}
+
+// The value of the first header of that name (compared without regard to case) in raw.
+std::string HeaderOf(const std::string& raw, const std::string& name) {
+    const std::string wanted = Lower(name) + ":";
+    size_t at = raw.find("\r\n");
+    while (at != std::string::npos) {
+        const size_t start = at + 2;
+        const size_t end = raw.find("\r\n", start);
+        if (end == std::string::npos || end == start) break;
+        const std::string line = raw.substr(start, end - start);
+        if (Lower(line.substr(0, wanted.size())) == wanted) {
+            std::string value = line.substr(wanted.size());
+            while (!value.empty() && value.front() == ' ') value.erase(value.begin());
+            return value;
+        }
+        at = end;
+    }
+    return {};
+}
+
+ServiceStandIn::Request Parse(const std::string& raw) {
+    ServiceStandIn::Request request;
+    request.raw = raw;
+    const std::string line = raw.substr(0, raw.find("\r\n"));
+    const size_t space = line.find(' ');
+    const size_t last = line.rfind(' ');
+    request.method = line.substr(0, space);
+    std::string target =
+        space == std::string::npos || last <= space ? std::string() : line.substr(space + 1, last - space - 1);
+    request.port = 80;
+    // Through a proxy the target is the whole address: keep what the service itself would see.
+    if (Lower(target.substr(0, 7)) == "http://") {
+        const size_t slash = target.find('/', 7);
+        const std::string authority = target.substr(7, slash == std::string::npos ? std::string::npos : slash - 7);
+        const size_t colon = authority.find(':');
+        if (colon != std::string::npos) request.port = std::atoi(authority.c_str() + colon + 1);
+        target = slash == std::string::npos ? "/" : target.substr(slash);
+    }
+    request.target = target;
+    std::string host = Lower(HeaderOf(raw, "Host"));
+    if (host.size() > 3 && host.compare(host.size() - 3, 3, ":80") == 0) host.resize(host.size() - 3);
+    request.host = host;
+    return request;
+}
+
+}  // namespace
+
+ServiceStandIn::ServiceStandIn() {
+    if (!m_server.Started()) return;
+    m_enable = Read(L"ProxyEnable");
+    m_proxy = Read(L"ProxyServer");
+    m_changed = true;
+    const DWORD enable = 1;
+    const std::wstring proxy = L"127.0.0.1:" + std::to_wstring(m_server.Port());
+    if (::RegSetKeyValueW(HKEY_CURRENT_USER, kInternetSettingsKey, L"ProxyEnable", REG_DWORD, &enable,
+                          sizeof(enable)) != ERROR_SUCCESS ||
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, kInternetSettingsKey, L"ProxyServer", REG_SZ, proxy.c_str(),
+                          static_cast<DWORD>((proxy.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS) {
+        m_error = "the proxy settings could not be written";
+        return;
+    }
+    m_started = true;
+}
+
+ServiceStandIn::~ServiceStandIn() {
+    if (!m_changed) return;
+    Restore(L"ProxyEnable", m_enable);
+    Restore(L"ProxyServer", m_proxy);
+}
+
+ServiceStandIn::Saved ServiceStandIn::Read(const wchar_t* name) {
+    Saved saved;
+    DWORD size = 0;
+    if (::RegGetValueW(HKEY_CURRENT_USER, kInternetSettingsKey, name, RRF_RT_ANY | RRF_NOEXPAND, &saved.type, nullptr,
+                       &size) != ERROR_SUCCESS)
+        return saved;
+    saved.data.resize(size);
+    if (::RegGetValueW(HKEY_CURRENT_USER, kInternetSettingsKey, name, RRF_RT_ANY | RRF_NOEXPAND, &saved.type,
+                       saved.data.empty() ? nullptr : saved.data.data(), &size) != ERROR_SUCCESS)
+        return Saved();
+    saved.data.resize(size);
+    saved.present = true;
+    return saved;
+}
+
+void ServiceStandIn::Restore(const wchar_t* name, const Saved& saved) {
+    if (!saved.present) {
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kInternetSettingsKey, name);
+        return;
+    }
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, kInternetSettingsKey, name, saved.type,
+                      saved.data.empty() ? nullptr : saved.data.data(), static_cast<DWORD>(saved.data.size()));
+}
+
+bool ServiceStandIn::SetAnswer(const std::wstring& host, const std::wstring& target, const Answer& answer) {
+    std::wstring headers = L"X-Reply-Status: " + std::to_wstring(answer.status) + L"\r\nX-Reply-Type: " +
+                           Wide(answer.type) + L"\r\n";
+    if (answer.cutAfter >= 0) headers += L"X-Reply-Cut: " + std::to_wstring(answer.cutAfter) + L"\r\n";
+    if (answer.delayMs > 0) headers += L"X-Reply-Delay: " + std::to_wstring(answer.delayMs) + L"\r\n";
+    DWORD status = 0;
+    return m_server.Control(L"PUT",
+                            L"/__service?host=" + HttpTestServer::Encode(host) +
+                                L"&target=" + HttpTestServer::Encode(target),
+                            headers, answer.body, &status) &&
+           status == 204;
+}
+
+bool ServiceStandIn::SetAnswer(const std::wstring& host, const std::wstring& target, const std::string& body,
+                               int status, const std::string& type) {
+    Answer answer;
+    answer.status = status;
+    answer.body = body;
+    answer.type = type;
+    return SetAnswer(host, target, answer);
+}
+
+bool ServiceStandIn::Reset() {
+    DWORD first = 0;
+    DWORD second = 0;
+    return m_server.Control(L"DELETE", L"/__service", L"", "", &first) && first == 204 &&
+           m_server.Control(L"DELETE", L"/__log", L"", "", &second) && second == 204;
+}
+
+std::vector<ServiceStandIn::Request> ServiceStandIn::Requests() const {
+    std::vector<Request> requests;
+    std::string log;
+    DWORD status = 0;
+    if (!m_server.Control(L"GET", L"/__log", L"", "", &status, &log) || status != 200) return requests;
+    size_t at = 0;
+    while (at < log.size()) {
+        const size_t newline = log.find('\n', at);
+        if (newline == std::string::npos) break;
+        const size_t length = static_cast<size_t>(std::strtoull(log.c_str() + at, nullptr, 10));
+        if (newline + 1 + length > log.size()) break;
+        requests.push_back(Parse(log.substr(newline + 1, length)));
+        at = newline + 1 + length;
+    }
+    return requests;
+}
+
+std::vector<ServiceStandIn::Request> ServiceStandIn::RequestsFor(const std::string& path) const {
+    std::vector<Request> found;
+    for (Request& request : Requests())
+        if (request.Path() == path) found.push_back(std::move(request));
+    return found;
+}
+
+}  // namespace rf::test

@@ -1,0 +1,82 @@
+// The stand-in of the services the module talks to over HTTP (the template service first): the
+// test server (HttpTestServer) acting as WinINet's preconfigured proxy. While the object lives,
+// HKCU\...\Internet Settings of the prefix has ProxyEnable 1 and ProxyServer "127.0.0.1:<port>",
+// so every WinINet session opened with the preconfigured settings sends its requests, for any
+// host, to the server, which answers each host's requests from what the test set (Cache-Control:
+// no-cache) and logs them as they came. Service hosts are names no resolver knows
+// ("templates.test"); requests stay plain HTTP on port 80. The settings it found are put back when
+// it goes. The proxy settings are the prefix's: every program using WinINet takes the CTest
+// resource lock "wininet" (tests/support/SharedState.h).
+#pragma once
+
+#include "tests/support/HttpTestServer.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace rf::test {
+
+class ServiceStandIn {
+public:
+    ServiceStandIn();
+    ~ServiceStandIn();
+    ServiceStandIn(const ServiceStandIn&) = delete;
+    ServiceStandIn& operator=(const ServiceStandIn&) = delete;
+
+    // False (with the reason in Error()) when the server or the proxy setting is missing.
+    bool Started() const { return m_started; }
+    const std::string& Error() const { return m_error.empty() ? m_server.Error() : m_error; }
+    const HttpTestServer& Server() const { return m_server; }
+
+    struct Answer {
+        int status = 200;
+        std::string body;
+        std::string type = "text/xml";
+        // Only this many bytes of the body are sent, under the whole body's Content-Length; then
+        // the connection is closed. Negative: the whole body.
+        long cutAfter = -1;
+        // The answer comes this many milliseconds late.
+        int delayMs = 0;
+    };
+    // From now on host answers requests for target ("/path": any query; "/path?query": exactly
+    // that) with answer. The host is compared without regard to case.
+    bool SetAnswer(const std::wstring& host, const std::wstring& target, const Answer& answer);
+    bool SetAnswer(const std::wstring& host, const std::wstring& target, const std::string& body,
+                   int status = 200, const std::string& type = "text/xml");
+    // Forgets every answer and the log.
+    bool Reset();
+
+    struct Request {
+        std::string method;
+        std::string host;     // from the Host header, lower case, without ":80"
+        int port = 0;         // of the address requested (80 when it names none)
+        std::string target;   // path and query, as the service sees them ("/servlet/queryPIP?...")
+        std::string raw;      // request line, headers and body as they came
+        std::string Path() const { return target.substr(0, target.find('?')); }
+        std::string Line() const { return method + " " + target; }
+    };
+    // Every request that reached a service, oldest first.
+    std::vector<Request> Requests() const;
+    // Those for one path ("/servlet/queryPIP").
+    std::vector<Request> RequestsFor(const std::string& path) const;
+
+private:
+    struct Saved {
+        bool present = false;
+        DWORD type = 0;
+        std::vector<BYTE> data;
+    };
+    static Saved Read(const wchar_t* name);
+    static void Restore(const wchar_t* name, const Saved& saved);
+
+    HttpTestServer m_server;
+    Saved m_enable;
+    Saved m_proxy;
+    bool m_changed = false;
+    bool m_started = false;
+    std::string m_error;
+};
+
+}  // namespace rf::test
