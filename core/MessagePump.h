@@ -17,11 +17,19 @@ void PumpMessage(UINT message);
 // once the queue is drained, TRUE when the pump stopped at a WM_QUIT.
 BOOL PumpWindowMessages(HWND window, UINT flags, LPCWSTR caller);
 
-// The bounded pumps of the long runs on the UI thread: as PumpMessages and PumpMessage, but they
-// end after kPumpMessageLimit messages or kPumpTimeLimitMs, whichever comes first, so a window
-// that posts itself a message each time it gets one (or a paint that never validates) cannot
-// keep the run inside the pump. TRUE when the pump ended with the queue drained.
-inline constexpr UINT kPumpMessageLimit = 1000;
-inline constexpr DWORD kPumpTimeLimitMs = 250;
-BOOL PumpMessagesBounded();
-BOOL PumpMessageBounded(UINT message);
+// How long PumpQueuedMessages looks for queued messages and paints at most.
+inline constexpr DWORD kQueuedPumpCapMs = 50;
+
+// The pump of long runs: dispatches the messages that were queued when it started (posted and
+// input messages, timers due, with message numbers first to last; 0, 0 for all), then, unless a
+// range is given, the paints that are due. A message posted while it dispatches waits for the
+// next pump, so a window that posts itself a message on every dispatch cannot keep it running;
+// collecting the queue and painting stop after capMs. Returns TRUE when it stopped at a WM_QUIT
+// (posted again after the messages before it were dispatched).
+BOOL PumpQueuedMessages(UINT first = 0, UINT last = 0, DWORD capMs = kQueuedPumpCapMs);
+
+// The paint pump of long runs: dispatches the paints that are due, as PumpMessage(WM_PAINT) does,
+// but stops after capMs (or kDuePaintLimit paints), so a window that never validates cannot keep
+// the caller here. Returns TRUE when it stopped at a WM_QUIT (posted again).
+inline constexpr UINT kDuePaintLimit = 1000;
+BOOL PumpDuePaints(DWORD capMs = kQueuedPumpCapMs);

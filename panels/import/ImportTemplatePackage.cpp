@@ -116,7 +116,7 @@ HRESULT CImportTitlePanel::ImportTemplatePackage(const std::vector<CString>& pac
     m_bDone = FALSE;
     m_nCallbackMode = 1;
     m_pProgress->UpdateWindow();
-    PumpMessagesBounded();
+    PumpQueuedMessages();
 
     // Anything dispatched may have ended the run (Cancel, or 4025 ending the dialog): every step
     // looks at the dialog again.
@@ -125,7 +125,7 @@ HRESULT CImportTitlePanel::ImportTemplatePackage(const std::vector<CString>& pac
         SetPackageTitle(0);
         m_pProgress->SetPos(0, FALSE);
     }
-    PumpMessagesBounded();
+    PumpQueuedMessages();
     g_packageInstallClock.Sleep(100);
 
     StopPackageTimer();
@@ -205,7 +205,7 @@ HRESULT CImportTitlePanel::ImportTemplatePackage(const std::vector<CString>& pac
             if (multi && m_pProgress) m_pProgress->EnableCancel(TRUE);
             g_packageInstallClock.Sleep(200);
             ShowPackageDone(multi);
-            PumpMessagesBounded();
+            PumpQueuedMessages();
         }
     }
 
@@ -214,7 +214,7 @@ HRESULT CImportTitlePanel::ImportTemplatePackage(const std::vector<CString>& pac
         m_pProgress->SetPos(100, FALSE);
     }
     SetPackageTitle(100);
-    PumpMessagesBounded();
+    PumpQueuedMessages();
     StopPackageTimer();
     m_bPackageDone = FALSE;
     m_pProgress.reset();

@@ -412,7 +412,7 @@ void CImportTitlePanel::OnModuleShown() {
             UpdateAfterImport(m_nMenuMode, 0);
             m_nMenuMode = 0;
             m_bFirstShowPending = FALSE;
-            PumpMessageBounded(WM_PAINT);
+            PumpDuePaints();
         } else {
             // The host may have loaded another project meanwhile.
             rf::ComPtr<IOXUMenuAuthoring> menus;
@@ -446,7 +446,7 @@ void CImportTitlePanel::OnModuleShown() {
                 m_pCinebay->ReloadProjectSetting();
                 UpdateAfterImport(m_nMenuMode, 1);
                 m_nMenuMode = 0;
-                PumpMessageBounded(WM_PAINT);
+                PumpDuePaints();
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "panels/main/DiscSettingPanel.h"
 #include "panels/main/MenuTreeModel.h"
 #include "panels/main/PanelManager.h"
+#include "panels/menu/MenuPanel.h"
 
 #include "core/LangStringTable.h"
 #include "core/ModuleMessages.h"
@@ -206,15 +207,15 @@ std::unique_ptr<CWnd> CAuthorPanel::MakePage(int page, const CString& layoutPath
                                                                 m_strResourceHeader, this, kPages[page].id, &rect,
                                                                 m_pCinebay);
         discSettings->InitFromProject();
-        // Then SyncDiscRecord with aspect alignment on, once the page keeps the record in step.
+        discSettings->SyncDiscRecord(TRUE);
         return discSettings;
     }
     case kImportPage:
         return std::make_unique<CImportTitlePanel>(GetParentLayout(), layoutPath, m_strSkinFolder, m_strResourceHeader,
                                                    this, kPages[page].id, &rect, m_pCinebay);
     case kMenuPage:
-        // CMenuPanel.
-        break;
+        return std::make_unique<CMenuPanel>(GetParentLayout(), layoutPath, m_strSkinFolder, m_strResourceHeader, this,
+                                            kPages[page].id, &rect, m_pCinebay);
     default:
         break;
     }
@@ -231,6 +232,8 @@ void CAuthorPanel::ShowCurrentPage(BOOL bShow) {
         // menu-structure tree (their ShowMenuStructure(0)).
         if (!bShow)
             if (auto* import = DYNAMIC_DOWNCAST(CImportTitlePanel, page)) import->ShowMenuStructure(FALSE);
+        if (!bShow && m_nCurrentPage == kMenuPage)
+            if (auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, page)) menuPage->ShowMenuStructure(FALSE);
     }
     UnlockPage(m_nCurrentPage);
 }
@@ -366,13 +369,22 @@ void CAuthorPanel::RefreshMenuTree(CWnd* page) {
         if (CMenuTreeView* view = ShownImportTree(page)) view->SetModel(m_pTreeModel.get());
         return;
     }
-    (void)page;
+    if (page && page == GetPage(kMenuPage)) HandModelToMenuPage();
+}
+
+// The menu page's tree, when it has a window and is visible, draws the model.
+void CAuthorPanel::HandModelToMenuPage() {
+    auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, GetPage(kMenuPage));
+    if (!menuPage || !m_pTreeModel) return;
+    CMenuTreeView& tree = menuPage->GetMenuTreeView();
+    if (tree.GetSafeHwnd() && tree.IsWindowVisible()) tree.SetModel(m_pTreeModel.get());
 }
 
 void CAuthorPanel::HandModelToViews() {
     // CMenuTreeView::SetModel on the import page's view, then on the menu page's, each when that
     // page exists and its view has a window and is visible.
     if (CMenuTreeView* view = ShownImportTree(m_pImportTitlePage.get())) view->SetModel(m_pTreeModel.get());
+    HandModelToMenuPage();
 }
 
 int CAuthorPanel::FindMenuTreeRow(int menu, int index) {
@@ -417,9 +429,16 @@ LRESULT CAuthorPanel::OnMenuTreeSelectPosition(WPARAM wParam, LPARAM lParam) {
         // For the menu page's view, then the import page's, each when the page exists and its
         // view has a window and is visible: CMenuTreeView::SetSelection(row), then the model
         // (just rebuilt) with CMenuTreeView::SetModel.
+        if (auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, GetPage(kMenuPage))) {
+            CMenuTreeView& tree = menuPage->GetMenuTreeView();
+            if (tree.GetSafeHwnd() && tree.IsWindowVisible()) {
+                tree.SetSelection(row);
+                HandModelToMenuPage();
+            }
+        }
         if (CMenuTreeView* view = ShownImportTree(m_pImportTitlePage.get())) {
             view->SetSelection(row);
-            RefreshMenuTree(m_pImportTitlePage.get());
+            view->SetModel(m_pTreeModel.get());
         }
     }
     return row;

@@ -82,8 +82,9 @@ const QuitCase kQuitCases[] = {
     {"PumpWindowMessages(PM_REMOVE)", [] { PumpWindowMessages(nullptr, PM_REMOVE, L"test"); }},
     {"PumpWindowMessages(paint and sent only)",
      [] { PumpWindowMessages(nullptr, PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE, L"test"); }},
-    {"PumpMessagesBounded", [] { PumpMessagesBounded(); }},
-    {"PumpMessageBounded(WM_PAINT)", [] { PumpMessageBounded(WM_PAINT); }},
+    {"PumpQueuedMessages()", [] { PumpQueuedMessages(); }},
+    {"PumpQueuedMessages(one number)", [] { PumpQueuedMessages(kCountedMessage, kCountedMessage); }},
+    {"PumpDuePaints", [] { PumpDuePaints(); }},
 };
 
 TEST_F(PumpTest, EveryPumpLeavesWmQuitWithItsCodeInTheQueue) {
@@ -97,62 +98,103 @@ TEST_F(PumpTest, EveryPumpLeavesWmQuitWithItsCodeInTheQueue) {
     }
 }
 
+TEST_F(PumpTest, TheQueuedPumpDispatchesWhatWasQueuedAndPaints) {
+    Queue(false);
+    ::PostMessageW(m_window.hwnd(), kCountedMessage, 0, 0);
+    EXPECT_FALSE(PumpQueuedMessages());
+    EXPECT_EQ(2, Counted());
+    EXPECT_EQ(1, Paints());
+    // One number only: the paint waits.
+    Queue(false);
+    PumpQueuedMessages(kCountedMessage, kCountedMessage);
+    EXPECT_EQ(3, Counted());
+    EXPECT_EQ(1, Paints());
+}
+
+// A window that posts itself a message again on every one it receives, and never validates
+// its paints: a pump "until the queue is empty" would never return.
+class Reposter {
+public:
+    Reposter() {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"RfPumpReposter";
+        ::RegisterClassW(&wc);
+        m_hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+        ::SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~Reposter() {
+        ::DestroyWindow(m_hwnd);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, kCountedMessage, kCountedMessage, PM_REMOVE)) {
+        }
+    }
+    HWND hwnd() const { return m_hwnd; }
+    int received = 0;
+    int paints = 0;
+    bool validate = true;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<Reposter*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && msg == kCountedMessage) {
+            ++self->received;
+            ::PostMessageW(hwnd, kCountedMessage, 0, 0);
+            return 0;
+        }
+        if (self && msg == WM_PAINT) {
+            ++self->paints;
+            if (self->validate) ::ValidateRect(hwnd, nullptr);
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    HWND m_hwnd = nullptr;
+};
+
+TEST_F(PumpTest, TheQueuedPumpEndsThoughAWindowKeepsPostingOrNeverPaints) {
+    Reposter window;
+    for (int i = 0; i < 3; ++i) ::PostMessageW(window.hwnd(), kCountedMessage, 0, 0);
+    PumpQueuedMessages();
+    EXPECT_EQ(3, window.received) << "the three queued, not the ones they posted";
+    PumpQueuedMessages();
+    EXPECT_EQ(6, window.received);
+
+    window.validate = false;
+    ::InvalidateRect(window.hwnd(), nullptr, FALSE);
+    const DWORD start = ::GetTickCount();
+    PumpQueuedMessages(0, 0, 50);
+    EXPECT_LT(::GetTickCount() - start, 2000u) << "the paints stop at the cap";
+    EXPECT_GT(window.paints, 1);
+    window.validate = true;
+    PumpQueuedMessages();
+}
+
+// The paint pump: only paints, and an end though a window never validates.
+TEST_F(PumpTest, TheDuePaintPumpPaintsOnlyAndEndsAtItsCap) {
+    Queue(false);
+    EXPECT_FALSE(PumpDuePaints());
+    EXPECT_EQ(1, Paints());
+    EXPECT_EQ(0, Counted());
+    EXPECT_TRUE(TakePosted());
+
+    Reposter window;
+    window.validate = false;
+    ::InvalidateRect(window.hwnd(), nullptr, FALSE);
+    const DWORD start = ::GetTickCount();
+    EXPECT_FALSE(PumpDuePaints(50));
+    EXPECT_LT(::GetTickCount() - start, 2000u) << "the paints stop at the cap";
+    EXPECT_GT(window.paints, 1);
+    window.validate = true;
+    PumpDuePaints();
+}
+
 TEST_F(PumpTest, WindowPumpReportsTheQuitStop) {
     ::PostQuitMessage(7);
     EXPECT_TRUE(PumpWindowMessages(nullptr, PM_REMOVE, L"test"));
     EXPECT_TRUE(TakeQuit());
-}
-
-// The bounded pumps: a drained queue as the unbounded ones, and an end where they would never end.
-TEST_F(PumpTest, BoundedPumpsDrainWhatWaitsAndTellSo) {
-    Queue(false);
-    EXPECT_TRUE(PumpMessagesBounded());
-    EXPECT_EQ(1, Counted());
-    EXPECT_EQ(1, Paints());
-    Queue(false);
-    EXPECT_TRUE(PumpMessageBounded(WM_PAINT));
-    EXPECT_EQ(2, Paints());
-    EXPECT_TRUE(TakePosted()) << "the paint pump left the posted message alone";
-}
-
-// A window that posts itself another message for each one it gets, and never validates a paint.
-LRESULT CALLBACK Restless(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == kCountedMessage) {
-        ::PostMessageW(hwnd, kCountedMessage, wParam + 1, 0);
-        return 0;
-    }
-    if (msg == WM_PAINT) return 0;
-    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-TEST_F(PumpTest, BoundedPumpsEndWhereTheQueueNeverEmpties) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = Restless;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"RestlessPumpWindow";
-    ::RegisterClassW(&wc);
-    HWND restless = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
-                                      nullptr, nullptr, wc.hInstance, nullptr);
-    ASSERT_TRUE(restless);
-    struct Case {
-        const char* what;
-        BOOL (*pump)();
-    } cases[] = {
-        {"every message", [] { return PumpMessagesBounded(); }},
-        {"paints only", [] { return PumpMessageBounded(WM_PAINT); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::PostMessageW(restless, kCountedMessage, 0, 0);
-        ::InvalidateRect(restless, nullptr, FALSE);
-        const ULONGLONG start = ::GetTickCount64();
-        EXPECT_FALSE(c.pump());
-        EXPECT_LT(::GetTickCount64() - start, 5000u) << "the pump ends within its bounds";
-    }
-    ::DestroyWindow(restless);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, kCountedMessage, kCountedMessage, PM_REMOVE)) {
-    }
 }
 
 }  // namespace

@@ -293,7 +293,9 @@ TEST_F(Startup, ImportFileRoutesToTheImportAndMenuPages) {
     ASSERT_TRUE(rf::test::WriteBytes(clip, "clip", 4));
     const LRESULT refused = static_cast<LRESULT>(E_UNEXPECTED);
     struct Row { const char* what; LRESULT importAnswer, menuAnswer; const wchar_t* path; HRESULT want; bool menuAsked, followUps; };
-    // The fakes stand in for the pages: the import page Create made gives up its name.
+    // The pages Create built give way to the stand-ins, and come back afterwards.
+    const HWND importPage = g_pPanelManager->GetPanelWnd(kImportPanelName);
+    const HWND menuPage = g_pPanelManager->GetPanelWnd(kMenuPanelName);
     g_pPanelManager->UnregisterPanel(kImportPanelName);
     g_pPanelManager->UnregisterPanel(kMenuPanelName);
     const Row rows[] = {
@@ -316,6 +318,8 @@ TEST_F(Startup, ImportFileRoutesToTheImportAndMenuPages) {
         g_pPanelManager->UnregisterPanel(kImportPanelName);
         g_pPanelManager->UnregisterPanel(kMenuPanelName);
     }
+    if (importPage) g_pPanelManager->RegisterPanel(kImportPanelName, importPage, nullptr);
+    if (menuPage) g_pPanelManager->RegisterPanel(kMenuPanelName, menuPage, nullptr);
 }
 
 TEST_F(Startup, SetTvSystemTellsTheBurnPage) {

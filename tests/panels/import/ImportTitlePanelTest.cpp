@@ -92,7 +92,10 @@ TEST_F(ImportPageTest, ARequestWaitsForTheLockAndASetChaptersIsDropped) {
     Send(WM_TITLE_SETCHAPTER, 2, 0);
     EXPECT_EQ(0, page->rebuilds);
     EXPECT_EQ(1u, page->GetDeferredCount()) << "two rebuilds wait as one; set chapters does not wait";
-    EXPECT_TRUE(PumpMessagesBounded()) << "nothing comes back through the queue while the lock is held";
+    PumpQueuedMessages();
+    MSG waiting;
+    EXPECT_FALSE(::PeekMessageW(&waiting, page->GetSafeHwnd(), kMsgRebuildTitleList, kMsgRebuildTitleList, PM_NOREMOVE))
+        << "nothing comes back through the queue while the lock is held";
     ASSERT_TRUE(PumpUntil([&] { return retries >= 2; }));
     EXPECT_EQ(0, page->rebuilds) << "still held";
 
@@ -102,7 +105,7 @@ TEST_F(ImportPageTest, ARequestWaitsForTheLockAndASetChaptersIsDropped) {
     EXPECT_NE(kPanelLocked, ImportPageState()) << "and gives it back";
     const int seen = retries;
     ASSERT_TRUE(PumpUntil([&] { return page->GetDeferredCount() == 0; }));
-    PumpMessagesBounded();
+    PumpQueuedMessages();
     EXPECT_EQ(1, page->rebuilds);
     EXPECT_EQ(0, page->setChapters);
     EXPECT_EQ(seen, retries) << "the retry timer stops once nothing waits";
