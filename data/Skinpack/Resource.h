@@ -182,3 +182,8 @@
 #define IDC_MENUMUSIC_CHECK_FADEIN                  1332
 #define IDC_MENUMUSIC_CHECK_FADEOUT                 1335
 #define IDC_MENUMUSIC_CHECK_AUTOREPEAT              1337
+
+// importtitle_panel.xml: the import page's buttons (the title list is the page's own window); its
+// menu-structure button is IDC_BUT_MENU_STRUCTURE above, as the menu page's.
+#define IDC_BUTTON_IMPORT_VIDEOS            11724
+#define IDC_BUTTON_IMPORT_PROJECTS          11725

@@ -12,6 +12,7 @@
 #include "core/IReelforge.h"
 #include "host/community/HostServicesStandIn.h"
 #include "host/engine/SimEngine.h"
+#include "host/fxsieve/QsmPackage.h"
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
 
@@ -24,7 +25,8 @@
 
 namespace {
 
-const wchar_t kWindowClass[] = L"ReelforgeDemoHost";
+// The package installer finds this window by its class (rf::fxsieve::kHostWindowClass).
+const wchar_t* const kWindowClass = rf::fxsieve::kHostWindowClass;
 const UINT_PTR kScreenshotTimer = 1;
 const UINT_PTR kPressTimer = 2;
 const UINT kSettleMs = 1500;  // let the page paint before the screenshot
@@ -153,6 +155,29 @@ void RegisterMediaComponents() {
         }
 }
 
+// As the host's installer leaves it: the template-package installer, bin\Fxsieve.exe, named under
+// the Quillshare key. It unpacks into bin\Templates, the simulated engine's library, and hands the
+// template back to this window (WM_COPYDATA), which imports it.
+void RegisterPackageInstaller() {
+    const std::wstring installer = ExeFolder() + L"\\Fxsieve.exe";
+    if (!WriteValue(HKEY_LOCAL_MACHINE, L"Software\\Veltrane\\Framewright\\9.0\\Quillshare", L"Fxsieve", REG_SZ,
+                    installer.c_str(), static_cast<DWORD>((installer.size() + 1) * sizeof(wchar_t))))
+        wprintf(L"demo: cannot name the package installer\n");
+}
+
+// The installer's report: the installed template's description, imported as the editor does.
+LRESULT OnPackageInstalled(const COPYDATASTRUCT* data) {
+    if (!data || data->dwData != rf::fxsieve::kImportedCode || !data->lpData || data->cbData < sizeof(wchar_t) ||
+        data->cbData > MAX_PATH * sizeof(wchar_t) || data->cbData % sizeof(wchar_t) != 0)
+        return FALSE;
+    const std::wstring path(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t) - 1);
+    if (path.find(L'\0') != std::wstring::npos || !g_demo.module || !g_demo.created) return FALSE;
+    const HRESULT hr = g_demo.module->ImportFile(path.c_str());
+    wprintf(L"demo: imported %ls = 0x%08lX\n", path.c_str(), static_cast<unsigned long>(hr));
+    fflush(stdout);
+    return TRUE;
+}
+
 int GetEncoderClsid(const wchar_t* mime, CLSID* clsid) {
     UINT count = 0, size = 0;
     Gdiplus::GetImageEncodersSize(&count, &size);
@@ -238,6 +263,8 @@ void ShutDownModule() {
 
 LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_COPYDATA:
+        return OnPackageInstalled(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_SIZE:
         if (g_demo.module && g_demo.created) g_demo.module->Resize(LOWORD(lParam), HIWORD(lParam));
         return 0;
@@ -305,6 +332,7 @@ int wmain(int argc, wchar_t** argv) {
     ImportProfiles(data);
     RegisterMusicLibrary();
     RegisterMediaComponents();
+    RegisterPackageInstaller();
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring interOp = std::wstring(temp) + L"ReelforgeDemo_InterOp.ini";

@@ -105,6 +105,10 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_STATIC_FADE_OUT", L"IDS_STATIC_AUTO_REPEAT", L"IDS_STATIC_BEGIN", L"IDS_STATIC_END",
         L"IDS_STATIC_DURATION", L"IDS_STATIC_AUDIO_DURATION", L"IDS_AUT_AUDIOEXT", L"IDS_BGM",
         L"IDS_MSG_CAPTION_ERROR",
+        // The import page and the installation of template packages.
+        L"IDS_ADDVIDEOS", L"IDS_TOOLTIP_BTN_IMPORT_VIDEOS", L"IDS_TOOLTIP_BTN_IMPORT_PROJECTS",
+        L"IDS_CHECK_ZEPHRADATA_CAPTION", L"IDS_INSTALL_QSMMENU_CAPTION", L"IDS_EXTRACTING_QSMMENU_CAPTION",
+        L"IDS_STATIC_TITLE_IMPORT_SUB",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));

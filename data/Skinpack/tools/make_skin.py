@@ -1593,6 +1593,47 @@ def _music_import_glyph(draw, s):
 # (FullScreenPreview\Btn_Volume.png).
 def music_import_button():
     return strip(_playbar_frames(30, 30, 5, _music_import_glyph))
+# The import page. ImportTitle\button_bar.png: the strip behind its buttons (55 pixels high,
+# stretched across), its last row a separator over the title list.
+def import_button_bar():
+    img = gradient(64, 55, BK_TOP, BK_VIEW)
+    px = img.load()
+    for x in range(64):
+        px[x, 54] = rgba(SEPARATOR)
+    return img
+
+
+def _film_plus_glyph(draw, s):
+    # A film frame with sprocket holes, a plus at its lower right.
+    draw.rounded_rectangle((9 * s, 12 * s, 31 * s, 32 * s), 2 * s, fill=255)
+    for y in (14, 19, 24, 29):
+        for x in (10.5, 27.5):
+            draw.rectangle((x * s, y * s, (x + 2) * s, (y + 1.6) * s), fill=0)
+    draw.rectangle((14.5 * s, 14 * s, 25.5 * s, 30 * s), fill=0)
+    draw.rectangle((16 * s, 15.5 * s, 24 * s, 28.5 * s), fill=255)
+    _plus_badge(draw, s, 33, 32)
+
+
+def _project_plus_glyph(draw, s):
+    # A folder, a plus at its lower right.
+    draw.polygon([(8 * s, 13 * s), (17 * s, 13 * s), (19.5 * s, 16 * s), (32 * s, 16 * s), (32 * s, 32 * s),
+                  (8 * s, 32 * s)], fill=255)
+    draw.rectangle((10 * s, 19 * s, 30 * s, 30 * s), fill=0)
+    draw.rectangle((11.5 * s, 20.5 * s, 28.5 * s, 28.5 * s), fill=255)
+    _plus_badge(draw, s, 33, 32)
+
+
+def _plus_badge(draw, s, cx, cy):
+    draw.ellipse(((cx - 6.5) * s, (cy - 6.5) * s, (cx + 6.5) * s, (cy + 6.5) * s), fill=0)
+    draw.ellipse(((cx - 5.5) * s, (cy - 5.5) * s, (cx + 5.5) * s, (cy + 5.5) * s), fill=255)
+    draw.rectangle(((cx - 3.2) * s, (cy - 0.8) * s, (cx + 3.2) * s, (cy + 0.8) * s), fill=0)
+    draw.rectangle(((cx - 0.8) * s, (cy - 3.2) * s, (cx + 0.8) * s, (cy + 3.2) * s), fill=0)
+
+
+# ImportTitle\btn_import_videos.png, ImportTitle\btn_import_projects.png: the import buttons,
+# four 46 x 46 frames each, glyph only (their tooltips name them).
+def import_button(draw_fn):
+    return icon_button(draw_fn, 46, 46)
 
 
 IMAGES = {
@@ -1736,6 +1777,10 @@ IMAGES = {
     "MenuMusic/btn_import.png": music_import_button,
     "MenuMusic/btn_play.png": lambda: playbar_button(_PLAY),
     "MenuMusic/btn_pause.png": lambda: playbar_button(_PAUSE),
+    # The import page's buttons.
+    "ImportTitle/button_bar.png": import_button_bar,
+    "ImportTitle/btn_import_videos.png": lambda: import_button(_film_plus_glyph),
+    "ImportTitle/btn_import_projects.png": lambda: import_button(_project_plus_glyph),
 }
 
 
