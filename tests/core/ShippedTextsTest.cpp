@@ -2,7 +2,10 @@
 #include "core/LangStringTable.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <map>
+#include <regex>
 #include <string>
 
 namespace {
@@ -119,6 +122,39 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(key)));
         EXPECT_NE(std::wstring(key), table.GetErrorString(key)) << "no error text";
     }
+}
+
+// Pages add their texts to the same files side by side: an id given twice keeps only one of its
+// texts, and which one depends on the reader, so every id stands once in the whole language.
+TEST(ShippedTexts, NoIdStandsTwice) {
+    const std::wstring folder = LanguageFolder();  // the ENU folder, with its separator
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((folder + L"*.xml").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    std::map<std::string, std::wstring> firstFile;
+    int files = 0;
+    do {
+        std::string text;
+        HANDLE file = ::CreateFileW((folder + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file) << ::testing::PrintToString(std::wstring(found.cFileName));
+        char block[65536];
+        DWORD got = 0;
+        while (::ReadFile(file, block, sizeof(block), &got, nullptr) && got > 0) text.append(block, got);
+        ::CloseHandle(file);
+        ++files;
+        // Each text is an element "<ID>" opened at the start of a line, its id in capitals.
+        const std::regex opening(R"((^|\n)[ \t]*<([A-Z][A-Za-z0-9_]*)>)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), opening); it != std::sregex_iterator(); ++it) {
+            const std::string id = (*it)[2];
+            auto [place, fresh] = firstFile.emplace(id, found.cFileName);
+            EXPECT_TRUE(fresh) << id << " stands again in " << ::testing::PrintToString(std::wstring(found.cFileName))
+                               << " (first in " << ::testing::PrintToString(place->second) << ")";
+        }
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    EXPECT_GE(files, 2);
+    EXPECT_GT(firstFile.size(), 100u);
 }
 
 }  // namespace
