@@ -11,10 +11,13 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModuleKey.h"
 #include "tests/support/Scratch.h"
+#include "tests/support/Skinpack.h"
 #include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <shlwapi.h>
 
 #include <memory>
 #include <string>
@@ -312,6 +315,36 @@ TEST_F(MenuPreviewDlgTest, MovingPreviewsPlayAndKeepPlayingOnTheComponentsEvent)
     EXPECT_EQ((std::vector<std::wstring>{L"root.Close", L"root.SetVideoVisible(0)", L"root.SetVideoWindow(null)",
                                          L"titles.Close", L"titles.SetVideoVisible(0)", L"titles.SetVideoWindow(null)"}),
               log);
+}
+
+// Not in the suite: the dialog with two still pages, the root page framed, written as
+// menupreview.png into RF_SCREENSHOT_DIR or %TEMP%.
+TEST_F(MenuPreviewDlgTest, DISABLED_SaveScreenshotOfTheDialog) {
+    CMenuPreviewDlg dialog(Parent());
+    WindowDC screen(nullptr);
+    UniqueBitmap root = Picture(720, 480, RGB(0x2E, 0x6B, 0x9E));
+    UniqueBitmap titles = Picture(720, 480, RGB(0x7A, 0x4E, 0x2C));
+    dialog.SetPageThumbnail(CMenuPreviewDlg::PREVIEW_PAGE_ROOT, root.get());
+    dialog.SetPageThumbnail(CMenuPreviewDlg::PREVIEW_PAGE_TITLES, titles.get());
+    dialog.SetCurrentPage(CMenuPreviewDlg::PREVIEW_PAGE_ROOT);
+    dialog.EnableButton(CMenuPreviewDlg::PREVIEW_BUTTON_MODIFY, FALSE);
+    std::vector<DWORD> pixels;
+    m_answer.EndWith(IDCANCEL, [&](HWND window) {
+        ::UpdateWindow(window);
+        HDC dc = ::GetDC(window);
+        for (int y = 0; y < CMenuPreviewDlg::kHeight; ++y)
+            for (int x = 0; x < CMenuPreviewDlg::kWidth; ++x) {
+                const COLORREF c = ::GetPixel(dc, x, y);
+                pixels.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+            }
+        ::ReleaseDC(window, dc);
+    });
+    dialog.DoModal();
+    wchar_t path[MAX_PATH];
+    if (!::GetEnvironmentVariableW(L"RF_SCREENSHOT_DIR", path, MAX_PATH)) ::GetTempPathW(MAX_PATH, path);
+    ::PathAppendW(path, L"menupreview.png");
+    ASSERT_TRUE(WritePng(path, CMenuPreviewDlg::kWidth, CMenuPreviewDlg::kHeight, pixels));
+    printf("screenshot: %ls\n", path);
 }
 
 }  // namespace
