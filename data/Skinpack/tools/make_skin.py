@@ -1784,6 +1784,37 @@ IMAGES = {
 }
 
 
+# The template lists and the preview dialog. MenuPanel\menuless.png: the menuless tile's picture,
+# 80 x 60: an empty dark page with a crossed-out menu bar. MenuPreview\select mwnu_16v9_bg.png:
+# the preview dialog's background, 452 x 297: the page wells at the 16:9 places, a caption band and
+# a button band on the dialog face.
+def menuless_thumbnail():
+    s = SCALE
+    w, h = 80, 60
+    big = gradient(w * s, h * s, FACE_HOT, FACE_LOW)
+    draw = ImageDraw.Draw(big)
+    draw.rounded_rectangle((14 * s, 20 * s, 66 * s - 1, 32 * s - 1), 2 * s, fill=rgba(GLYPH))
+    draw.line((12 * s, 44 * s, 68 * s, 10 * s), fill=rgba(ACCENT_HOT), width=3 * s)
+    return reduce(big)
+
+
+def menu_preview_background():
+    w, h = 452, 297
+    img = gradient(w, h, (0x3A, 0x35, 0x32), (0x2A, 0x26, 0x24))
+    draw = ImageDraw.Draw(img)
+    for x in (27, 231):
+        draw.rectangle((x - 3, 13, x + 192 + 2, 162), fill=rgba((0x20, 0x1D, 0x1B)))
+    draw.line((16, 240, w - 17, 240), fill=rgba((0x55, 0x50, 0x4C)))
+    draw.rectangle((0, 0, w - 1, h - 1), outline=rgba((0x55, 0x50, 0x4C)))
+    return img
+
+
+IMAGES.update({
+    "MenuPanel/menuless.png": menuless_thumbnail,
+    "MenuPreview/select mwnu_16v9_bg.png": menu_preview_background,
+})
+
+
 def write(folder):
     for rel, make in IMAGES.items():
         path = os.path.join(folder, *rel.split("/"))
