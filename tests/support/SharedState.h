@@ -21,9 +21,10 @@
 //   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, the demo host
 //     Inc.\QuickTime" and its Wow6432Node twin
 //   WinINet's preconfigured proxy (kInternetSettingsKey:      wininet     afx_web, community,
-//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 the template-service
-//     points at its server, and the template service's cache              fuzz targets
-//     ("Veltrane\Quillshare Download" in the application data)
+//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 upload, the template-
+//     points at its server (WinInetProxy.h sets them), and the            service and upload-
+//     template service's cache ("Veltrane\Quillshare Download"            reply fuzz targets
+//     in the application data)
 //   the drive letters of the run's Wine prefix (its           dosdevices  burnchecks
 //     dosdevices folder; ScratchDrive)
 //
