@@ -193,7 +193,7 @@ private:
     int Say(LPCWSTR text, UINT type);
 
     // The steps of OnBurn (BurnDlgRun.cpp).
-    void StoreChoices(LONG discType, BOOL memoryCard);
+    void StoreChoices(BOOL memoryCard);
     void PrepareEngine(LONG discType);
     BOOL ChooseTwoPass(LONG discType, BOOL memoryCard);
     void ShowProgressDialog();

@@ -96,7 +96,7 @@ void CBurnDlg::OnBurn() {
     }
 
     SaveTargetOptions();
-    StoreChoices(discType, memoryCard);
+    StoreChoices(memoryCard);
     PrepareEngine(discType);
 
     if (!(memoryCard ? CheckMemoryCardTarget() : CheckTargetFolder())) return;
@@ -151,7 +151,7 @@ void CBurnDlg::OnBurn() {
     EnterBurnAgainState();
 }
 
-void CBurnDlg::StoreChoices(LONG /*discType*/, BOOL memoryCard) {
+void CBurnDlg::StoreChoices(BOOL memoryCard) {
     if (m_bFolderOutput && !memoryCard) {
         if (m_strFolder.IsEmpty()) {
             SetDefaultFolder();
