@@ -103,6 +103,8 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         // The template lists and the template preview.
         L"IDS_INDEXED_TEMPLATE_FORMAT", L"IDS_STATIC_ROOT_MENU", L"IDS_STATIC_TITLES_CHAPTERS",
         L"IDS_TOOLTIP_APPLY_MENU_TO_ALL", L"IDS_TOOLTIP_MODIFY_MENU", L"IDS_TOOLTIP_APPLY_MENU", L"IDS_TOOLTIP_CANCEL",
+        // The burn run.
+        L"IDS_BURN_SUCCESS", L"IDS_BURN_ABORT", L"IDS_BUTTON_BURN_AGAIN", L"IDS_CLOSE",
         // The composer room's information tips.
         L"IDS_PLOOMCOMPOSERLIB_NAME", L"IDS_PLOOMCOMPOSERLIB_STYLE", L"IDS_PLOOMCOMPOSERLIB_TITLE",
         // The menu background-music dialog.
