@@ -78,3 +78,11 @@
 // heading's string has no entry: the column is headed by nothing.
 #define IDB_COMPOSER_REPORT_ICON        15
 #define IDS_COMPOSER_COLUMN_HEADING     3909
+
+// The automatic-music dialog (res/ploommusic.rc); its controls come from "ploom_music_dlg.xml".
+// The captions of a variation's properties.
+#define IDD_PLOOM_MUSIC                       4231
+#define IDS_PLOOMMUSIC_PROPERTY_STYLE         3922
+#define IDS_PLOOMMUSIC_PROPERTY_TITLE         3923
+#define IDS_PLOOMMUSIC_PROPERTY_LIBRARY       3924
+#define IDS_PLOOMMUSIC_PROPERTY_INFORMATION   3925

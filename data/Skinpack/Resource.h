@@ -141,3 +141,18 @@
 #define IDC_QVVSSETTINGDLGSTATIC_IMAGE      11733
 #define IDS_SS_FORMATSELECT                 11784
 #define IDC_COMBOBOX_ASPECTRATIO            11957
+
+// ploom_music_dlg.xml: the automatic-music dialog (the room's bar shares ROOMSCROLLBAR's number).
+#define IDC_PLOOMMUSIC_BTN_APPLY_ALL            4059
+#define IDC_PLOOMMUSIC_BTN_APPLY                4056
+#define IDC_PLOOMMUSIC_BTN_CANCEL               4230
+#define IDC_PLOOMMUSIC_BTN_PLAY                 4228
+#define IDC_PLOOMMUSIC_BTN_STOP                 4711
+#define IDC_PLOOMMUSIC_BTN_PURCHASE             3970
+#define IDC_PLOOMMUSIC_BTN_LIBRARY              3953
+#define IDC_PLOOMMUSIC_BTN_PROPERTIES           2699
+#define IDC_PLOOMMUSIC_STATIC_STEP_STYLE        3940
+#define IDC_PLOOMMUSIC_STATIC_STEP_SONG         3941
+#define IDC_PLOOMMUSIC_STATIC_STEP_VARIATION    3945
+#define IDC_PLOOMMUSIC_COMBO_STYLE              3903
+#define IDC_PLOOMMUSIC_SCROLLBAR_ROOM           5240
