@@ -155,6 +155,7 @@ CBurnDlg::CBurnDlg(CWnd* pParent, CSkinplan* pParentLayout, LPCWSTR lpszSkinFold
       m_pFolderEdit(NULL),
       m_bExchangeData(FALSE),
       m_bCreatedFolder(FALSE),
+      m_bOwnsTarget(FALSE),
       m_szCaption(),
       m_chDrive(0),
       m_nCopies(0),

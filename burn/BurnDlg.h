@@ -8,8 +8,9 @@
 // remembered device strings only when a device is chosen. Run modally on the opener's stack, UI
 // thread.
 //
-// The Burn command (the target checks and the engine's burn run) is not here yet: the Burn button
-// is enabled and disabled as the outputs allow, and a click on it does nothing.
+// The checks the Burn command runs before the engine's burn job (BurnDlgChecks.cpp) are here; the
+// Burn command itself and the run are not yet: the Burn button is enabled and disabled as the
+// outputs allow, and a click on it does nothing.
 #pragma once
 
 #include "skin/GBaseDlg.h"
@@ -82,6 +83,43 @@ public:
     CHAR GetDriveLetter() const { return m_chDrive; }
     const CString& GetMessageText(MessageText text) const { return m_strMessages[text]; }
 
+    // The checks of the Burn command. Each shows its own message (caption "IDS_PRODUCT_NAME")
+    // and returns FALSE to stop the command; TRUE lets the run go on.
+    //
+    // Outside memory-card mode: the project's sizes, the disc (PrepareDisc) when burning to
+    // disc, the work folder's drive for a disc-only burn, the output folder and the capacity. It
+    // starts a run: the overburn, created-folder and ownership flags and the job's two-pass
+    // flag are cleared first.
+    BOOL CheckTargetFolder();
+    // In memory-card mode instead: the card's PRIVATE folder and its AVCHD entry, then the job
+    // record (disc 0, folder 1, flag 16, the PRIVATE folder as the path).
+    BOOL CheckMemoryCardTarget();
+    // Gets the disc in the selected recorder ready and checks it: lock, ready wait, attach, the
+    // disc facts, the disc type, another disc, erasing, then the free space. nextDisc: the burn
+    // job asks for the disc of a further copy. The recorder is given back on every path.
+    BOOL PrepareDisc(BOOL nextDisc);
+    // Whether a disc of the engine's disc type may be burned on this medium with this much free
+    // space (decimal megabytes), for the project's capacity code. Needs the disc open.
+    BOOL CheckDiscType(int discType, int mediaType, int freeMB);
+    // Sets the job's two-pass flag (8) for rewritable media of DVD, HD DVD and BDMV projects;
+    // TRUE when it did.
+    BOOL ApplyRewritableTwoPass(int discType, int mediaType);
+    // TRUE when some title's estimated size is above limitMB.
+    BOOL EstimateTitlesExceed(int limitMB);
+    // FALSE when a high-definition menu has a page with more than 4 buttons.
+    BOOL CheckHdMenuButtons();
+    // TRUE when a page of the titles menu (-2) or of a title's chapter menu has more than
+    // maxButtons buttons.
+    BOOL HasMenuPageOverButtons(int maxButtons);
+
+    // The marks the checks leave for the run.
+    BOOL GetOverburn() const { return m_bOverburn; }
+    // The checks created the chosen folder.
+    BOOL GetCreatedFolder() const { return m_bCreatedFolder; }
+    // The output this run may remove again after an abort is the checks': they created the
+    // target (or the card's AVCHD folder), or found it empty or emptied it with the user's yes.
+    BOOL GetOwnsTarget() const { return m_bOwnsTarget; }
+
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -119,6 +157,23 @@ protected:
     BOOL ScanMemoryCards();
 
 private:
+    struct DiscFacts;
+    class RecorderHold;
+
+    // Step by step of PrepareDisc.
+    BOOL ReadDiscFacts(RecorderHold& hold, DiscFacts* facts);
+    HRESULT MeasureWithWriter(RecorderHold& hold, REFGUID writerId, LONGLONG* sectors);
+    // Ends the access, erases in CBurnEraseDlg and takes the recorder again; FALSE (after its
+    // message) when the recorder cannot be had again.
+    BOOL EraseAndReopen(RecorderHold& hold);
+    // Attaches and opens; FALSE after "IDS_DRIVE_NOT_READY".
+    BOOL AttachAndOpen(RecorderHold& hold);
+    // The folder checks of CheckTargetFolder (step 8 of folder output); FALSE after a message.
+    BOOL CheckOutputFolder(LONGLONG required);
+    // TRUE when path is, lies inside or holds "WorkDir" or the engine's work folder.
+    BOOL IsWorkFolderConflict(const CString& path);
+    int Say(LPCWSTR text, UINT type);
+
     void SetUpControls();
     // The label (a stored one cut to the edit's length) and one copy into the edits; the
     // exchanged strings are shown from then on.
@@ -171,6 +226,7 @@ private:
     CString m_strRequiredSpace;  // exchanged with 1375
     BOOL m_bExchangeData;
     BOOL m_bCreatedFolder;       // the checks created the chosen folder
+    BOOL m_bOwnsTarget;          // see GetOwnsTarget
 
     rf::ComPtr<IOXUEngine> m_pEngine;
     rf::ComPtr<IOXUBurnJob> m_pBurnJob;
@@ -185,7 +241,7 @@ private:
     WCHAR m_szTargetFolder[MAX_PATH];
     BOOL m_bTwoPass;
     BOOL m_bAbort;
-    BOOL m_bOverburn;
+    BOOL m_bOverburn;            // the user chose to write beyond the disc's free space
     BOOL m_bHasRecorder;
     std::unique_ptr<CProgress2PassDlg> m_pProgress2Pass;
     std::unique_ptr<CProgress1PassDlg> m_pProgress1Pass;

@@ -161,6 +161,13 @@ void CProgressDlg::EnableCancel(BOOL bEnable) {
     if (!bEnable) m_bCancelPressed = FALSE;
 }
 
+BOOL CProgressDlg::IsCancelEnabled() const { return m_cancel.IsVisible(); }
+
+BOOL CProgressDlg::IsBarShown(BOOL bSecond) const {
+    const CPvProgressCtrl& bar = bSecond ? m_bar2 : m_bar1;
+    return bar.GetSafeHwnd() && (bar.GetStyle() & WS_VISIBLE) ? TRUE : FALSE;
+}
+
 void CProgressDlg::Repaint() {
     if (!m_hWnd) return;
     // At once: owners often run their next step before they pump any message.

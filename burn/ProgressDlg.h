@@ -48,6 +48,12 @@ public:
     // Shows or hides a bar, then lays the dialog out in its compact form (140 pixels high, text 2
     // as a second line under bar 1). Nothing for a bar that has no window.
     void ShowBar(BOOL bSecond, int nCmdShow);
+    // What the dialog shows, for its owners' tests: a bar's percent, a text line, whether the
+    // Cancel button is shown and whether a bar is.
+    int GetPos(BOOL bSecond) const { return bSecond ? m_nPos2 : m_nPos1; }
+    const CString& GetText(BOOL bSecond) const { return bSecond ? m_strText2 : m_strText1; }
+    BOOL IsCancelEnabled() const;
+    BOOL IsBarShown(BOOL bSecond) const;
     // FALSE: a modal window is up (kMsgModalBegin, mouse captured); TRUE: it is gone
     // (kMsgModalEnd, capture released).
     virtual void NotifyModalState(BOOL bHidden);

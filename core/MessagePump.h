@@ -16,3 +16,14 @@ void PumpMessage(UINT message);
 // caller names the calling operation for tracing only. Returns the last PeekMessage result: FALSE
 // once the queue is drained, TRUE when the pump stopped at a WM_QUIT.
 BOOL PumpWindowMessages(HWND window, UINT flags, LPCWSTR caller);
+
+// How long PumpQueuedMessages looks for queued messages and paints at most.
+inline constexpr DWORD kQueuedPumpCapMs = 50;
+
+// The pump of long runs: dispatches the messages that were queued when it started (posted and
+// input messages, timers due, with message numbers first to last; 0, 0 for all), then, unless a
+// range is given, the paints that are due. A message posted while it dispatches waits for the
+// next pump, so a window that posts itself a message on every dispatch cannot keep it running;
+// collecting the queue and painting stop after capMs. Returns TRUE when it stopped at a WM_QUIT
+// (posted again after the messages before it were dispatched).
+BOOL PumpQueuedMessages(UINT first = 0, UINT last = 0, DWORD capMs = kQueuedPumpCapMs);

@@ -142,6 +142,21 @@
 #define IDS_SS_FORMATSELECT                 11784
 #define IDC_COMBOBOX_ASPECTRATIO            11957
 
+// menu_panel.xml: the menu page's controls (the library view, the room and the tree are the
+// page's own windows).
+#define IDC_CREATEDISC_BTN_IMPORT           134
+#define IDC_CREATEDISC_COMBO_MENU_TOPIC     4190
+#define IDC_LIBRARY_BUTTONGOWEB             11173
+#define IDC_LIBRARY_BUTTONSHAREWEB          11174
+#define IDC_CREATEDISC_BTN_NEW              11189
+#define IDC_CREATEDISC_BUTTONMENU           11401
+#define IDC_BUT_MENU_STRUCTURE              11749
+#define IDC_CREATEDISC_COMBO_BTNPERPAGE     11790
+#define IDS_STATIC_BTNPERPAGE               11791
+#define IDC_CREATEDISC_SETTHUMBINDEX        11953
+#define IDS_CREATEDISC_SETTHUMBINDEX        11954
+#define IDC_LIBRARY_BUTTON_QSROOM_BACK      16256
+
 // ploom_music_dlg.xml: the automatic-music dialog (the room's bar shares ROOMSCROLLBAR's number).
 #define IDC_PLOOMMUSIC_BTN_APPLY_ALL            4059
 #define IDC_PLOOMMUSIC_BTN_APPLY                4056

@@ -3,6 +3,7 @@
 #include "panels/main/DiscSettingPanel.h"
 #include "panels/main/MenuTreeModel.h"
 #include "panels/main/PanelManager.h"
+#include "panels/menu/MenuPanel.h"
 
 #include "core/LangStringTable.h"
 #include "core/ModuleMessages.h"
@@ -205,15 +206,15 @@ std::unique_ptr<CWnd> CAuthorPanel::MakePage(int page, const CString& layoutPath
                                                                 m_strResourceHeader, this, kPages[page].id, &rect,
                                                                 m_pCinebay);
         discSettings->InitFromProject();
-        // Then SyncDiscRecord with aspect alignment on, once the page keeps the record in step.
+        discSettings->SyncDiscRecord(TRUE);
         return discSettings;
     }
     case kImportPage:
         // CImportTitlePanel.
         break;
     case kMenuPage:
-        // CMenuPanel.
-        break;
+        return std::make_unique<CMenuPanel>(GetParentLayout(), layoutPath, m_strSkinFolder, m_strResourceHeader, this,
+                                            kPages[page].id, &rect, m_pCinebay);
     default:
         break;
     }
@@ -228,6 +229,8 @@ void CAuthorPanel::ShowCurrentPage(BOOL bShow) {
         page->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
         // On hiding, the import and menu pages put their own lists back in place of the
         // menu-structure tree (their ShowMenuStructure(0)).
+        if (!bShow && m_nCurrentPage == kMenuPage)
+            if (auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, page)) menuPage->ShowMenuStructure(FALSE);
     }
     UnlockPage(m_nCurrentPage);
 }
@@ -347,12 +350,21 @@ void CAuthorPanel::RefreshMenuTree(CWnd* page) {
     // The page's menu-structure view, when it has a window and is visible, gets the model
     // (CMenuTreeView::SetModel): the import page's when page is the import page, else the menu
     // page's when page is the menu page.
-    (void)page;
+    if (page && page == GetPage(kMenuPage)) HandModelToMenuPage();
+}
+
+// The menu page's tree, when it has a window and is visible, draws the model.
+void CAuthorPanel::HandModelToMenuPage() {
+    auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, GetPage(kMenuPage));
+    if (!menuPage || !m_pTreeModel) return;
+    CMenuTreeView& tree = menuPage->GetMenuTreeView();
+    if (tree.GetSafeHwnd() && tree.IsWindowVisible()) tree.SetModel(m_pTreeModel.get());
 }
 
 void CAuthorPanel::HandModelToViews() {
     // CMenuTreeView::SetModel on the import page's view, then on the menu page's, each when that
     // page exists and its view has a window and is visible.
+    HandModelToMenuPage();
 }
 
 int CAuthorPanel::FindMenuTreeRow(int menu, int index) {
@@ -397,6 +409,13 @@ LRESULT CAuthorPanel::OnMenuTreeSelectPosition(WPARAM wParam, LPARAM lParam) {
         // For the menu page's view, then the import page's, each when the page exists and its
         // view has a window and is visible: CMenuTreeView::SetSelection(row), then the model
         // (just rebuilt) with CMenuTreeView::SetModel.
+        if (auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, GetPage(kMenuPage))) {
+            CMenuTreeView& tree = menuPage->GetMenuTreeView();
+            if (tree.GetSafeHwnd() && tree.IsWindowVisible()) {
+                tree.SetSelection(row);
+                HandModelToMenuPage();
+            }
+        }
     }
     return row;
 }

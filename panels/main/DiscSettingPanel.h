@@ -19,7 +19,9 @@ class CGComboBox;
 class CGRadioButton;
 class CGScrollBaseWnd;
 class CGStatic;
+class CProgressDlg;
 class Cinebay;
+struct IOXUMenuAuthoring;
 
 class CDiscSettingPanel : public CGBaseWnd {
     DECLARE_DYNAMIC(CDiscSettingPanel)
@@ -78,6 +80,44 @@ public:
     // (5024). Only while the page is shown and holds the engine.
     void RefreshDiscSettings();
 
+    // Synchronisation (DiscSettingSync.cpp). Makes DiscSettings, the page's values and the
+    // engine agree after a change, correcting what the disc type does not allow; the engine's
+    // VideoFormat is written once when a word of it changed. With bAlignAspect the project aspect
+    // follows the disc type first. Only with the engine and Cinebay.
+    void SyncDiscRecord(BOOL bAlignAspect);
+    // VCD, SVCD, MiniDVD and DivX are CDs: disc dimension 1.
+    void SetCdDiscDimension();
+    // 4:3 for the CD types, 16:9 for the HD types, DVD's own choice; a new aspect goes to Cinebay
+    // and takes back the qualities 16:9 cannot carry.
+    void AlignAspectToDiscType();
+    // Applies the quality profile again. Without bFull (or with bOnlyWithManyTitles and fewer than
+    // kManyTitles titles) that is all, and 0 comes back; otherwise under the progress dialog, then
+    // the display page's preview (nPreviewRebuild's low word) and the engine's menu job, and 1.
+    // An apply while one runs returns 0 at once.
+    int ApplyDiscSettings(BOOL bFull, int nPreviewRebuild, BOOL bOnlyWithManyTitles);
+    // The profile progress callback while ApplyDiscSettings runs the profile (context the page):
+    // percent of the profile's share of the bar. 0 once the dialog has no window.
+    static int OnProfileProgress(void* context, int percent, const wchar_t* text);
+    static constexpr LONG kManyTitles = 15;
+
+    // Changes (DiscSettingChanges.cpp): the handlers of the page's controls.
+    afx_msg void OnDiscFormatClicked();
+    afx_msg void OnRecordingFormatChanged();
+    afx_msg void OnAspectChanged();
+    afx_msg void OnVideoEncoderChanged();
+    afx_msg void OnVideoQualityChanged();
+    afx_msg void OnAudioEncoderChanged();
+    afx_msg void OnOutputChannelChanged();
+    afx_msg void OnCapacityChanged();
+    afx_msg void OnVirtualSpeakerClicked();
+    afx_msg void OnRoomClicked();
+    // The disc type a format group gives, keeping the current type when it belongs to the group.
+    static int FormatGroupToDiscType(int group, int currentDiscType);
+    // 0-3 and 5-12 stay, anything else is 4 (none).
+    static int NormalizePageDiscType(int code);
+    // 1 when a change from oldType to newType needs the display page's preview built again.
+    static int NeedsPreviewRebuild(int oldType, int newType);
+
     // The page's view of the project.
     int GetFormatGroup() const { return m_nFormatGroup; }
     int GetDiscType() const { return m_nDiscType; }
@@ -93,12 +133,17 @@ public:
     // FALSE while an apply of the settings runs under its progress dialog; the dialog's cancel
     // (WM_PROGRESS_CANCEL) sets it again.
     BOOL IsReady() const { return m_bReady; }
+    // The progress dialog while an apply runs under it, else null.
+    CProgressDlg* GetProgressDlg() const { return m_pProgressDlg.get(); }
+    int GetPreviousFormatGroup() const { return m_nPreviousFormatGroup; }
+    const VideoFormat& GetVideoFormatRecord() const { return m_videoFormat; }
     CGScrollBaseWnd* GetScrollWnd() const { return m_pScrollWnd.get(); }
     CGComboBox* GetCurrentCapacityCombo() const { return m_pCurrentCapacity; }
     HBITMAP GetScaledRoomBitmap() const { return m_scaledRoom.get(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
 
 private:
     // The format buttons and their combos, in the order VCD, DVD, BD, AVCHD, AVCREC, DivX.
@@ -143,6 +188,21 @@ private:
     void ApplyShowMessage(UINT message, WPARAM wParam, bool* refresh, bool* rooms);
     void RefreshUnderLock(bool rooms);
 
+    // Changes: the host hears of a change to a project with titles.
+    void MarkModified();
+    // Sync, apply, refresh and store, the tail of most handlers.
+    void ApplyChange(BOOL bFull, int nPreviewRebuild, BOOL bOnlyWithManyTitles);
+    // VCD and SVCD cannot play only the selected titles: the behaviour becomes 0 and the menu's
+    // playback bits follow, with a warning. TRUE when it did.
+    BOOL ApplyPlaybackRule(IOXUMenuAuthoring* menus);
+    // A type without a disc menu turns a set-up menu off.
+    void TurnMenuOff(IOXUMenuAuthoring* menus);
+    // 1 when the disc type's aspect makes the display page build its preview again.
+    int AspectNeedsPreviewRebuild();
+    // The apply's progress: a text line, the caption with percent, bar 1, a repaint and a pump.
+    void ShowProgress(LPCWSTR text, int percent);
+    static void ProfileProgressThunk(void* context, int percent, const wchar_t* text);
+
     CGStatic* m_pFormatHeading = nullptr;
     CGStatic* m_pFormatDescription = nullptr;
     std::array<CGRadioButton*, kSlotCount> m_formatButtons{};
@@ -171,6 +231,7 @@ private:
     std::array<CGRadioButton*, 3> m_roomRadios{};
 
     int m_nFormatGroup = kNoFormatGroup;
+    int m_nPreviousFormatGroup = kNoFormatGroup;
     int m_nDiscType = 4;
     int m_nVideoCodec = 0;
     int m_nAudioCode = 0;
@@ -186,6 +247,14 @@ private:
     BOOL m_bStarted = TRUE;
     BOOL m_bShown = FALSE;
     BOOL m_bReady = TRUE;
+    // The apply's progress: the bar's range for the profile, the dialog while it runs, and
+    // whether one runs (the ready flag alone can be set by a 4000 from elsewhere meanwhile).
+    int m_nProgressStart = 0;
+    int m_nProgressEnd = 0;
+    std::unique_ptr<CProgressDlg> m_pProgressDlg;
+    bool m_bApplying = false;
+    CString m_strProfileCaption;
+    bool m_bProfileCaptionRead = false;
     Labels m_labels;
     std::vector<Deferred> m_deferred;
     HWND m_hRegistered = nullptr;

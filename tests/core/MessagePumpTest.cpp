@@ -82,6 +82,8 @@ const QuitCase kQuitCases[] = {
     {"PumpWindowMessages(PM_REMOVE)", [] { PumpWindowMessages(nullptr, PM_REMOVE, L"test"); }},
     {"PumpWindowMessages(paint and sent only)",
      [] { PumpWindowMessages(nullptr, PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE, L"test"); }},
+    {"PumpQueuedMessages()", [] { PumpQueuedMessages(); }},
+    {"PumpQueuedMessages(one number)", [] { PumpQueuedMessages(kCountedMessage, kCountedMessage); }},
 };
 
 TEST_F(PumpTest, EveryPumpLeavesWmQuitWithItsCodeInTheQueue) {
@@ -93,6 +95,80 @@ TEST_F(PumpTest, EveryPumpLeavesWmQuitWithItsCodeInTheQueue) {
         EXPECT_FALSE(TakeQuit()) << "posted more than once";
         Drain();
     }
+}
+
+TEST_F(PumpTest, TheQueuedPumpDispatchesWhatWasQueuedAndPaints) {
+    Queue(false);
+    ::PostMessageW(m_window.hwnd(), kCountedMessage, 0, 0);
+    EXPECT_FALSE(PumpQueuedMessages());
+    EXPECT_EQ(2, Counted());
+    EXPECT_EQ(1, Paints());
+    // One number only: the paint waits.
+    Queue(false);
+    PumpQueuedMessages(kCountedMessage, kCountedMessage);
+    EXPECT_EQ(3, Counted());
+    EXPECT_EQ(1, Paints());
+}
+
+// A window that posts itself a message again on every one it receives, and never validates
+// its paints: a pump "until the queue is empty" would never return.
+class Reposter {
+public:
+    Reposter() {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"RfPumpReposter";
+        ::RegisterClassW(&wc);
+        m_hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+        ::SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~Reposter() {
+        ::DestroyWindow(m_hwnd);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, kCountedMessage, kCountedMessage, PM_REMOVE)) {
+        }
+    }
+    HWND hwnd() const { return m_hwnd; }
+    int received = 0;
+    int paints = 0;
+    bool validate = true;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<Reposter*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && msg == kCountedMessage) {
+            ++self->received;
+            ::PostMessageW(hwnd, kCountedMessage, 0, 0);
+            return 0;
+        }
+        if (self && msg == WM_PAINT) {
+            ++self->paints;
+            if (self->validate) ::ValidateRect(hwnd, nullptr);
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    HWND m_hwnd = nullptr;
+};
+
+TEST_F(PumpTest, TheQueuedPumpEndsThoughAWindowKeepsPostingOrNeverPaints) {
+    Reposter window;
+    for (int i = 0; i < 3; ++i) ::PostMessageW(window.hwnd(), kCountedMessage, 0, 0);
+    PumpQueuedMessages();
+    EXPECT_EQ(3, window.received) << "the three queued, not the ones they posted";
+    PumpQueuedMessages();
+    EXPECT_EQ(6, window.received);
+
+    window.validate = false;
+    ::InvalidateRect(window.hwnd(), nullptr, FALSE);
+    const DWORD start = ::GetTickCount();
+    PumpQueuedMessages(0, 0, 50);
+    EXPECT_LT(::GetTickCount() - start, 2000u) << "the paints stop at the cap";
+    EXPECT_GT(window.paints, 1);
+    window.validate = true;
+    PumpQueuedMessages();
 }
 
 TEST_F(PumpTest, WindowPumpReportsTheQuitStop) {

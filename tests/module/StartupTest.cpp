@@ -291,6 +291,9 @@ TEST_F(Startup, ImportFileRoutesToTheImportAndMenuPages) {
     ASSERT_TRUE(rf::test::WriteBytes(clip, "clip", 4));
     const LRESULT refused = static_cast<LRESULT>(E_UNEXPECTED);
     struct Row { const char* what; LRESULT importAnswer, menuAnswer; const wchar_t* path; HRESULT want; bool menuAsked, followUps; };
+    // The menu page Create built gives way to the stand-in, and comes back afterwards.
+    const HWND menuPage = g_pPanelManager->GetPanelWnd(kMenuPanelName);
+    g_pPanelManager->UnregisterPanel(kMenuPanelName);
     const Row rows[] = {
         {"import page takes it: the menu page is not asked", 0, refused, clip.c_str(), S_OK, false, true},
         {"both pages refuse", refused, refused, clip.c_str(), E_UNEXPECTED, true, false},
@@ -311,6 +314,7 @@ TEST_F(Startup, ImportFileRoutesToTheImportAndMenuPages) {
         g_pPanelManager->UnregisterPanel(kImportPanelName);
         g_pPanelManager->UnregisterPanel(kMenuPanelName);
     }
+    if (menuPage) g_pPanelManager->RegisterPanel(kMenuPanelName, menuPage, nullptr);
 }
 
 TEST_F(Startup, SetTvSystemTellsTheBurnPage) {

@@ -1,5 +1,7 @@
 #include "tests/support/DirectoryLink.h"
 
+#include "tests/support/HostCommand.h"
+
 #include "platform/base/Unique.h"
 
 #include <windows.h>
@@ -52,44 +54,6 @@ bool MakeJunction(const std::wstring& link, const std::wstring& target) {
     return ok;
 }
 
-using UnixNameFn = char*(CDECL*)(LPCWSTR);
-using DosNameFn = WCHAR*(CDECL*)(const char*);
-
-std::string UnixName(const std::wstring& path) {
-    auto fn = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!fn) return {};
-    char* name = fn(path.c_str());
-    if (!name) return {};
-    std::string s = name;
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return s;
-}
-
-// Runs a host program under Wine and waits (by polling done, since Wine hands out no usable
-// process handle for host programs) at most two seconds.
-template <class Done>
-bool RunHost(const char* program, const std::string& args, Done done) {
-    auto dosName = reinterpret_cast<DosNameFn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-    if (!dosName) return false;
-    WCHAR* exe = dosName(program);
-    if (!exe) return false;
-    std::wstring cmd = std::wstring(L"\"") + exe + L"\"";
-    for (char c : args) cmd += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    STARTUPINFOW si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    const BOOL started = ::CreateProcessW(exe, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    ::HeapFree(::GetProcessHeap(), 0, exe);
-    if (!started) return false;
-    if (pi.hThread) ::CloseHandle(pi.hThread);
-    if (pi.hProcess) ::CloseHandle(pi.hProcess);
-    for (int i = 0; i < 200 && !done(); ++i) ::Sleep(10);
-    return done();
-}
-
-std::string Quoted(const std::string& s) { return " \"" + s + "\""; }
-
 }  // namespace
 
 DirectoryLink::DirectoryLink(const std::wstring& link, const std::wstring& target) : m_link(link) {
@@ -97,11 +61,12 @@ DirectoryLink::DirectoryLink(const std::wstring& link, const std::wstring& targe
         m_made = IsLinkNow(link);
         return;
     }
-    const std::string unixLink = UnixName(link);
-    const std::string unixTarget = UnixName(target);
+    const std::string unixLink = UnixFileName(link);
+    const std::string unixTarget = UnixFileName(target);
     if (unixLink.empty() || unixTarget.empty()) return;
     m_hostLink = true;
-    m_made = RunHost("/bin/ln", " -s" + Quoted(unixTarget) + Quoted(unixLink), [&] { return IsLinkNow(link); });
+    m_made = RunHostProgram("/bin/ln", " -s" + QuotedArg(unixTarget) + QuotedArg(unixLink),
+                            [&] { return IsLinkNow(link); });
 }
 
 DirectoryLink::~DirectoryLink() { Remove(); }
@@ -109,7 +74,7 @@ DirectoryLink::~DirectoryLink() { Remove(); }
 bool DirectoryLink::Remove() {
     if (!m_made) return true;
     if (m_hostLink) {
-        m_made = !RunHost("/bin/rm", Quoted(UnixName(m_link)), [&] { return Gone(m_link); });
+        m_made = !RunHostProgram("/bin/rm", QuotedArg(UnixFileName(m_link)), [&] { return Gone(m_link); });
     } else {
         m_made = !::RemoveDirectoryW(m_link.c_str());
     }

@@ -10,8 +10,9 @@
 //     "CurrentLang", "DisplayCurFrame", "SubtitleAsDVDType"),            skinbase, startup,
 //     the module key of the caller "FWT9" ("\Plotdeck") and              the project programs,
 //     the machine-wide profile keys ("\Plotdeck\Profile"),               the demo host,
-//     the test automation's "\AutoTesting"                               burndrives, progressdlg,
-//                                                                         musicdlg
+//     the test automation's "\AutoTesting"                               burndrives, burndlg,
+//                                                                         burnchecks, progressdlg,
+//                                                                         fuzz_cardreader, musicdlg
 //   the player's key (kPlayerKey)                             hostkey     registry
 //   the module key while no caller is named (kNoCallerKey)    defaultkey  registry_option
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
@@ -20,17 +21,20 @@
 //   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, musicdlg, the demo host
 //     Inc.\QuickTime" and its Wow6432Node twin
 //   WinINet's preconfigured proxy (kInternetSettingsKey:      wininet     afx_web, community,
-//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 the template-service
-//     points at its server, and the template service's cache              fuzz targets
-//     ("Veltrane\Quillshare Download" in the application data)
+//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 upload, the template-
+//     points at its server (WinInetProxy.h sets them), and the            service and upload-
+//     template service's cache ("Veltrane\Quillshare Download"            reply fuzz targets
+//     in the application data)
+//   the drive letters of the run's Wine prefix (its           dosdevices  burnchecks
+//     dosdevices folder; ScratchDrive)
 //
 // Not shared, so no lock: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
 // Every program that shows a window has a desktop and a display of its own (rf_add_test's
 // OWN_DESKTOP). ScratchFolder, ScratchRegKey and ModuleKey (a module key whose caller is unique to
 // the test) are the test's own. The media-information and music-engine stand-ins' class
-// registrations are written alike by every program and never removed. paths_tests' recycle bin is a folder of its own in
-// the build (XDG_DATA_HOME).
+// registrations are written alike by every program and never removed. paths_tests' and
+// burnchecks_tests' recycle bin is a folder of their own in the build (XDG_DATA_HOME).
 #pragma once
 
 namespace rf::test {

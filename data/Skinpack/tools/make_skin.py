@@ -1408,6 +1408,110 @@ def film_overlay():
     return reduce(big)
 
 
+# The menu page (menu_panel.xml). Its icon buttons are four 24 x 24 frames of a glyph on the button
+# face, as the erase dialog's; MenuPanel\btn_share.png adds the four checked frames (the upload is
+# checked while the community room is shown). The new-menu and menu-structure buttons are four
+# 120 x 44 frames with a glyph in their top third: the page draws the caption below it.
+def _import_glyph(draw, s):
+    # An arrow down into an open tray.
+    width = int(1.8 * s)
+    draw.line((12 * s, 5 * s, 12 * s, 13 * s), fill=255, width=width)
+    draw.polygon([(8 * s, 10.5 * s), (16 * s, 10.5 * s), (12 * s, 15 * s)], fill=255)
+    draw.line([(6 * s, 13 * s), (6 * s, 18.5 * s), (18 * s, 18.5 * s), (18 * s, 13 * s)], fill=255, width=width)
+
+
+def _share_glyph(draw, s):
+    # An arrow up out of an open tray.
+    width = int(1.8 * s)
+    draw.line((12 * s, 8 * s, 12 * s, 16 * s), fill=255, width=width)
+    draw.polygon([(8 * s, 9.5 * s), (16 * s, 9.5 * s), (12 * s, 4.5 * s)], fill=255)
+    draw.line([(6 * s, 13 * s), (6 * s, 18.5 * s), (18 * s, 18.5 * s), (18 * s, 13 * s)], fill=255, width=width)
+
+
+def _globe_glyph(draw, s):
+    width = max(1, int(1.3 * s))
+    draw.ellipse((5.5 * s, 5.5 * s, 18.5 * s, 18.5 * s), outline=255, width=width)
+    draw.ellipse((9.2 * s, 5.5 * s, 14.8 * s, 18.5 * s), outline=255, width=width)
+    draw.line((5.5 * s, 12 * s, 18.5 * s, 12 * s), fill=255, width=width)
+    draw.line((7 * s, 8.6 * s, 17 * s, 8.6 * s), fill=255, width=width)
+    draw.line((7 * s, 15.4 * s, 17 * s, 15.4 * s), fill=255, width=width)
+
+
+def _back_glyph(draw, s):
+    # An arrow to the left: back to the library.
+    width = int(1.8 * s)
+    draw.line((9 * s, 12 * s, 18 * s, 12 * s), fill=255, width=width)
+    draw.polygon([(5 * s, 12 * s), (10.5 * s, 7 * s), (10.5 * s, 17 * s)], fill=255)
+
+
+def _checked_icon_button(draw_fn):
+    def frame(top, bottom, edge, colour):
+        img = rounded_face(24, 24, 4, top, bottom, edge)
+        img.alpha_composite(glyph(24, 24, draw_fn, colour))
+        return img
+    return strip([
+        frame(FACE, FACE_LOW, EDGE, GLYPH),
+        frame(FACE_HOT, FACE_HOT_LOW, ACCENT, GLYPH_HOT),
+        frame(ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        frame(OFF_FACE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+        frame(ACCENT, ACCENT_DOWN, ACCENT_HOT, WHITE),
+        frame(ACCENT_HOT, ACCENT, WHITE, WHITE),
+        frame(ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        frame(OFF_EDGE, OFF_FACE, OFF_EDGE, GLYPH),
+    ])
+
+
+def _new_menu_glyph(draw, s):
+    # A menu page with a plus beside it, above the caption.
+    width = max(1, int(1.2 * s))
+    draw.rounded_rectangle((51 * s, 3.5 * s, 65 * s, 13.5 * s), 1.2 * s, outline=255, width=width)
+    draw.rectangle((53.5 * s, 6 * s, 58 * s, 8 * s), fill=255)
+    draw.rectangle((53.5 * s, 9.5 * s, 62.5 * s, 10.5 * s), fill=255)
+    draw.rectangle((67 * s, 7.8 * s, 73 * s, 9.2 * s), fill=255)
+    draw.rectangle((69.3 * s, 5.5 * s, 70.7 * s, 11.5 * s), fill=255)
+
+
+def _menu_structure_glyph(draw, s):
+    # A small tree: a root box and two child boxes hanging from its line.
+    width = max(1, int(1.2 * s))
+    draw.rectangle((52 * s, 3 * s, 58 * s, 6.5 * s), fill=255)
+    draw.line([(55 * s, 6.5 * s), (55 * s, 12 * s), (61 * s, 12 * s)], fill=255, width=width)
+    draw.line([(55 * s, 8 * s), (61 * s, 8 * s)], fill=255, width=width)
+    draw.rectangle((61 * s, 6.5 * s, 68 * s, 9.5 * s), fill=255)
+    draw.rectangle((61 * s, 10.5 * s, 68 * s, 13.5 * s), fill=255)
+
+
+def caption_button(draw_fn):
+    w, h = 120, 44
+    colours = {NORMAL: GLYPH_HOT, HOVER: WHITE, PRESSED: WHITE, DISABLED: OFF_GLYPH}
+    frames = []
+    for state in (NORMAL, HOVER, PRESSED, DISABLED):
+        face = _button_face(w, h, state)
+        face.alpha_composite(glyph(w, h, draw_fn, colours[state]))
+        frames.append(face)
+    return strip(frames)
+
+
+# MenuPanel\thumbnail_quillshare.png: the online-service tile's picture, 80 x 60: a globe over a
+# row of template tiles on the accent.
+def quillshare_thumbnail():
+    w, h = 80, 60
+    img = gradient(w, h, ACCENT, ACCENT_DOWN_LOW)
+    draw = ImageDraw.Draw(img)
+    for i, x in enumerate((8, 30, 52)):
+        draw.rounded_rectangle((x, 40, x + 19, 53), 2, fill=rgba(FACE_HOT if i == 1 else FACE))
+    img.alpha_composite(glyph(w, h, lambda d, s: _globe_glyph_at(d, s, 40, 20, 15), WHITE))
+    return img
+
+
+def _globe_glyph_at(draw, s, cx, cy, r):
+    width = max(1, int(1.6 * s))
+    draw.ellipse(((cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s), outline=255, width=width)
+    draw.ellipse(((cx - r * 0.45) * s, (cy - r) * s, (cx + r * 0.45) * s, (cy + r) * s), outline=255, width=width)
+    draw.line(((cx - r) * s, cy * s, (cx + r) * s, cy * s), fill=255, width=width)
+    for dy in (-0.5, 0.5):
+        half = r * math.sqrt(1 - dy * dy)
+        draw.line(((cx - half) * s, (cy + dy * r) * s, (cx + half) * s, (cy + dy * r) * s), fill=255, width=width)
 # Room\ploomcomposer_thumbnail.png, Room\smartsound_thumbnail.png: the composer room's tile
 # pictures (96 x 72, opaque, stretched into the tile's poster rectangle). A variation the agent
 # fitted to the music length shows notes on a staff above a bar with both ends marked, on the
@@ -1652,6 +1756,15 @@ IMAGES = {
     "FullScreenPreview/slider_marker_setthumb.png": lambda: slider_mark(AMBER),
     "FullScreenPreview/fullsreen_vol_bg.PNG": lambda: volume_wedge(GROOVE),
     "FullScreenPreview/fullsreen_vol_unit.PNG": lambda: volume_wedge(ACCENT),
+    # The menu page.
+    "MenuPanel/btn_reset.png": lambda: _icon_button(_refresh_glyph),
+    "MenuPanel/btn_import.png": lambda: _icon_button(_import_glyph),
+    "MenuPanel/btn_share.png": lambda: _checked_icon_button(_share_glyph),
+    "MenuPanel/btn_goweb.png": lambda: _icon_button(_globe_glyph),
+    "MenuPanel/btn_qsroom_back.png": lambda: _icon_button(_back_glyph),
+    "MenuPanel/btn_new_menu.png": lambda: caption_button(_new_menu_glyph),
+    "MenuPanel/btn_menu_structure.png": lambda: caption_button(_menu_structure_glyph),
+    "MenuPanel/thumbnail_quillshare.png": quillshare_thumbnail,
 }
 
 
