@@ -359,11 +359,16 @@ UINT __cdecl CPloomMusicDlg::LibraryThread(LPVOID pParam) {
     auto* dialog = static_cast<CPloomMusicDlg*>(pParam);
     if (!dialog) return 1;
     // The application's main window is the UI thread's to disable and enable: both run there.
+    // Only a window this disabled is enabled again: the main window may be the dialog's modal
+    // owner, which must stay disabled while the dialog is up.
     HWND main = nullptr;
     dialog->RunOnUiThread([&main] {
         CWnd* window = GetAppMainWnd();
-        main = window ? window->GetSafeHwnd() : nullptr;
-        if (main) ::EnableWindow(main, FALSE);
+        const HWND hwnd = window ? window->GetSafeHwnd() : nullptr;
+        if (hwnd && ::IsWindowEnabled(hwnd)) {
+            ::EnableWindow(hwnd, FALSE);
+            main = hwnd;
+        }
     });
     dialog->RefreshLibrary();
     if (main) dialog->RunOnUiThread([main] { ::EnableWindow(main, TRUE); }, TRUE);

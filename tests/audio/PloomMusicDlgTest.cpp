@@ -338,6 +338,16 @@ TEST_F(PloomMusicDlgTest, TheLibraryThreadFillsStylesAndSongsTheUsersOwnFirst) {
     EXPECT_TRUE(m_dialog->GetMusicFilePath().IsEmpty());
 }
 
+TEST_F(PloomMusicDlgTest, AMainWindowThatIsTheModalOwnerStaysDisabledAfterTheRefresh) {
+    theApp.m_pMainWnd = &m_ownerWnd;
+    const INT_PTR result = Run(OneSong("S", "T", "V"), [this](CPloomMusicDlg&, HWND window) {
+        EXPECT_FALSE(::IsWindowEnabled(m_owner)) << "the dialog is still modal";
+        Click(window, IDC_PLOOMMUSIC_BTN_CANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_TRUE(::IsWindowEnabled(m_owner));
+}
+
 TEST_F(PloomMusicDlgTest, WithoutALibraryEveryActionButCancelStaysDisabled) {
     const INT_PTR result = Run({"answer.8339=0"}, [](CPloomMusicDlg& dialog, HWND window) {
         EXPECT_EQ(0, dialog.GetStyleCombo()->GetCount());
