@@ -79,6 +79,9 @@
 #define IDB_COMPOSER_REPORT_ICON        15
 #define IDS_COMPOSER_COLUMN_HEADING     3909
 
+// The menu background-music dialog (res/menumusic.rc); its controls come from "menu_music_dlg.xml".
+#define IDD_MENU_MUSIC                  4286
+
 // The automatic-music dialog (res/ploommusic.rc); its controls come from "ploom_music_dlg.xml".
 // The captions of a variation's properties.
 #define IDD_PLOOM_MUSIC                       4231

@@ -157,6 +157,38 @@
 #define IDS_CREATEDISC_SETTHUMBINDEX        11954
 #define IDC_LIBRARY_BUTTON_QSROOM_BACK      16256
 
+// menu_music_dlg.xml: the menu background-music dialog (the play and pause buttons share a place).
+#define IDC_MENUMUSIC_BTN_APPLYALL                  4059
+#define IDC_MENUMUSIC_BTN_APPLY                     4056
+#define IDC_MENUMUSIC_BTN_CANCEL                    4304
+#define IDC_MENUMUSIC_BTN_IMPORT                    4305
+#define IDC_MENUMUSIC_STATIC_PATH                   4306
+#define IDC_MENUMUSIC_BTN_PLAY                      4307
+#define IDC_MENUMUSIC_BTN_PAUSE                     4308
+#define IDC_MENUMUSIC_BTN_STOP                      4309
+#define IDC_MENUMUSIC_BTN_VOLUME                    4310
+#define IDC_MENUMUSIC_SLIDER                        4311
+#define IDC_MENUMUSIC_STATIC_FONT                   4313
+#define IDC_MENUMUSIC_STATIC_FADEIN                 4314
+#define IDC_MENUMUSIC_STATIC_FADEOUT                4315
+#define IDC_MENUMUSIC_STATIC_AUTOREPEAT             4316
+#define IDC_MENUMUSIC_STATIC_BEGIN                  4317
+#define IDC_MENUMUSIC_STATIC_END                    4318
+#define IDC_MENUMUSIC_STATIC_DURATION               4319
+#define IDC_MENUMUSIC_STATIC_BEGIN_TIME             4320
+#define IDC_MENUMUSIC_STATIC_END_TIME               4321
+#define IDC_MENUMUSIC_STATIC_DURATION_TIME          4322
+#define IDC_MENUMUSIC_STATIC_AUDIO_DURATION         11426
+#define IDC_MENUMUSIC_STATIC_AUDIO_DURATION_TIME    11427
+#define IDC_MENUMUSIC_CHECK_FADEIN                  1332
+#define IDC_MENUMUSIC_CHECK_FADEOUT                 1335
+#define IDC_MENUMUSIC_CHECK_AUTOREPEAT              1337
+
+// importtitle_panel.xml: the import page's buttons (the title list is the page's own window); its
+// menu-structure button is IDC_BUT_MENU_STRUCTURE above, as the menu page's.
+#define IDC_BUTTON_IMPORT_VIDEOS            11724
+#define IDC_BUTTON_IMPORT_PROJECTS          11725
+
 // ploom_music_dlg.xml: the automatic-music dialog (the room's bar shares ROOMSCROLLBAR's number).
 #define IDC_PLOOMMUSIC_BTN_APPLY_ALL            4059
 #define IDC_PLOOMMUSIC_BTN_APPLY                4056

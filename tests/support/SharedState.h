@@ -27,12 +27,16 @@
 //     in the application data)
 //   the drive letters of the run's Wine prefix (its           dosdevices  burnchecks
 //     dosdevices folder; ScratchDrive)
+//   the audio preview player's class registration, which      audiopreview menumusic,
+//     the no-player cases remove for a while                              audiopreview, the demo host
+//   the package installer's HKLM "Fxsieve" value under the    fxsieve     importpage,
+//     host's Quillshare key                                               the demo host
 //
 // Not shared, so no lock: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
 // Every program that shows a window has a desktop and a display of its own (rf_add_test's
 // OWN_DESKTOP). ScratchFolder, ScratchRegKey and ModuleKey (a module key whose caller is unique to
-// the test) are the test's own. The media-information and music-engine stand-ins' class
+// the test) are the test's own. The media-information (but for the audio preview player) and music-engine stand-ins' class
 // registrations are written alike by every program and never removed. paths_tests' and
 // burnchecks_tests' recycle bin is a folder of their own in the build (XDG_DATA_HOME).
 #pragma once

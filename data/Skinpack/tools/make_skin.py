@@ -1559,6 +1559,82 @@ def smartsound_thumbnail():
     return reduce(big)
 
 
+# The menu background-music dialog ("menu_music_dlg.xml", 520 x 296). MenuMusic\menu_music_bk.png:
+# the dialog background with the path's well beside the import button, a separator below the
+# transport row and the wells of the four time read-outs (each read-out lies 4 pixels inside its
+# well's left side and 3 below its top).
+MENU_MUSIC_PATH_WELL = (58, 20, 442, 28)
+MENU_MUSIC_READOUT_WELLS = tuple((380, y, 120, 24) for y in (132, 160, 188, 216))
+
+
+def menu_music_background():
+    w, h = 520, 296
+    img = dialog_background(w, h, h - 58)
+    draw = ImageDraw.Draw(img)
+    draw.line((16, 124, w - 17, 124), fill=rgba(SEPARATOR))
+    for x, y, ww, hh in (MENU_MUSIC_PATH_WELL,) + MENU_MUSIC_READOUT_WELLS:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+def _music_import_glyph(draw, s):
+    # A folder with a note in front of it: an audio file to import.
+    draw.polygon([(4 * s, 8 * s), (10 * s, 8 * s), (12 * s, 10 * s), (22 * s, 10 * s), (22 * s, 22 * s),
+                  (4 * s, 22 * s)], fill=255)
+    draw.rectangle((5.4 * s, 12 * s, 20.6 * s, 20.6 * s), fill=0)
+    draw.ellipse((17 * s, 20 * s, 22.5 * s, 24.5 * s), fill=255)
+    draw.rectangle((21 * s, 12 * s, 22.5 * s, 22.5 * s), fill=255)
+    draw.polygon([(21 * s, 12 * s), (27 * s, 14 * s), (27 * s, 16.5 * s), (22.5 * s, 15 * s)], fill=255)
+
+
+# MenuMusic\btn_import.png: the import button, four 30 x 30 frames. MenuMusic\btn_play.png and
+# btn_pause.png: the preview's play and pause, four 30 x 30 frames like the full-screen bar's stop
+# (Common\playbackbtn\Btn_Stop.PNG), which the dialog shares with the volume box
+# (FullScreenPreview\Btn_Volume.png).
+def music_import_button():
+    return strip(_playbar_frames(30, 30, 5, _music_import_glyph))
+# The import page. ImportTitle\button_bar.png: the strip behind its buttons (55 pixels high,
+# stretched across), its last row a separator over the title list.
+def import_button_bar():
+    img = gradient(64, 55, BK_TOP, BK_VIEW)
+    px = img.load()
+    for x in range(64):
+        px[x, 54] = rgba(SEPARATOR)
+    return img
+
+
+def _film_plus_glyph(draw, s):
+    # A film frame with sprocket holes, a plus at its lower right.
+    draw.rounded_rectangle((9 * s, 12 * s, 31 * s, 32 * s), 2 * s, fill=255)
+    for y in (14, 19, 24, 29):
+        for x in (10.5, 27.5):
+            draw.rectangle((x * s, y * s, (x + 2) * s, (y + 1.6) * s), fill=0)
+    draw.rectangle((14.5 * s, 14 * s, 25.5 * s, 30 * s), fill=0)
+    draw.rectangle((16 * s, 15.5 * s, 24 * s, 28.5 * s), fill=255)
+    _plus_badge(draw, s, 33, 32)
+
+
+def _project_plus_glyph(draw, s):
+    # A folder, a plus at its lower right.
+    draw.polygon([(8 * s, 13 * s), (17 * s, 13 * s), (19.5 * s, 16 * s), (32 * s, 16 * s), (32 * s, 32 * s),
+                  (8 * s, 32 * s)], fill=255)
+    draw.rectangle((10 * s, 19 * s, 30 * s, 30 * s), fill=0)
+    draw.rectangle((11.5 * s, 20.5 * s, 28.5 * s, 28.5 * s), fill=255)
+    _plus_badge(draw, s, 33, 32)
+
+
+def _plus_badge(draw, s, cx, cy):
+    draw.ellipse(((cx - 6.5) * s, (cy - 6.5) * s, (cx + 6.5) * s, (cy + 6.5) * s), fill=0)
+    draw.ellipse(((cx - 5.5) * s, (cy - 5.5) * s, (cx + 5.5) * s, (cy + 5.5) * s), fill=255)
+    draw.rectangle(((cx - 3.2) * s, (cy - 0.8) * s, (cx + 3.2) * s, (cy + 0.8) * s), fill=0)
+    draw.rectangle(((cx - 0.8) * s, (cy - 3.2) * s, (cx + 0.8) * s, (cy + 3.2) * s), fill=0)
+
+
+# ImportTitle\btn_import_videos.png, ImportTitle\btn_import_projects.png: the import buttons,
+# four 46 x 46 frames each, glyph only (their tooltips name them).
+def import_button(draw_fn):
+    return icon_button(draw_fn, 46, 46)
+
 # The automatic-music dialog ("ploom_music_dlg.xml", PloomMusic\). ploom_music_bk.png (800 x 462):
 # the dialog background with a groove framing the title list (20, 96)-(280, 392) and the room
 # (300, 36)-(780, 392), the separator 58 pixels from the bottom above the buttons.
@@ -1765,7 +1841,47 @@ IMAGES = {
     "MenuPanel/btn_new_menu.png": lambda: caption_button(_new_menu_glyph),
     "MenuPanel/btn_menu_structure.png": lambda: caption_button(_menu_structure_glyph),
     "MenuPanel/thumbnail_quillshare.png": quillshare_thumbnail,
+    # The menu background-music dialog.
+    "MenuMusic/menu_music_bk.png": menu_music_background,
+    "MenuMusic/btn_import.png": music_import_button,
+    "MenuMusic/btn_play.png": lambda: playbar_button(_PLAY),
+    "MenuMusic/btn_pause.png": lambda: playbar_button(_PAUSE),
+    # The import page's buttons.
+    "ImportTitle/button_bar.png": import_button_bar,
+    "ImportTitle/btn_import_videos.png": lambda: import_button(_film_plus_glyph),
+    "ImportTitle/btn_import_projects.png": lambda: import_button(_project_plus_glyph),
 }
+
+
+# The template lists and the preview dialog. MenuPanel\menuless.png: the menuless tile's picture,
+# 80 x 60: an empty dark page with a crossed-out menu bar. MenuPreview\select mwnu_16v9_bg.png:
+# the preview dialog's background, 452 x 297: the page wells at the 16:9 places, a caption band and
+# a button band on the dialog face.
+def menuless_thumbnail():
+    s = SCALE
+    w, h = 80, 60
+    big = gradient(w * s, h * s, FACE_HOT, FACE_LOW)
+    draw = ImageDraw.Draw(big)
+    draw.rounded_rectangle((14 * s, 20 * s, 66 * s - 1, 32 * s - 1), 2 * s, fill=rgba(GLYPH))
+    draw.line((12 * s, 44 * s, 68 * s, 10 * s), fill=rgba(ACCENT_HOT), width=3 * s)
+    return reduce(big)
+
+
+def menu_preview_background():
+    w, h = 452, 297
+    img = gradient(w, h, (0x3A, 0x35, 0x32), (0x2A, 0x26, 0x24))
+    draw = ImageDraw.Draw(img)
+    for x in (27, 231):
+        draw.rectangle((x - 3, 13, x + 192 + 2, 162), fill=rgba((0x20, 0x1D, 0x1B)))
+    draw.line((16, 240, w - 17, 240), fill=rgba((0x55, 0x50, 0x4C)))
+    draw.rectangle((0, 0, w - 1, h - 1), outline=rgba((0x55, 0x50, 0x4C)))
+    return img
+
+
+IMAGES.update({
+    "MenuPanel/menuless.png": menuless_thumbnail,
+    "MenuPreview/select mwnu_16v9_bg.png": menu_preview_background,
+})
 
 
 def write(folder):
