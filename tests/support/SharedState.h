@@ -12,13 +12,13 @@
 //     the machine-wide profile keys ("\Plotdeck\Profile"),               the demo host,
 //     the test automation's "\AutoTesting"                               burndrives, burndlg,
 //                                                                         burnchecks, progressdlg,
-//                                                                         fuzz_cardreader
+//                                                                         fuzz_cardreader, musicdlg
 //   the player's key (kPlayerKey)                             hostkey     registry
 //   the module key while no caller is named (kNoCallerKey)    defaultkey  registry_option
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
 //     folders: whatever builds a Cinebay                                  programs, the demo host,
 //                                                                         burndrives
-//   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, the demo host
+//   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, musicdlg, the demo host
 //     Inc.\QuickTime" and its Wow6432Node twin
 //   WinINet's preconfigured proxy (kInternetSettingsKey:      wininet     afx_web, community,
 //     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 upload, the template-
