@@ -11,6 +11,7 @@
 //   "m:mute(a,b,line,value)=r", "m:volume(...)=r"                  a callback delivered, its result
 //   "unloaded"                                                     the library left the process
 // The StandIn_* exports set the scene; the module never calls them (docs/audio-mixer.md).
+#include "host/HiddenExports.h"
 #include "core/QVAuMixerLibrary.h"
 
 #include <cstdarg>
@@ -82,11 +83,7 @@ Worker* g_worker;
 HANDLE g_workerThread;
 void (*g_sink)(const char*);
 
-struct HiddenExport {
-    char* name;
-    char original;
-};
-std::vector<HiddenExport> g_hidden;
+rf::standin::HiddenExports g_hidden;
 
 void Log(const std::string& line) {
     EnterCriticalSection(&g_state);
@@ -471,36 +468,6 @@ const QVAuMixerTable kTable = {
     GetConnectionCount, UnexpectedSlot<36>,
 };
 
-// ---- a missing export: the name in the export table loses its last character, so a lookup by
-// the real name finds nothing (the table stays sorted: neighbours differ earlier).
-
-char* ExportName(const char* wanted) {
-    auto* base = reinterpret_cast<BYTE*>(g_self);
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    auto* exports = reinterpret_cast<IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
-    auto* names = reinterpret_cast<DWORD*>(base + exports->AddressOfNames);
-    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
-        char* name = reinterpret_cast<char*>(base + names[i]);
-        if (strcmp(name, wanted) == 0) return name;
-    }
-    return nullptr;
-}
-
-bool PatchByte(char* at, char value) {
-    DWORD old = 0;
-    if (!VirtualProtect(at, 1, PAGE_READWRITE, &old)) return false;
-    *at = value;
-    VirtualProtect(at, 1, old, &old);
-    return true;
-}
-
-void RestoreExports() {
-    for (const HiddenExport& hidden : g_hidden) PatchByte(hidden.name + strlen(hidden.name) - 1, hidden.original);
-    g_hidden.clear();
-}
-
 }  // namespace
 
 // ---- the library's exports
@@ -550,7 +517,7 @@ extern "C" void StandIn_Reset() {
     g_mixers.clear();
     for (HRESULT& hr : g_results) hr = S_OK;
     g_enumResult = g_getObjectResult = S_OK;
-    RestoreExports();
+    g_hidden.RestoreAll();
     LeaveCriticalSection(&g_state);
 }
 
@@ -690,16 +657,7 @@ extern "C" BOOL StandIn_SetExportResult(const char* name, HRESULT hr) {
 extern "C" BOOL StandIn_HideExport(const char* name) {
     if (!name) return FALSE;
     EnterCriticalSection(&g_state);
-    char* entry = ExportName(name);
-    BOOL hidden = FALSE;
-    if (entry) {
-        char* last = entry + strlen(entry) - 1;
-        const char original = *last;
-        if (PatchByte(last, original == '_' ? '~' : '_')) {
-            g_hidden.push_back(HiddenExport{entry, original});
-            hidden = TRUE;
-        }
-    }
+    const BOOL hidden = g_hidden.Hide(g_self, name);
     LeaveCriticalSection(&g_state);
     return hidden;
 }

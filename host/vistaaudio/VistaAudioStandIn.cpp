@@ -19,6 +19,7 @@
 //   "unexpected slot P"  a position the module never calls
 //   "notifyN(device,level,mute)=r"                        notification N (1: position 42, 2: 45)
 //                                                          delivered, with its result
+#include "host/HiddenExports.h"
 #include "core/QVVistaAudioLibrary.h"
 
 #include <cstdarg>
@@ -98,11 +99,7 @@ Worker* g_worker;
 HANDLE g_workerThread;
 void (*g_sink)(const char*);
 
-struct HiddenExport {
-    char* name;
-    char original;
-};
-std::vector<HiddenExport> g_hidden;
+rf::standin::HiddenExports g_hidden;
 
 void Log(const std::string& line) {
     EnterCriticalSection(&g_state);
@@ -576,35 +573,6 @@ void LoadDefaultScene() {
     AddLine(lineIn, 1, L"Line In", L"Line In Mute", 10, 0);
 }
 
-// ---- a missing export: the name in the export table loses its last character, so a lookup by
-// the real name finds nothing (the table stays sorted: neighbours differ earlier).
-
-char* ExportName(const char* wanted) {
-    auto* base = reinterpret_cast<BYTE*>(g_self);
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    auto* exports = reinterpret_cast<IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
-    auto* names = reinterpret_cast<DWORD*>(base + exports->AddressOfNames);
-    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
-        char* name = reinterpret_cast<char*>(base + names[i]);
-        if (strcmp(name, wanted) == 0) return name;
-    }
-    return nullptr;
-}
-
-bool PatchByte(char* at, char value) {
-    DWORD old = 0;
-    if (!VirtualProtect(at, 1, PAGE_READWRITE, &old)) return false;
-    *at = value;
-    VirtualProtect(at, 1, old, &old);
-    return true;
-}
-
-void RestoreExports() {
-    for (const HiddenExport& hidden : g_hidden) PatchByte(hidden.name + strlen(hidden.name) - 1, hidden.original);
-    g_hidden.clear();
-}
 
 Device* SceneDevice(int device) {
     return device >= 0 && device < static_cast<int>(g_devices.size()) ? &g_devices[device] : nullptr;
@@ -681,7 +649,7 @@ extern "C" void StandIn_Reset() {
     g_defaultPlay = g_defaultRecord = -1;
     for (HRESULT& hr : g_results) hr = S_OK;
     g_enumResult = g_defaultResult = g_getObjectResult = S_OK;
-    RestoreExports();
+    g_hidden.RestoreAll();
     LeaveCriticalSection(&g_state);
 }
 
@@ -835,16 +803,7 @@ extern "C" BOOL StandIn_SetExportResult(const char* name, HRESULT hr) {
 extern "C" BOOL StandIn_HideExport(const char* name) {
     if (!name) return FALSE;
     EnterCriticalSection(&g_state);
-    char* entry = ExportName(name);
-    BOOL hidden = FALSE;
-    if (entry) {
-        char* last = entry + strlen(entry) - 1;
-        const char original = *last;
-        if (PatchByte(last, original == '_' ? '~' : '_')) {
-            g_hidden.push_back(HiddenExport{entry, original});
-            hidden = TRUE;
-        }
-    }
+    const BOOL hidden = g_hidden.Hide(g_self, name);
     LeaveCriticalSection(&g_state);
     return hidden;
 }
