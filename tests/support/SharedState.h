@@ -12,7 +12,9 @@
 //     the machine-wide profile keys ("\Plotdeck\Profile"),               the demo host,
 //     the test automation's "\AutoTesting"                               burndrives, burndlg,
 //                                                                         burnchecks, progressdlg,
-//                                                                         fuzz_cardreader
+//                                                                         fuzz_cardreader,
+//                                                                         communityclients,
+//                                                                         fuzz_webstorage
 //   the player's key (kPlayerKey)                             hostkey     registry
 //   the module key while no caller is named (kNoCallerKey)    defaultkey  registry_option
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
@@ -21,11 +23,13 @@
 //   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, the demo host
 //     Inc.\QuickTime" and its Wow6432Node twin
 //   WinINet's preconfigured proxy (kInternetSettingsKey:      wininet     afx_web, community,
-//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 the template-service
-//     points at its server, and the template service's cache              fuzz targets
+//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 communityclients, the
+//     points at its server, and the template service's cache              service fuzz targets
 //     ("Veltrane\Quillshare Download" in the application data)
 //   the drive letters of the run's Wine prefix (its           dosdevices  burnchecks
 //     dosdevices folder; ScratchDrive)
+//   the http and https "open" commands (HKLM\Software\       browser     helpers, communityclients
+//     Classes\http(s)\shell\open\command; BrowserRecorder)
 //
 // Not shared, so no lock: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
