@@ -92,3 +92,55 @@ __CRT_UUID_DECL(IMediaModeInfo, 0x5137324D, 0x53C4, 0x4E2A, 0xA8, 0x7F, 0x44, 0x
 __CRT_UUID_DECL(IMediaProbeProtection, 0xEBBD0598, 0x8FC0, 0x4126, 0xAE, 0x78, 0xF1, 0xF4, 0xFB, 0x53, 0x0B, 0x66)
 __CRT_UUID_DECL(IMediaInfoRegistry, 0xEBB44941, 0xAC60, 0x49AD, 0xAC, 0xA5, 0xA5, 0x49, 0x47, 0x5C, 0xF1, 0x85)
 #endif
+
+// The media-duration component, which is also the audio preview player: one in-process class
+// that the music relink asks for a file's length and the background-music dialog plays through.
+// {1419288E-551A-4F80-8C7C-16EF61420F12}
+inline constexpr CLSID CLSID_AudioPreviewPlayer = {0x1419288E, 0x551A, 0x4F80, {0x8C, 0x7C, 0x16, 0xEF, 0x61, 0x42, 0x0F, 0x12}};
+
+// The player's notice: playing 0 when a playback reached the end of the range. It comes on the
+// thread that created the player. The answer is not used.
+typedef int (CALLBACK* AudioPreviewNotify)(int playing, void* context);
+
+// Times are 64-bit 100-ns units. The open slot takes a path in either width: callers with
+// UTF-16 pass it as it is, the relink passes the ANSI code page's bytes (IMediaDuration below).
+MIDL_INTERFACE("F0912AF7-96EE-4F05-99AD-608BD3E4AE60")
+IAudioPreviewPlayer : public IUnknown {
+public:
+    // [3] The callback and its context (null: none).
+    virtual HRESULT STDMETHODCALLTYPE SetNotify(AudioPreviewNotify callback, void* context) = 0;
+    // [4] Opens path (second argument 0); a second Open closes the first. Negative on failure.
+    virtual HRESULT STDMETHODCALLTYPE Open(LPCWSTR path, DWORD reserved) = 0;
+    // [5] The open file's full length; a failure leaves *duration untouched.
+    virtual HRESULT STDMETHODCALLTYPE GetDuration(LONGLONG* duration) = 0;
+    // [6] The part of the file that plays; the end notice comes at stop.
+    virtual HRESULT STDMETHODCALLTYPE SetRange(LONGLONG start, LONGLONG stop) = 0;
+    // [7] Fade-in and fade-out lengths of the following playback.
+    virtual HRESULT STDMETHODCALLTYPE SetFade(LONGLONG fadeIn, LONGLONG fadeOut) = 0;
+    // [8] The level, 1.0 as recorded.
+    virtual HRESULT STDMETHODCALLTYPE SetVolume(double level) = 0;
+    // [9] Plays from the current position.
+    virtual HRESULT STDMETHODCALLTYPE Play() = 0;
+    // [10] Holds the position.
+    virtual HRESULT STDMETHODCALLTYPE Pause() = 0;
+    // [11] Ends the playback; the position goes back to the start of the range.
+    virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
+    // [12] The playing position; a failure leaves *position untouched.
+    virtual HRESULT STDMETHODCALLTYPE GetPosition(LONGLONG* position) = 0;
+    // [13] Moves the position, playing or not.
+    virtual HRESULT STDMETHODCALLTYPE Seek(LONGLONG position) = 0;
+};
+
+// The music relink's view of the same interface: the same slots, the path in the ANSI code page.
+MIDL_INTERFACE("F0912AF7-96EE-4F05-99AD-608BD3E4AE60")
+IMediaDuration : public IUnknown {
+public:
+    virtual HRESULT STDMETHODCALLTYPE SetNotify(AudioPreviewNotify callback, void* context) = 0;  // [3]
+    virtual HRESULT STDMETHODCALLTYPE Open(LPCSTR ansiPath, DWORD reserved) = 0;                 // [4]
+    virtual HRESULT STDMETHODCALLTYPE GetDuration(LONGLONG* duration) = 0;                       // [5]
+};
+
+#ifdef __CRT_UUID_DECL
+__CRT_UUID_DECL(IAudioPreviewPlayer, 0xF0912AF7, 0x96EE, 0x4F05, 0x99, 0xAD, 0x60, 0x8B, 0xD3, 0xE4, 0xAE, 0x60)
+__CRT_UUID_DECL(IMediaDuration, 0xF0912AF7, 0x96EE, 0x4F05, 0x99, 0xAD, 0x60, 0x8B, 0xD3, 0xE4, 0xAE, 0x60)
+#endif

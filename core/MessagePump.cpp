@@ -68,3 +68,15 @@ BOOL PumpQueuedMessages(UINT first, UINT last, DWORD capMs) {
     }
     return FALSE;
 }
+
+BOOL PumpDuePaints(DWORD capMs) {
+    const DWORD start = ::GetTickCount();
+    MSG msg;
+    for (UINT count = 0; count < kDuePaintLimit && ::GetTickCount() - start < capMs; ++count) {
+        if (!::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) return FALSE;
+        if (IsQuitReposted(msg)) return TRUE;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    return FALSE;
+}

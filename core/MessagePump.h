@@ -27,3 +27,9 @@ inline constexpr DWORD kQueuedPumpCapMs = 50;
 // collecting the queue and painting stop after capMs. Returns TRUE when it stopped at a WM_QUIT
 // (posted again after the messages before it were dispatched).
 BOOL PumpQueuedMessages(UINT first = 0, UINT last = 0, DWORD capMs = kQueuedPumpCapMs);
+
+// The paint pump of long runs: dispatches the paints that are due, as PumpMessage(WM_PAINT) does,
+// but stops after capMs (or kDuePaintLimit paints), so a window that never validates cannot keep
+// the caller here. Returns TRUE when it stopped at a WM_QUIT (posted again).
+inline constexpr UINT kDuePaintLimit = 1000;
+BOOL PumpDuePaints(DWORD capMs = kQueuedPumpCapMs);

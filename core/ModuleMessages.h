@@ -57,6 +57,10 @@ enum ModuleMessage : UINT {
     // Every page.
     kMsgReacquireEngine = WM_USER + 6000,       // 7024: the engine's objects were replaced
     kMsgEditSelectedTitle = WM_USER + 6001,     // 7025: refused while the manager is busy
+    // The menu page: the community room's apply request (posted to the menu page only) and the
+    // automation's tile count (to every page).
+    kMsgCommunityApplyRequest = WM_USER + 18200,   // 19224: wParam package path, lParam 1 page / 2 all
+    kMsgAutoTestTemplateCount = WM_USER + 30000,   // 31024: "ResultDWORD" := the tile count
 };
 
 // kMsgRefreshPreview's lParam: rebuild the preview view (low word), run the engine's pending job

@@ -166,6 +166,13 @@ public:
     int SetAspectRatio(int aspect, bool skipProfile);
     // Flushes the store, takes the project's record in and brings the engine's TV system in line.
     HRESULT ReloadProjectSetting();
+    // The menu mode the start-up sent to the import page (4025) before the page existed; the
+    // page takes it when it is built, which clears it. 0 when none was sent.
+    UINT TakeStartupMenuMode() {
+        const UINT mode = m_nStartupMenuMode;
+        m_nStartupMenuMode = 0;
+        return mode;
+    }
 
     // Subtitles, navigation entries, disc-type switch and menu flags (CinebaySubtitles.cpp).
     void SetSubtitleExport(int enable, int index, LPCWSTR name);
@@ -282,4 +289,5 @@ private:
     rf::UniqueHandle m_hSubtitleFolder;
     SubtitleState m_subtitle;
     ULONG_PTR m_hostValue;
+    UINT m_nStartupMenuMode = 0;    // the 4025 of PrepareEngineMenu, until the import page takes it
 };

@@ -74,8 +74,11 @@ void Cinebay::PrepareEngineMenu() {
     if (SUCCEEDED(QueryEngine(&store)) && store) {
         void* record = nullptr;
         LONG size = static_cast<LONG>(sizeof(ProjectDiscSetting));
-        if (SUCCEEDED(store->ReadDiscSetting(-1, &record, &size)) && record && size > 0)
+        if (SUCCEEDED(store->ReadDiscSetting(-1, &record, &size)) && record && size > 0) {
+            // No page is there yet to hear it: the import page takes the mode when it is built.
+            m_nStartupMenuMode = 1;
             m_pEvents->SendModuleMessage(kMsgSetPostImportMenuMode, 1, 0, nullptr);
+        }
     }
 
     ReloadProjectSetting();

@@ -78,3 +78,6 @@
 // heading's string has no entry: the column is headed by nothing.
 #define IDB_COMPOSER_REPORT_ICON        15
 #define IDS_COMPOSER_COLUMN_HEADING     3909
+
+// The menu background-music dialog (res/menumusic.rc); its controls come from "menu_music_dlg.xml".
+#define IDD_MENU_MUSIC                  4286

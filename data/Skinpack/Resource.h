@@ -141,3 +141,49 @@
 #define IDC_QVVSSETTINGDLGSTATIC_IMAGE      11733
 #define IDS_SS_FORMATSELECT                 11784
 #define IDC_COMBOBOX_ASPECTRATIO            11957
+
+// menu_panel.xml: the menu page's controls (the library view, the room and the tree are the
+// page's own windows).
+#define IDC_CREATEDISC_BTN_IMPORT           134
+#define IDC_CREATEDISC_COMBO_MENU_TOPIC     4190
+#define IDC_LIBRARY_BUTTONGOWEB             11173
+#define IDC_LIBRARY_BUTTONSHAREWEB          11174
+#define IDC_CREATEDISC_BTN_NEW              11189
+#define IDC_CREATEDISC_BUTTONMENU           11401
+#define IDC_BUT_MENU_STRUCTURE              11749
+#define IDC_CREATEDISC_COMBO_BTNPERPAGE     11790
+#define IDS_STATIC_BTNPERPAGE               11791
+#define IDC_CREATEDISC_SETTHUMBINDEX        11953
+#define IDS_CREATEDISC_SETTHUMBINDEX        11954
+#define IDC_LIBRARY_BUTTON_QSROOM_BACK      16256
+// menu_music_dlg.xml: the menu background-music dialog (the play and pause buttons share a place).
+#define IDC_MENUMUSIC_BTN_APPLYALL                  4059
+#define IDC_MENUMUSIC_BTN_APPLY                     4056
+#define IDC_MENUMUSIC_BTN_CANCEL                    4304
+#define IDC_MENUMUSIC_BTN_IMPORT                    4305
+#define IDC_MENUMUSIC_STATIC_PATH                   4306
+#define IDC_MENUMUSIC_BTN_PLAY                      4307
+#define IDC_MENUMUSIC_BTN_PAUSE                     4308
+#define IDC_MENUMUSIC_BTN_STOP                      4309
+#define IDC_MENUMUSIC_BTN_VOLUME                    4310
+#define IDC_MENUMUSIC_SLIDER                        4311
+#define IDC_MENUMUSIC_STATIC_FONT                   4313
+#define IDC_MENUMUSIC_STATIC_FADEIN                 4314
+#define IDC_MENUMUSIC_STATIC_FADEOUT                4315
+#define IDC_MENUMUSIC_STATIC_AUTOREPEAT             4316
+#define IDC_MENUMUSIC_STATIC_BEGIN                  4317
+#define IDC_MENUMUSIC_STATIC_END                    4318
+#define IDC_MENUMUSIC_STATIC_DURATION               4319
+#define IDC_MENUMUSIC_STATIC_BEGIN_TIME             4320
+#define IDC_MENUMUSIC_STATIC_END_TIME               4321
+#define IDC_MENUMUSIC_STATIC_DURATION_TIME          4322
+#define IDC_MENUMUSIC_STATIC_AUDIO_DURATION         11426
+#define IDC_MENUMUSIC_STATIC_AUDIO_DURATION_TIME    11427
+#define IDC_MENUMUSIC_CHECK_FADEIN                  1332
+#define IDC_MENUMUSIC_CHECK_FADEOUT                 1335
+#define IDC_MENUMUSIC_CHECK_AUTOREPEAT              1337
+
+// importtitle_panel.xml: the import page's buttons (the title list is the page's own window); its
+// menu-structure button is IDC_BUT_MENU_STRUCTURE above, as the menu page's.
+#define IDC_BUTTON_IMPORT_VIDEOS            11724
+#define IDC_BUTTON_IMPORT_PROJECTS          11725

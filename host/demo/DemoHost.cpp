@@ -1,7 +1,8 @@
 // The demo host: does what the editor does with the module. It writes an InterOp file, imports
-// the quality profiles, registers the music library, loads Reelforge.dll through
-// DllGetClassObject, hands it its community services (signed out) and then the simulated
-// authoring engine and a parent window, and drives IReelforge from its own message loop.
+// the quality profiles, registers the music library and the media components, loads
+// Reelforge.dll through DllGetClassObject, hands it its community services (signed out) and then
+// the simulated authoring engine and a parent window, and drives IReelforge from its own message
+// loop.
 //   ReelforgeDemo.exe [--press ID]... [--screenshot FILE.png]
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up), one after another in the order given; the screenshot
@@ -11,6 +12,7 @@
 #include "core/IReelforge.h"
 #include "host/community/HostServicesStandIn.h"
 #include "host/engine/SimEngine.h"
+#include "host/fxsieve/QsmPackage.h"
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
 
@@ -23,7 +25,8 @@
 
 namespace {
 
-const wchar_t kWindowClass[] = L"ReelforgeDemoHost";
+// The package installer finds this window by its class (rf::fxsieve::kHostWindowClass).
+const wchar_t* const kWindowClass = rf::fxsieve::kHostWindowClass;
 const UINT_PTR kScreenshotTimer = 1;
 const UINT_PTR kPressTimer = 2;
 const UINT kSettleMs = 1500;  // let the page paint before the screenshot
@@ -136,6 +139,45 @@ void RegisterMusicLibrary() {
     }
 }
 
+// As a machine with the host's media components has them: the media-information component and
+// the media-duration component (the audio preview player), both classes of bin\MediaInfo.dll.
+void RegisterMediaComponents() {
+    const std::wstring dll = ExeFolder() + L"\\MediaInfo.dll";
+    const wchar_t* const keys[] = {
+        L"Software\\Classes\\CLSID\\{877798C7-30B1-43A0-A87D-5754112DB079}\\InprocServer32",
+        L"Software\\Classes\\CLSID\\{1419288E-551A-4F80-8C7C-16EF61420F12}\\InprocServer32",
+    };
+    const wchar_t model[] = L"Apartment";
+    for (const wchar_t* key : keys)
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            WriteValue(root, key, nullptr, REG_SZ, dll.c_str(), static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t)));
+            WriteValue(root, key, L"ThreadingModel", REG_SZ, model, sizeof(model));
+        }
+}
+
+// As the host's installer leaves it: the template-package installer, bin\Fxsieve.exe, named under
+// the Quillshare key. It unpacks into bin\Templates, the simulated engine's library, and hands the
+// template back to this window (WM_COPYDATA), which imports it.
+void RegisterPackageInstaller() {
+    const std::wstring installer = ExeFolder() + L"\\Fxsieve.exe";
+    if (!WriteValue(HKEY_LOCAL_MACHINE, L"Software\\Veltrane\\Framewright\\9.0\\Quillshare", L"Fxsieve", REG_SZ,
+                    installer.c_str(), static_cast<DWORD>((installer.size() + 1) * sizeof(wchar_t))))
+        wprintf(L"demo: cannot name the package installer\n");
+}
+
+// The installer's report: the installed template's description, imported as the editor does.
+LRESULT OnPackageInstalled(const COPYDATASTRUCT* data) {
+    if (!data || data->dwData != rf::fxsieve::kImportedCode || !data->lpData || data->cbData < sizeof(wchar_t) ||
+        data->cbData > MAX_PATH * sizeof(wchar_t) || data->cbData % sizeof(wchar_t) != 0)
+        return FALSE;
+    const std::wstring path(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t) - 1);
+    if (path.find(L'\0') != std::wstring::npos || !g_demo.module || !g_demo.created) return FALSE;
+    const HRESULT hr = g_demo.module->ImportFile(path.c_str());
+    wprintf(L"demo: imported %ls = 0x%08lX\n", path.c_str(), static_cast<unsigned long>(hr));
+    fflush(stdout);
+    return TRUE;
+}
+
 int GetEncoderClsid(const wchar_t* mime, CLSID* clsid) {
     UINT count = 0, size = 0;
     Gdiplus::GetImageEncodersSize(&count, &size);
@@ -221,6 +263,8 @@ void ShutDownModule() {
 
 LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_COPYDATA:
+        return OnPackageInstalled(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_SIZE:
         if (g_demo.module && g_demo.created) g_demo.module->Resize(LOWORD(lParam), HIWORD(lParam));
         return 0;
@@ -287,6 +331,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring data = DataFolder();
     ImportProfiles(data);
     RegisterMusicLibrary();
+    RegisterMediaComponents();
+    RegisterPackageInstaller();
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring interOp = std::wstring(temp) + L"ReelforgeDemo_InterOp.ini";

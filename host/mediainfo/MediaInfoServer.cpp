@@ -3,21 +3,23 @@
 // "<media file>.mediainfo", with lines key=value: kind, video, audio, duration (100-ns units)
 // and protected. A key that is missing makes that question fail, as a real probe fails on a file
 // it cannot fully read. Playback renders a plain moving bar into the caller's window for the
-// file's duration and then posts WM_MEDIAPREVIEW_EVENT.
+// file's duration and then posts WM_MEDIAPREVIEW_EVENT. The library's second class is the
+// media-duration component and audio preview player (AudioPreviewPlayer.h).
 #include "core/MediaInfo.h"
+#include "host/mediainfo/AudioPreviewPlayer.h"
+#include "host/mediainfo/MediaFacts.h"
 
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <new>
 #include <string>
 
 namespace {
+
+using mediainfo::MediaFacts;
 
 HINSTANCE g_instance = nullptr;
 LONG g_objects = 0;
@@ -26,136 +28,8 @@ LONG g_locks = 0;
 constexpr wchar_t kVideoClass[] = L"RfMediaInfoVideo";
 constexpr UINT_PTR kPlayTimer = 1;
 constexpr UINT kPlayTickMs = 40;
-constexpr DWORD kMaxDescriptionBytes = 4096;
 constexpr DWORD kSourceWaveHeaders = 1;
 constexpr DWORD kSourceDescriptions = 2;
-
-// Audio format codes (docs/media-info.md).
-enum : LONG {
-    kAudioAc3 = 1, kAudioPcm = 2, kAudioMp3 = 5, kAudioMp2 = 6, kAudioWma = 8, kAudioAac = 9,
-    kAudioOtherWave = 10,
-};
-
-struct MediaFacts {
-    bool hasKind = false, hasVideo = false, hasAudio = false, hasDuration = false;
-    LONG kind = kMediaKindUnknown;
-    LONG video = 0;
-    LONG audio = 0;
-    LONGLONG duration = 0;
-    bool isProtected = false;
-};
-
-bool ReadAt(HANDLE file, ULONGLONG offset, void* data, DWORD size) {
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    DWORD got = 0;
-    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::ReadFile(file, data, size, &got, nullptr) &&
-           got == size;
-}
-
-LONG WaveAudioCode(WORD tag, const BYTE* fmt, DWORD fmtSize) {
-    if (tag == 0xFFFE && fmtSize >= 26) tag = static_cast<WORD>(fmt[24] | (fmt[25] << 8));  // SubFormat's first word
-    switch (tag) {
-    case 0x0001: case 0x0003: return kAudioPcm;         // integer or float PCM
-    case 0x0050: return kAudioMp2;
-    case 0x0055: return kAudioMp3;
-    case 0x0160: case 0x0161: case 0x0162: case 0x0163: return kAudioWma;
-    case 0x00FF: case 0x1610: return kAudioAac;
-    case 0x2000: return kAudioAc3;
-    default: return kAudioOtherWave;
-    }
-}
-
-// S_FALSE when the file is no RIFF WAVE file; a WAVE file without a format chunk is refused.
-HRESULT ReadWave(HANDLE file, MediaFacts* facts) {
-    LARGE_INTEGER size;
-    if (!::GetFileSizeEx(file, &size)) return rf::HrFromLastError();
-    const ULONGLONG fileSize = static_cast<ULONGLONG>(size.QuadPart);
-    BYTE head[12];
-    if (fileSize < 12 || !ReadAt(file, 0, head, 12) || memcmp(head, "RIFF", 4) != 0 || memcmp(head + 8, "WAVE", 4) != 0)
-        return S_FALSE;
-
-    BYTE fmt[40] = {};
-    DWORD fmtSize = 0;
-    bool haveFmt = false, haveData = false;
-    ULONGLONG dataBytes = 0;
-    for (ULONGLONG at = 12; at + 8 <= fileSize && !haveData;) {
-        BYTE chunk[8];
-        if (!ReadAt(file, at, chunk, 8)) break;
-        const ULONGLONG length = chunk[4] | (chunk[5] << 8) | (chunk[6] << 16) | (static_cast<ULONGLONG>(chunk[7]) << 24);
-        const ULONGLONG body = at + 8;
-        if (memcmp(chunk, "fmt ", 4) == 0 && length >= 16) {
-            fmtSize = static_cast<DWORD>(length < sizeof(fmt) ? length : sizeof(fmt));
-            if (body + fmtSize > fileSize || !ReadAt(file, body, fmt, fmtSize)) break;
-            haveFmt = true;
-        } else if (memcmp(chunk, "data", 4) == 0) {
-            // A writer that stopped early leaves a larger length than there are bytes.
-            dataBytes = length < fileSize - body ? length : fileSize - body;
-            haveData = true;
-        }
-        at = body + length + (length & 1);
-    }
-    if (!haveFmt) return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
-
-    const WORD tag = static_cast<WORD>(fmt[0] | (fmt[1] << 8));
-    const DWORD bytesPerSecond = fmt[8] | (fmt[9] << 8) | (fmt[10] << 16) | (static_cast<DWORD>(fmt[11]) << 24);
-    facts->hasKind = facts->hasVideo = facts->hasAudio = true;
-    facts->kind = kMediaKindAudio;
-    facts->video = 0;
-    facts->audio = WaveAudioCode(tag, fmt, fmtSize);
-    if (haveData && bytesPerSecond != 0) {
-        facts->hasDuration = true;
-        facts->duration = static_cast<LONGLONG>(dataBytes * 10000000ULL / bytesPerSecond);
-    }
-    return S_OK;
-}
-
-bool ParseNumber(const std::string& text, LONGLONG* value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = strtoll(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0') return false;
-    *value = v;
-    return true;
-}
-
-std::string Trim(const std::string& s) {
-    const size_t first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
-HRESULT ReadDescription(LPCWSTR mediaPath, MediaFacts* facts) {
-    const std::wstring path = std::wstring(mediaPath) + L".mediainfo";
-    rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    // No description: a format this probe does not know.
-    if (!file) return HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
-    char buffer[kMaxDescriptionBytes];
-    DWORD got = 0;
-    if (!::ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr)) return rf::HrFromLastError();
-
-    const std::string text(buffer, got);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos || line[0] == '#') continue;
-        const std::string key = Trim(line.substr(0, eq));
-        LONGLONG v = 0;
-        if (!ParseNumber(Trim(line.substr(eq + 1)), &v)) continue;
-        if (key == "kind") { facts->kind = static_cast<LONG>(v); facts->hasKind = true; }
-        else if (key == "video") { facts->video = static_cast<LONG>(v); facts->hasVideo = true; }
-        else if (key == "audio") { facts->audio = static_cast<LONG>(v); facts->hasAudio = true; }
-        else if (key == "duration") { facts->duration = v; facts->hasDuration = true; }
-        else if (key == "protected") { facts->isProtected = v != 0; }
-    }
-    return S_OK;
-}
 
 class CMediaObject final : public IMediaPlayObject,
                            public IMediaModeInfo,
@@ -199,13 +73,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Open(LPCWSTR path, DWORD, DWORD, DWORD) override {
         Close();
-        if (!path || !*path) return E_INVALIDARG;
-        rf::UniqueHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return rf::HrFromLastError();
         MediaFacts facts;
-        HRESULT hr = ReadWave(file.get(), &facts);
-        if (hr == S_FALSE) hr = ReadDescription(path, &facts);
+        const HRESULT hr = mediainfo::ReadMediaFacts(path, &facts);
         if (FAILED(hr)) return hr;
         m_facts = facts;
         m_open = true;
@@ -354,8 +223,34 @@ private:
     std::wstring m_registryKey;
 };
 
+bool RegisterVideoClass() {
+    WNDCLASSW wc = {};
+    if (::GetClassInfoW(g_instance, kVideoClass, &wc)) return true;
+    wc.lpfnWndProc = CMediaObject::VideoProc;
+    wc.hInstance = g_instance;
+    wc.lpszClassName = kVideoClass;
+    return ::RegisterClassW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+HRESULT CreateMediaObject(REFIID iid, void** out) {
+    if (!RegisterVideoClass()) return rf::HrFromLastError();
+    CMediaObject* object = new (std::nothrow) CMediaObject();
+    if (!object) return E_OUTOFMEMORY;
+    const HRESULT hr = object->QueryInterface(iid, out);
+    object->Release();
+    return hr;
+}
+
+HRESULT CreatePlayer(REFIID iid, void** out) {
+    return mediainfo::CreateAudioPreviewPlayer(g_instance, &g_objects, iid, out);
+}
+
+// One factory per class of the library.
 class CMediaFactory final : public IClassFactory {
 public:
+    using CreateFn = HRESULT (*)(REFIID iid, void** out);
+    explicit constexpr CMediaFactory(CreateFn create) : m_create(create) {}
+
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_IClassFactory) {
@@ -366,19 +261,14 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    // The factory is static; it counts as a server lock while held.
+    // The factories are static; each counts as a server lock while held.
     ULONG STDMETHODCALLTYPE AddRef() override { ::InterlockedIncrement(&g_locks); return 2; }
     ULONG STDMETHODCALLTYPE Release() override { ::InterlockedDecrement(&g_locks); return 1; }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
-        if (!RegisterVideoClass()) return rf::HrFromLastError();
-        CMediaObject* object = new (std::nothrow) CMediaObject();
-        if (!object) return E_OUTOFMEMORY;
-        const HRESULT hr = object->QueryInterface(iid, out);
-        object->Release();
-        return hr;
+        return m_create(iid, out);
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
         if (lock) ::InterlockedIncrement(&g_locks);
@@ -387,17 +277,11 @@ public:
     }
 
 private:
-    static bool RegisterVideoClass() {
-        WNDCLASSW wc = {};
-        if (::GetClassInfoW(g_instance, kVideoClass, &wc)) return true;
-        wc.lpfnWndProc = CMediaObject::VideoProc;
-        wc.hInstance = g_instance;
-        wc.lpszClassName = kVideoClass;
-        return ::RegisterClassW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }
+    CreateFn m_create;
 };
 
-CMediaFactory g_factory;
+CMediaFactory g_mediaFactory(&CreateMediaObject);
+CMediaFactory g_playerFactory(&CreatePlayer);
 
 }  // namespace
 
@@ -407,6 +291,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         ::DisableThreadLibraryCalls(instance);
     } else if (reason == DLL_PROCESS_DETACH) {
         ::UnregisterClassW(kVideoClass, instance);
+        mediainfo::UnregisterAudioPreviewClass(instance);
     }
     return TRUE;
 }
@@ -414,8 +299,10 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (clsid != CLSID_MediaInfo) return CLASS_E_CLASSNOTAVAILABLE;
-    return g_factory.QueryInterface(iid, out);
+    if (clsid == CLSID_MediaInfo) return g_mediaFactory.QueryInterface(iid, out);
+    // The media-duration component and the audio preview player: one class.
+    if (clsid == CLSID_AudioPreviewPlayer) return g_playerFactory.QueryInterface(iid, out);
+    return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 STDAPI DllCanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }

@@ -1,8 +1,10 @@
 #include "panels/main/AuthorPanel.h"
 
+#include "panels/import/ImportTitlePanel.h"
 #include "panels/main/DiscSettingPanel.h"
 #include "panels/main/MenuTreeModel.h"
 #include "panels/main/PanelManager.h"
+#include "panels/menu/MenuPanel.h"
 
 #include "core/LangStringTable.h"
 #include "core/ModuleMessages.h"
@@ -209,11 +211,11 @@ std::unique_ptr<CWnd> CAuthorPanel::MakePage(int page, const CString& layoutPath
         return discSettings;
     }
     case kImportPage:
-        // CImportTitlePanel.
-        break;
+        return std::make_unique<CImportTitlePanel>(GetParentLayout(), layoutPath, m_strSkinFolder, m_strResourceHeader,
+                                                   this, kPages[page].id, &rect, m_pCinebay);
     case kMenuPage:
-        // CMenuPanel.
-        break;
+        return std::make_unique<CMenuPanel>(GetParentLayout(), layoutPath, m_strSkinFolder, m_strResourceHeader, this,
+                                            kPages[page].id, &rect, m_pCinebay);
     default:
         break;
     }
@@ -228,6 +230,10 @@ void CAuthorPanel::ShowCurrentPage(BOOL bShow) {
         page->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
         // On hiding, the import and menu pages put their own lists back in place of the
         // menu-structure tree (their ShowMenuStructure(0)).
+        if (!bShow)
+            if (auto* import = DYNAMIC_DOWNCAST(CImportTitlePanel, page)) import->ShowMenuStructure(FALSE);
+        if (!bShow && m_nCurrentPage == kMenuPage)
+            if (auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, page)) menuPage->ShowMenuStructure(FALSE);
     }
     UnlockPage(m_nCurrentPage);
 }
@@ -341,18 +347,44 @@ void CAuthorPanel::UnloadPanels() {
     if (GetSafeHwnd()) Invalidate(TRUE);
 }
 
+namespace {
+
+// The import page's menu-structure view while it has a window and is visible, else null.
+CMenuTreeView* ShownImportTree(CWnd* page) {
+    auto* import = DYNAMIC_DOWNCAST(CImportTitlePanel, page);
+    if (!import) return nullptr;
+    CMenuTreeView& view = import->GetMenuTreeView();
+    return view.GetSafeHwnd() && view.IsWindowVisible() ? &view : nullptr;
+}
+
+}  // namespace
+
 void CAuthorPanel::RefreshMenuTree(CWnd* page) {
     if (!m_pTreeModel) return;
     m_pTreeModel->Rebuild();
     // The page's menu-structure view, when it has a window and is visible, gets the model
     // (CMenuTreeView::SetModel): the import page's when page is the import page, else the menu
     // page's when page is the menu page.
-    (void)page;
+    if (page && page == m_pImportTitlePage.get()) {
+        if (CMenuTreeView* view = ShownImportTree(page)) view->SetModel(m_pTreeModel.get());
+        return;
+    }
+    if (page && page == GetPage(kMenuPage)) HandModelToMenuPage();
+}
+
+// The menu page's tree, when it has a window and is visible, draws the model.
+void CAuthorPanel::HandModelToMenuPage() {
+    auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, GetPage(kMenuPage));
+    if (!menuPage || !m_pTreeModel) return;
+    CMenuTreeView& tree = menuPage->GetMenuTreeView();
+    if (tree.GetSafeHwnd() && tree.IsWindowVisible()) tree.SetModel(m_pTreeModel.get());
 }
 
 void CAuthorPanel::HandModelToViews() {
     // CMenuTreeView::SetModel on the import page's view, then on the menu page's, each when that
     // page exists and its view has a window and is visible.
+    if (CMenuTreeView* view = ShownImportTree(m_pImportTitlePage.get())) view->SetModel(m_pTreeModel.get());
+    HandModelToMenuPage();
 }
 
 int CAuthorPanel::FindMenuTreeRow(int menu, int index) {
@@ -397,6 +429,17 @@ LRESULT CAuthorPanel::OnMenuTreeSelectPosition(WPARAM wParam, LPARAM lParam) {
         // For the menu page's view, then the import page's, each when the page exists and its
         // view has a window and is visible: CMenuTreeView::SetSelection(row), then the model
         // (just rebuilt) with CMenuTreeView::SetModel.
+        if (auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, GetPage(kMenuPage))) {
+            CMenuTreeView& tree = menuPage->GetMenuTreeView();
+            if (tree.GetSafeHwnd() && tree.IsWindowVisible()) {
+                tree.SetSelection(row);
+                HandModelToMenuPage();
+            }
+        }
+        if (CMenuTreeView* view = ShownImportTree(m_pImportTitlePage.get())) {
+            view->SetSelection(row);
+            view->SetModel(m_pTreeModel.get());
+        }
     }
     return row;
 }
@@ -440,6 +483,7 @@ LRESULT CAuthorPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (m_pTreeModel) {
             m_pTreeModel->Rebuild();
             // The import page, when it exists, rebuilds its title list (RebuildTitleList).
+            if (auto* import = DYNAMIC_DOWNCAST(CImportTitlePanel, m_pImportTitlePage.get())) import->RebuildTitleList();
             HandModelToViews();
         }
         break;

@@ -95,6 +95,7 @@ private:
     void RefreshMenuTree(CWnd* page);
     // The model, newly built, to each visible menu-structure view (6032, 6033).
     void HandModelToViews();
+    void HandModelToMenuPage();
     void OnPageTab(int page);
     // Checks the page's button and unchecks the others of the three.
     void CheckPageButton(int page);

@@ -184,6 +184,8 @@ const MessageRoute kMessageRoutes[] = {
     {kMsgOpenProjectFile, kMsgLoadProjectFile, {kMainPanelName, nullptr}, false, false},
     {kMsgModalBegin, kMsgModalEnd, {kMainPanelName, nullptr}, false, false},
     {kMsgRelayHostEvent, kMsgRelayHostEvent, {kMainPanelName, nullptr}, false, false},
+    // The community room's apply request is the menu page's alone.
+    {kMsgCommunityApplyRequest, kMsgCommunityApplyRequest, {kMenuPanelName, nullptr}, false, false},
 };
 
 const MessageRoute* FindRoute(UINT msg, bool send) {

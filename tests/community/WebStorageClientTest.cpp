@@ -9,7 +9,7 @@
 #include "tests/support/BrowserRecorder.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ServiceStandIn.h"
-#include "tests/support/SharedState.h"
+#include "tests/support/WinInetProxy.h"
 
 #include <cstring>
 #include <cwchar>
@@ -315,10 +315,8 @@ TEST_F(WebStorageTest, TheLicenceAndTheApplicationKeyAreSettingsAndTheHostMayBeT
 TEST_F(WebStorageTest, ARefusedConnectionAnswers0AndNothingEscapes) {
     rf::test::RefusingPort refusing;
     ASSERT_NE(0, refusing.Port());
-    const std::wstring proxy = L"127.0.0.1:" + std::to_wstring(refusing.Port());
-    ASSERT_EQ(ERROR_SUCCESS,
-              ::RegSetKeyValueW(HKEY_CURRENT_USER, rf::test::kInternetSettingsKey, L"ProxyServer", REG_SZ,
-                                proxy.c_str(), static_cast<DWORD>((proxy.size() + 1) * sizeof(wchar_t))));
+    rf::test::WinInetProxy proxy(refusing.Port());
+    ASSERT_TRUE(proxy.IsSet());
     QuietShell shell;
     TraceCapture traces;
     WebStorageClient client;

@@ -84,6 +84,7 @@ const QuitCase kQuitCases[] = {
      [] { PumpWindowMessages(nullptr, PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE, L"test"); }},
     {"PumpQueuedMessages()", [] { PumpQueuedMessages(); }},
     {"PumpQueuedMessages(one number)", [] { PumpQueuedMessages(kCountedMessage, kCountedMessage); }},
+    {"PumpDuePaints", [] { PumpDuePaints(); }},
 };
 
 TEST_F(PumpTest, EveryPumpLeavesWmQuitWithItsCodeInTheQueue) {
@@ -169,6 +170,25 @@ TEST_F(PumpTest, TheQueuedPumpEndsThoughAWindowKeepsPostingOrNeverPaints) {
     EXPECT_GT(window.paints, 1);
     window.validate = true;
     PumpQueuedMessages();
+}
+
+// The paint pump: only paints, and an end though a window never validates.
+TEST_F(PumpTest, TheDuePaintPumpPaintsOnlyAndEndsAtItsCap) {
+    Queue(false);
+    EXPECT_FALSE(PumpDuePaints());
+    EXPECT_EQ(1, Paints());
+    EXPECT_EQ(0, Counted());
+    EXPECT_TRUE(TakePosted());
+
+    Reposter window;
+    window.validate = false;
+    ::InvalidateRect(window.hwnd(), nullptr, FALSE);
+    const DWORD start = ::GetTickCount();
+    EXPECT_FALSE(PumpDuePaints(50));
+    EXPECT_LT(::GetTickCount() - start, 2000u) << "the paints stop at the cap";
+    EXPECT_GT(window.paints, 1);
+    window.validate = true;
+    PumpDuePaints();
 }
 
 TEST_F(PumpTest, WindowPumpReportsTheQuitStop) {

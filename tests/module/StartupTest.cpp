@@ -153,9 +153,11 @@ TEST_F(Startup, CreateReportsTheWeightedStages) {
     ASSERT_FALSE(percents.empty());
     // RF_PREREQUISITE 0..9 with its fractions; RF_CREATECINEBAY 9..18 with the profile fill;
     // RF_LOGININQSM skipped (18 to 25); the engine preparation 25..62; RF_PANELREADY 62..100,
-    // the authoring panel's half of it (the only panel yet) at 81.
+    // the authoring panel's half of it (the only panel yet) up to 81, in which the import page
+    // reports 40, 60, 80 and 100 % of its controls (69, 73, 77, 81) and its end (81) before the
+    // main panel reports the authoring panel's (81).
     EXPECT_EQ((std::vector<UINT>{0, 0, 1, 2, 4, 5, 7, 9, 9, 9, 9, 10, 10, 11, 11, 12, 12, 13, 14, 15, 15, 17, 18,
-                                 25, 33, 53, 53, 62, 62, 81, 100}),
+                                 25, 33, 53, 53, 62, 62, 69, 73, 77, 81, 81, 81, 100}),
               percents);
     EXPECT_EQ(0u, percents.front());
     EXPECT_EQ(100u, percents.back());
@@ -291,6 +293,11 @@ TEST_F(Startup, ImportFileRoutesToTheImportAndMenuPages) {
     ASSERT_TRUE(rf::test::WriteBytes(clip, "clip", 4));
     const LRESULT refused = static_cast<LRESULT>(E_UNEXPECTED);
     struct Row { const char* what; LRESULT importAnswer, menuAnswer; const wchar_t* path; HRESULT want; bool menuAsked, followUps; };
+    // The pages Create built give way to the stand-ins, and come back afterwards.
+    const HWND importPage = g_pPanelManager->GetPanelWnd(kImportPanelName);
+    const HWND menuPage = g_pPanelManager->GetPanelWnd(kMenuPanelName);
+    g_pPanelManager->UnregisterPanel(kImportPanelName);
+    g_pPanelManager->UnregisterPanel(kMenuPanelName);
     const Row rows[] = {
         {"import page takes it: the menu page is not asked", 0, refused, clip.c_str(), S_OK, false, true},
         {"both pages refuse", refused, refused, clip.c_str(), E_UNEXPECTED, true, false},
@@ -311,6 +318,8 @@ TEST_F(Startup, ImportFileRoutesToTheImportAndMenuPages) {
         g_pPanelManager->UnregisterPanel(kImportPanelName);
         g_pPanelManager->UnregisterPanel(kMenuPanelName);
     }
+    if (importPage) g_pPanelManager->RegisterPanel(kImportPanelName, importPage, nullptr);
+    if (menuPage) g_pPanelManager->RegisterPanel(kMenuPanelName, menuPage, nullptr);
 }
 
 TEST_F(Startup, SetTvSystemTellsTheBurnPage) {

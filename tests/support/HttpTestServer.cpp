@@ -8,6 +8,8 @@
 #include <wininet.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifndef RF_TEST_SUPPORT_DIR
@@ -230,6 +232,59 @@ bool HttpTestServer::Control(const wchar_t* verb, const std::wstring& object, co
 }
 
 std::wstring HttpTestServer::Encode(const std::wstring& text) { return PercentEncoded(text); }
+
+bool HttpTestServer::SetUploadRoute(const std::wstring& path, int status, const std::string& body,
+                                    const std::string& contentType, size_t keep, unsigned long readRate) const {
+    const std::wstring headers = L"X-Reply-Status: " + std::to_wstring(status) + L"\r\nX-Reply-Type: " +
+                                 std::wstring(contentType.begin(), contentType.end()) + L"\r\nX-Keep: " +
+                                 std::to_wstring(keep) + L"\r\nX-Read-Rate: " + std::to_wstring(readRate) + L"\r\n";
+    DWORD code = 0;
+    return Control(L"PUT", L"/__upload?path=" + PercentEncoded(path), headers, body, &code) && code == 204;
+}
+
+bool HttpTestServer::GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out) const {
+    if (!out) return false;
+    // The server holds its answer back until the upload has ended, a few seconds at a time (well
+    // inside WinINet's receive time-out).
+    const DWORD kSliceMs = 5000;
+    const ULONGLONG end = ::GetTickCount64() + waitMs;
+    std::string log;
+    for (;;) {
+        const ULONGLONG now = ::GetTickCount64();
+        const DWORD slice = now >= end ? 0 : end - now < kSliceMs ? static_cast<DWORD>(end - now) : kSliceMs;
+        DWORD code = 0;
+        if (!Control(L"GET", L"/__upload-log?path=" + PercentEncoded(path) + L"&index=" + std::to_wstring(index) +
+                                 L"&wait=" + std::to_wstring(slice),
+                     L"", "", &code, &log))
+            return false;
+        if (code == 200) break;
+        if (code != 404 || ::GetTickCount64() >= end) return false;
+    }
+    // "name value" lines, an empty line, then the head and the kept body bytes.
+    const size_t blank = log.find("\n\n");
+    if (blank == std::string::npos) return false;
+    size_t headLength = 0;
+    size_t at = 0;
+    while (at < blank) {
+        const size_t eol = log.find('\n', at);
+        const std::string line = log.substr(at, eol - at);
+        const size_t space = line.find(' ');
+        const std::string name = line.substr(0, space);
+        const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
+        if (name == "received") out->received = strtoull(value.c_str(), nullptr, 10);
+        else if (name == "declared") out->declared = strtoull(value.c_str(), nullptr, 10);
+        else if (name == "short") out->endedShort = value == "1";
+        else if (name == "sha256") out->sha256 = value;
+        else if (name == "seconds") out->seconds = strtod(value.c_str(), nullptr);
+        else if (name == "head") headLength = strtoull(value.c_str(), nullptr, 10);
+        at = eol + 1;
+    }
+    const std::string rest = log.substr(blank + 2);
+    if (headLength > rest.size()) return false;
+    out->head = rest.substr(0, headLength);
+    out->body = rest.substr(headLength);
+    return true;
+}
 
 RefusingPort::RefusingPort() {
     if (!StartWinsock()) return;

@@ -39,6 +39,25 @@ public:
     // value of Control.
     static std::wstring Encode(const std::wstring& text);
 
+    // Upload routes (the multipart posts): from now on every request for path, whatever its
+    // host, is read by its Content-Length and logged raw, and a complete one gets this reply.
+    // keep: how many body bytes the log holds (the count and the digest cover all of them);
+    // readRate: bytes a second the body is read at most (0: no limit), a slow link.
+    bool SetUploadRoute(const std::wstring& path, int status, const std::string& body,
+                        const std::string& contentType = "text/plain", size_t keep = 1 << 20,
+                        unsigned long readRate = 0) const;
+    struct Upload {
+        std::string head;              // request line and header lines as they came, CRLF each
+        std::string body;              // the first keep bytes of the body
+        unsigned long long received = 0;
+        unsigned long long declared = 0;   // its Content-Length
+        bool endedShort = false;       // the connection ended before the declared length
+        std::string sha256;            // of all bytes received, lower-case hex
+        double seconds = 0;            // from the head to the last body byte
+    };
+    // Upload index (from 0) of path, waiting up to waitMs for it to end; false when none did.
+    bool GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out) const;
+
 private:
     std::wstring m_portFile;   // Windows path
     std::string m_error;

@@ -64,50 +64,15 @@ ServiceStandIn::Request Parse(const std::string& raw) {
 
 ServiceStandIn::ServiceStandIn() {
     if (!m_server.Started()) return;
-    m_enable = Read(L"ProxyEnable");
-    m_proxy = Read(L"ProxyServer");
-    m_changed = true;
-    const DWORD enable = 1;
-    const std::wstring proxy = L"127.0.0.1:" + std::to_wstring(m_server.Port());
-    if (::RegSetKeyValueW(HKEY_CURRENT_USER, kInternetSettingsKey, L"ProxyEnable", REG_DWORD, &enable,
-                          sizeof(enable)) != ERROR_SUCCESS ||
-        ::RegSetKeyValueW(HKEY_CURRENT_USER, kInternetSettingsKey, L"ProxyServer", REG_SZ, proxy.c_str(),
-                          static_cast<DWORD>((proxy.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS) {
+    m_proxy = std::make_unique<WinInetProxy>(m_server.Port());
+    if (!m_proxy->IsSet()) {
         m_error = "the proxy settings could not be written";
         return;
     }
     m_started = true;
 }
 
-ServiceStandIn::~ServiceStandIn() {
-    if (!m_changed) return;
-    Restore(L"ProxyEnable", m_enable);
-    Restore(L"ProxyServer", m_proxy);
-}
-
-ServiceStandIn::Saved ServiceStandIn::Read(const wchar_t* name) {
-    Saved saved;
-    DWORD size = 0;
-    if (::RegGetValueW(HKEY_CURRENT_USER, kInternetSettingsKey, name, RRF_RT_ANY | RRF_NOEXPAND, &saved.type, nullptr,
-                       &size) != ERROR_SUCCESS)
-        return saved;
-    saved.data.resize(size);
-    if (::RegGetValueW(HKEY_CURRENT_USER, kInternetSettingsKey, name, RRF_RT_ANY | RRF_NOEXPAND, &saved.type,
-                       saved.data.empty() ? nullptr : saved.data.data(), &size) != ERROR_SUCCESS)
-        return Saved();
-    saved.data.resize(size);
-    saved.present = true;
-    return saved;
-}
-
-void ServiceStandIn::Restore(const wchar_t* name, const Saved& saved) {
-    if (!saved.present) {
-        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kInternetSettingsKey, name);
-        return;
-    }
-    ::RegSetKeyValueW(HKEY_CURRENT_USER, kInternetSettingsKey, name, saved.type,
-                      saved.data.empty() ? nullptr : saved.data.data(), static_cast<DWORD>(saved.data.size()));
-}
+ServiceStandIn::~ServiceStandIn() = default;
 
 bool ServiceStandIn::SetAnswer(const std::wstring& host, const std::wstring& target, const Answer& answer) {
     std::wstring headers = L"X-Reply-Status: " + std::to_wstring(answer.status) + L"\r\nX-Reply-Type: " +

@@ -10,9 +10,11 @@
 #pragma once
 
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/WinInetProxy.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,18 +69,8 @@ public:
     std::vector<Request> RequestsFor(const std::string& path) const;
 
 private:
-    struct Saved {
-        bool present = false;
-        DWORD type = 0;
-        std::vector<BYTE> data;
-    };
-    static Saved Read(const wchar_t* name);
-    static void Restore(const wchar_t* name, const Saved& saved);
-
     HttpTestServer m_server;
-    Saved m_enable;
-    Saved m_proxy;
-    bool m_changed = false;
+    std::unique_ptr<WinInetProxy> m_proxy;
     bool m_started = false;
     std::string m_error;
 };

@@ -23,9 +23,10 @@
 //   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, the demo host
 //     Inc.\QuickTime" and its Wow6432Node twin
 //   WinINet's preconfigured proxy (kInternetSettingsKey:      wininet     afx_web, community,
-//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 communityclients, the
-//     points at its server, and the template service's cache              service fuzz targets
-//     ("Veltrane\Quillshare Download" in the application data)
+//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 upload, communityclients,
+//     points at its server (WinInetProxy.h sets them), and the            the template-service,
+//     template service's cache ("Veltrane\Quillshare Download"            upload-reply and web-
+//     in the application data)                                            storage fuzz targets
 //   the drive letters of the run's Wine prefix (its           dosdevices  burnchecks
 //     dosdevices folder; ScratchDrive)
 //   the http and https "open" commands (HKLM\Software\       browser     helpers, communityclients

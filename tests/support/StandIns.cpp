@@ -26,6 +26,8 @@ namespace {
 
 const CLSID kMediaInfoClsid = {0x877798C7, 0x30B1, 0x43A0, {0xA8, 0x7D, 0x57, 0x54, 0x11, 0x2D, 0xB0, 0x79}};
 
+const CLSID kAudioPreviewClsid = {0x1419288E, 0x551A, 0x4F80, {0x8C, 0x7C, 0x16, 0xEF, 0x61, 0x42, 0x0F, 0x12}};
+
 const CLSID kMusicEngineClsid = {0xC94AACEF, 0x073B, 0x45C3, {0xAB, 0xD0, 0x66, 0x6B, 0x0B, 0x10, 0x73, 0xF0}};
 
 bool RegisterServer(HKEY root, const CLSID& clsid, const std::wstring& dll) {
@@ -64,5 +66,18 @@ bool RegisterForUser(const CLSID& clsid, const wchar_t* fileName) {
 bool RegisterMediaInfoForUser() { return RegisterForUser(kMediaInfoClsid, L"MediaInfo.dll"); }
 
 bool RegisterMusicEngineForUser() { return RegisterForUser(kMusicEngineClsid, L"MusicEngine.dll"); }
+
+bool RegisterAudioPreviewForUser() { return RegisterForUser(kAudioPreviewClsid, L"MediaInfo.dll"); }
+
+bool UnregisterAudioPreviewForUser() {
+    wchar_t name[40];
+    if (::StringFromGUID2(kAudioPreviewClsid, name, 40) == 0) return false;
+    const std::wstring key = std::wstring(L"Software\\Classes\\CLSID\\") + name;
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        const LSTATUS status = ::RegDeleteTreeW(root, key.c_str());
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return false;
+    }
+    return !IsClassFound(kAudioPreviewClsid);
+}
 
 }  // namespace rf::test

@@ -19,4 +19,11 @@ bool RegisterMediaInfoForUser();
 // place alike; RF_MUSIC_CAPABILITY sets what it answers (docs/smartsound.md).
 bool RegisterMusicEngineForUser();
 
+// Registers the media-duration component, which is also the audio preview player (the second
+// class of bin\MediaInfo.dll), the same way. UnregisterAudioPreviewForUser removes both its
+// keys, for the case of a machine without it; the programs that create it run under the CTest
+// resource lock "audiopreview", so none finds it gone while another removed it.
+bool RegisterAudioPreviewForUser();
+bool UnregisterAudioPreviewForUser();
+
 }  // namespace rf::test

@@ -34,9 +34,25 @@ body).
   GET /__log           the logged service requests, oldest first, each as its byte count in
                        decimal, a line feed and its bytes.
   DELETE /__log        empties the log.
+
+Upload routes, for the multipart posts: they come before the services, for any host.
+  PUT /__upload?path=P every later request for path P, whatever its host, is an upload: its
+                       body is read by its Content-Length (never held whole) and logged raw: the
+                       request head, at most X-Keep bytes of the body (1 MiB), the count
+                       received, whether the connection ended short, the body's SHA-256 and the
+                       seconds from the head to its last byte. A complete one gets this PUT's body
+                       with X-Reply-Status and X-Reply-Type as above; X-Read-Rate (bytes a second,
+                       0 for no limit) reads the body no faster, a slow link for the benchmarks.
+                       Answers 204.
+  GET /__upload-log?path=P&index=N&wait=MS
+                       upload N (from 0) of path P, waiting up to MS ms for it to end: 200 with
+                       the lines "received", "declared", "short" (0 or 1), "sha256", "seconds"
+                       and "head" (the head's length), each a name, a space and the value, then an
+                       empty line, the head and the kept body bytes; 404 when there is none.
 """
 
 import argparse
+import hashlib
 import http.server
 import os
 import socketserver
@@ -94,6 +110,40 @@ class Services:
     def clear_log(self):
         with self._lock:
             self._log.clear()
+
+
+class Uploads:
+    """Upload routes and what came in on them."""
+
+    def __init__(self):
+        self._changed = threading.Condition()
+        self._routes = {}
+        self._log = {}
+
+    def route(self, path, status, content_type, body, keep, rate):
+        with self._changed:
+            self._routes[path] = (status, content_type, body, keep, rate)
+
+    def get_route(self, path):
+        with self._changed:
+            return self._routes.get(path)
+
+    def add(self, path, entry):
+        with self._changed:
+            self._log.setdefault(path, []).append(entry)
+            self._changed.notify_all()
+
+    def wait(self, path, index, seconds):
+        end = time.monotonic() + seconds
+        with self._changed:
+            while True:
+                entries = self._log.get(path, [])
+                if index < len(entries):
+                    return entries[index]
+                left = end - time.monotonic()
+                if left <= 0:
+                    return None
+                self._changed.wait(left)
 
 
 def service_host(host_header):
@@ -171,10 +221,68 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(delay / 1000.0)
         self._reply(status, data, content_type, cache="no-cache", cut=cut, split=split)
 
+    def _upload(self, path, route):
+        status, content_type, reply, keep, rate = route
+        # The head as it came: the request line, each header line in order, the empty line.
+        head = self.raw_requestline + b"".join(
+            ("%s: %s\r\n" % (name, value)).encode("latin-1", "replace") for name, value in self.headers.items()
+        ) + b"\r\n"
+        try:
+            declared = int(self.headers.get("Content-Length", "0"))
+        except ValueError:
+            declared = 0
+        started = time.monotonic()
+        received, kept, digest, short = 0, bytearray(), hashlib.sha256(), False
+        while received < declared:
+            if rate:
+                # No faster than the link: wait until the bytes so far are due.
+                due = started + received / rate - time.monotonic()
+                if due > 0:
+                    time.sleep(due)
+            try:
+                block = self.rfile.read1(min(1 << 20 if not rate else 1 << 16, declared - received))
+            except OSError:
+                block = b""
+            if not block:
+                short = True
+                break
+            received += len(block)
+            digest.update(block)
+            if len(kept) < keep:
+                kept += block[:keep - len(kept)]
+        self.server.uploads.add(path, {"head": head, "body": bytes(kept), "received": received,
+                                       "declared": declared, "short": short, "sha256": digest.hexdigest(),
+                                       "seconds": time.monotonic() - started})
+        if short:
+            self.close_connection = True
+            return
+        self._reply(status, reply, content_type)
+
+    def _upload_log(self, query):
+        path = query.get("path", [""])[0]
+        try:
+            index = int(query.get("index", ["0"])[0])
+            wait = int(query.get("wait", ["0"])[0]) / 1000.0
+        except ValueError:
+            self._reply(400, b"bad query")
+            return
+        entry = self.server.uploads.wait(path, index, min(wait, 60.0))
+        if entry is None:
+            self._reply(404, b"no such upload")
+            return
+        lines = "received %d\ndeclared %d\nshort %d\nsha256 %s\nseconds %.6f\nhead %d\n\n" % (
+            entry["received"], entry["declared"], 1 if entry["short"] else 0, entry["sha256"], entry["seconds"],
+            len(entry["head"]))
+        self._reply(200, lines.encode("ascii") + entry["head"] + entry["body"], "application/octet-stream")
+
     def _handle(self):
-        body = self._body()
         target = urllib.parse.urlsplit(self.path)
         path = target.path
+        upload = self.server.uploads.get_route(path)
+        if upload:
+            self._upload(path, upload)
+            return
+        body = self._body()
         if not self._own_host():
             self._serve_service(body, target)
             return
@@ -232,6 +340,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
             content_type = self.headers.get("X-Reply-Type", "application/octet-stream")
             self.server.replies.set(reply_path, status, content_type, body)
             self._reply(204, b"")
+            return
+        if path == "/__upload" and self.command == "PUT":
+            query = urllib.parse.parse_qs(target.query)
+            upload_path = query.get("path", [""])[0]
+            try:
+                status = int(self.headers.get("X-Reply-Status", "200"))
+                keep = int(self.headers.get("X-Keep", str(1 << 20)))
+                rate = max(int(self.headers.get("X-Read-Rate", "0")), 0)
+            except ValueError:
+                status, keep, rate = 0, 0, 0
+            if not upload_path.startswith("/") or upload_path.startswith("/__") or not 100 <= status <= 999:
+                self._reply(400, b"bad upload route")
+                return
+            content_type = self.headers.get("X-Reply-Type", "text/plain")
+            self.server.uploads.route(upload_path, status, content_type, body, max(keep, 0), rate)
+            self._reply(204, b"")
+            return
+        if path == "/__upload-log" and self.command == "GET":
+            self._upload_log(urllib.parse.parse_qs(target.query))
             return
         if path == "/echo":
             lines = ["%s %s" % (self.command, self.path)]
@@ -294,6 +421,7 @@ def main():
     server = Server(("127.0.0.1", 0), Handler)
     server.replies = Replies()
     server.services = Services()
+    server.uploads = Uploads()
     watchdog = threading.Timer(args.lifetime, server.shutdown)
     watchdog.daemon = True
     watchdog.start()

@@ -1408,6 +1408,110 @@ def film_overlay():
     return reduce(big)
 
 
+# The menu page (menu_panel.xml). Its icon buttons are four 24 x 24 frames of a glyph on the button
+# face, as the erase dialog's; MenuPanel\btn_share.png adds the four checked frames (the upload is
+# checked while the community room is shown). The new-menu and menu-structure buttons are four
+# 120 x 44 frames with a glyph in their top third: the page draws the caption below it.
+def _import_glyph(draw, s):
+    # An arrow down into an open tray.
+    width = int(1.8 * s)
+    draw.line((12 * s, 5 * s, 12 * s, 13 * s), fill=255, width=width)
+    draw.polygon([(8 * s, 10.5 * s), (16 * s, 10.5 * s), (12 * s, 15 * s)], fill=255)
+    draw.line([(6 * s, 13 * s), (6 * s, 18.5 * s), (18 * s, 18.5 * s), (18 * s, 13 * s)], fill=255, width=width)
+
+
+def _share_glyph(draw, s):
+    # An arrow up out of an open tray.
+    width = int(1.8 * s)
+    draw.line((12 * s, 8 * s, 12 * s, 16 * s), fill=255, width=width)
+    draw.polygon([(8 * s, 9.5 * s), (16 * s, 9.5 * s), (12 * s, 4.5 * s)], fill=255)
+    draw.line([(6 * s, 13 * s), (6 * s, 18.5 * s), (18 * s, 18.5 * s), (18 * s, 13 * s)], fill=255, width=width)
+
+
+def _globe_glyph(draw, s):
+    width = max(1, int(1.3 * s))
+    draw.ellipse((5.5 * s, 5.5 * s, 18.5 * s, 18.5 * s), outline=255, width=width)
+    draw.ellipse((9.2 * s, 5.5 * s, 14.8 * s, 18.5 * s), outline=255, width=width)
+    draw.line((5.5 * s, 12 * s, 18.5 * s, 12 * s), fill=255, width=width)
+    draw.line((7 * s, 8.6 * s, 17 * s, 8.6 * s), fill=255, width=width)
+    draw.line((7 * s, 15.4 * s, 17 * s, 15.4 * s), fill=255, width=width)
+
+
+def _back_glyph(draw, s):
+    # An arrow to the left: back to the library.
+    width = int(1.8 * s)
+    draw.line((9 * s, 12 * s, 18 * s, 12 * s), fill=255, width=width)
+    draw.polygon([(5 * s, 12 * s), (10.5 * s, 7 * s), (10.5 * s, 17 * s)], fill=255)
+
+
+def _checked_icon_button(draw_fn):
+    def frame(top, bottom, edge, colour):
+        img = rounded_face(24, 24, 4, top, bottom, edge)
+        img.alpha_composite(glyph(24, 24, draw_fn, colour))
+        return img
+    return strip([
+        frame(FACE, FACE_LOW, EDGE, GLYPH),
+        frame(FACE_HOT, FACE_HOT_LOW, ACCENT, GLYPH_HOT),
+        frame(ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        frame(OFF_FACE, OFF_FACE, OFF_EDGE, OFF_GLYPH),
+        frame(ACCENT, ACCENT_DOWN, ACCENT_HOT, WHITE),
+        frame(ACCENT_HOT, ACCENT, WHITE, WHITE),
+        frame(ACCENT_DOWN, ACCENT_DOWN_LOW, ACCENT_DOWN, WHITE),
+        frame(OFF_EDGE, OFF_FACE, OFF_EDGE, GLYPH),
+    ])
+
+
+def _new_menu_glyph(draw, s):
+    # A menu page with a plus beside it, above the caption.
+    width = max(1, int(1.2 * s))
+    draw.rounded_rectangle((51 * s, 3.5 * s, 65 * s, 13.5 * s), 1.2 * s, outline=255, width=width)
+    draw.rectangle((53.5 * s, 6 * s, 58 * s, 8 * s), fill=255)
+    draw.rectangle((53.5 * s, 9.5 * s, 62.5 * s, 10.5 * s), fill=255)
+    draw.rectangle((67 * s, 7.8 * s, 73 * s, 9.2 * s), fill=255)
+    draw.rectangle((69.3 * s, 5.5 * s, 70.7 * s, 11.5 * s), fill=255)
+
+
+def _menu_structure_glyph(draw, s):
+    # A small tree: a root box and two child boxes hanging from its line.
+    width = max(1, int(1.2 * s))
+    draw.rectangle((52 * s, 3 * s, 58 * s, 6.5 * s), fill=255)
+    draw.line([(55 * s, 6.5 * s), (55 * s, 12 * s), (61 * s, 12 * s)], fill=255, width=width)
+    draw.line([(55 * s, 8 * s), (61 * s, 8 * s)], fill=255, width=width)
+    draw.rectangle((61 * s, 6.5 * s, 68 * s, 9.5 * s), fill=255)
+    draw.rectangle((61 * s, 10.5 * s, 68 * s, 13.5 * s), fill=255)
+
+
+def caption_button(draw_fn):
+    w, h = 120, 44
+    colours = {NORMAL: GLYPH_HOT, HOVER: WHITE, PRESSED: WHITE, DISABLED: OFF_GLYPH}
+    frames = []
+    for state in (NORMAL, HOVER, PRESSED, DISABLED):
+        face = _button_face(w, h, state)
+        face.alpha_composite(glyph(w, h, draw_fn, colours[state]))
+        frames.append(face)
+    return strip(frames)
+
+
+# MenuPanel\thumbnail_quillshare.png: the online-service tile's picture, 80 x 60: a globe over a
+# row of template tiles on the accent.
+def quillshare_thumbnail():
+    w, h = 80, 60
+    img = gradient(w, h, ACCENT, ACCENT_DOWN_LOW)
+    draw = ImageDraw.Draw(img)
+    for i, x in enumerate((8, 30, 52)):
+        draw.rounded_rectangle((x, 40, x + 19, 53), 2, fill=rgba(FACE_HOT if i == 1 else FACE))
+    img.alpha_composite(glyph(w, h, lambda d, s: _globe_glyph_at(d, s, 40, 20, 15), WHITE))
+    return img
+
+
+def _globe_glyph_at(draw, s, cx, cy, r):
+    width = max(1, int(1.6 * s))
+    draw.ellipse(((cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s), outline=255, width=width)
+    draw.ellipse(((cx - r * 0.45) * s, (cy - r) * s, (cx + r * 0.45) * s, (cy + r) * s), outline=255, width=width)
+    draw.line(((cx - r) * s, cy * s, (cx + r) * s, cy * s), fill=255, width=width)
+    for dy in (-0.5, 0.5):
+        half = r * math.sqrt(1 - dy * dy)
+        draw.line(((cx - half) * s, (cy + dy * r) * s, (cx + half) * s, (cy + dy * r) * s), fill=255, width=width)
 # Room\ploomcomposer_thumbnail.png, Room\smartsound_thumbnail.png: the composer room's tile
 # pictures (96 x 72, opaque, stretched into the tile's poster rectangle). A variation the agent
 # fitted to the music length shows notes on a staff above a bar with both ends marked, on the
@@ -1453,6 +1557,83 @@ def smartsound_thumbnail():
         draw.rounded_rectangle((x * s, (38 - h) * s, (x + 2) * s - 1, (38 + h) * s - 1), s, fill=wave)
     _notes(draw, s, 78, 24, rgba(ACCENT_HOT))
     return reduce(big)
+
+
+# The menu background-music dialog ("menu_music_dlg.xml", 520 x 296). MenuMusic\menu_music_bk.png:
+# the dialog background with the path's well beside the import button, a separator below the
+# transport row and the wells of the four time read-outs (each read-out lies 4 pixels inside its
+# well's left side and 3 below its top).
+MENU_MUSIC_PATH_WELL = (58, 20, 442, 28)
+MENU_MUSIC_READOUT_WELLS = tuple((380, y, 120, 24) for y in (132, 160, 188, 216))
+
+
+def menu_music_background():
+    w, h = 520, 296
+    img = dialog_background(w, h, h - 58)
+    draw = ImageDraw.Draw(img)
+    draw.line((16, 124, w - 17, 124), fill=rgba(SEPARATOR))
+    for x, y, ww, hh in (MENU_MUSIC_PATH_WELL,) + MENU_MUSIC_READOUT_WELLS:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+def _music_import_glyph(draw, s):
+    # A folder with a note in front of it: an audio file to import.
+    draw.polygon([(4 * s, 8 * s), (10 * s, 8 * s), (12 * s, 10 * s), (22 * s, 10 * s), (22 * s, 22 * s),
+                  (4 * s, 22 * s)], fill=255)
+    draw.rectangle((5.4 * s, 12 * s, 20.6 * s, 20.6 * s), fill=0)
+    draw.ellipse((17 * s, 20 * s, 22.5 * s, 24.5 * s), fill=255)
+    draw.rectangle((21 * s, 12 * s, 22.5 * s, 22.5 * s), fill=255)
+    draw.polygon([(21 * s, 12 * s), (27 * s, 14 * s), (27 * s, 16.5 * s), (22.5 * s, 15 * s)], fill=255)
+
+
+# MenuMusic\btn_import.png: the import button, four 30 x 30 frames. MenuMusic\btn_play.png and
+# btn_pause.png: the preview's play and pause, four 30 x 30 frames like the full-screen bar's stop
+# (Common\playbackbtn\Btn_Stop.PNG), which the dialog shares with the volume box
+# (FullScreenPreview\Btn_Volume.png).
+def music_import_button():
+    return strip(_playbar_frames(30, 30, 5, _music_import_glyph))
+# The import page. ImportTitle\button_bar.png: the strip behind its buttons (55 pixels high,
+# stretched across), its last row a separator over the title list.
+def import_button_bar():
+    img = gradient(64, 55, BK_TOP, BK_VIEW)
+    px = img.load()
+    for x in range(64):
+        px[x, 54] = rgba(SEPARATOR)
+    return img
+
+
+def _film_plus_glyph(draw, s):
+    # A film frame with sprocket holes, a plus at its lower right.
+    draw.rounded_rectangle((9 * s, 12 * s, 31 * s, 32 * s), 2 * s, fill=255)
+    for y in (14, 19, 24, 29):
+        for x in (10.5, 27.5):
+            draw.rectangle((x * s, y * s, (x + 2) * s, (y + 1.6) * s), fill=0)
+    draw.rectangle((14.5 * s, 14 * s, 25.5 * s, 30 * s), fill=0)
+    draw.rectangle((16 * s, 15.5 * s, 24 * s, 28.5 * s), fill=255)
+    _plus_badge(draw, s, 33, 32)
+
+
+def _project_plus_glyph(draw, s):
+    # A folder, a plus at its lower right.
+    draw.polygon([(8 * s, 13 * s), (17 * s, 13 * s), (19.5 * s, 16 * s), (32 * s, 16 * s), (32 * s, 32 * s),
+                  (8 * s, 32 * s)], fill=255)
+    draw.rectangle((10 * s, 19 * s, 30 * s, 30 * s), fill=0)
+    draw.rectangle((11.5 * s, 20.5 * s, 28.5 * s, 28.5 * s), fill=255)
+    _plus_badge(draw, s, 33, 32)
+
+
+def _plus_badge(draw, s, cx, cy):
+    draw.ellipse(((cx - 6.5) * s, (cy - 6.5) * s, (cx + 6.5) * s, (cy + 6.5) * s), fill=0)
+    draw.ellipse(((cx - 5.5) * s, (cy - 5.5) * s, (cx + 5.5) * s, (cy + 5.5) * s), fill=255)
+    draw.rectangle(((cx - 3.2) * s, (cy - 0.8) * s, (cx + 3.2) * s, (cy + 0.8) * s), fill=0)
+    draw.rectangle(((cx - 0.8) * s, (cy - 3.2) * s, (cx + 0.8) * s, (cy + 3.2) * s), fill=0)
+
+
+# ImportTitle\btn_import_videos.png, ImportTitle\btn_import_projects.png: the import buttons,
+# four 46 x 46 frames each, glyph only (their tooltips name them).
+def import_button(draw_fn):
+    return icon_button(draw_fn, 46, 46)
 
 
 IMAGES = {
@@ -1582,6 +1763,24 @@ IMAGES = {
     "FullScreenPreview/slider_marker_setthumb.png": lambda: slider_mark(AMBER),
     "FullScreenPreview/fullsreen_vol_bg.PNG": lambda: volume_wedge(GROOVE),
     "FullScreenPreview/fullsreen_vol_unit.PNG": lambda: volume_wedge(ACCENT),
+    # The menu page.
+    "MenuPanel/btn_reset.png": lambda: _icon_button(_refresh_glyph),
+    "MenuPanel/btn_import.png": lambda: _icon_button(_import_glyph),
+    "MenuPanel/btn_share.png": lambda: _checked_icon_button(_share_glyph),
+    "MenuPanel/btn_goweb.png": lambda: _icon_button(_globe_glyph),
+    "MenuPanel/btn_qsroom_back.png": lambda: _icon_button(_back_glyph),
+    "MenuPanel/btn_new_menu.png": lambda: caption_button(_new_menu_glyph),
+    "MenuPanel/btn_menu_structure.png": lambda: caption_button(_menu_structure_glyph),
+    "MenuPanel/thumbnail_quillshare.png": quillshare_thumbnail,
+    # The menu background-music dialog.
+    "MenuMusic/menu_music_bk.png": menu_music_background,
+    "MenuMusic/btn_import.png": music_import_button,
+    "MenuMusic/btn_play.png": lambda: playbar_button(_PLAY),
+    "MenuMusic/btn_pause.png": lambda: playbar_button(_PAUSE),
+    # The import page's buttons.
+    "ImportTitle/button_bar.png": import_button_bar,
+    "ImportTitle/btn_import_videos.png": lambda: import_button(_film_plus_glyph),
+    "ImportTitle/btn_import_projects.png": lambda: import_button(_project_plus_glyph),
 }
 
 

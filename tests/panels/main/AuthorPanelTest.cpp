@@ -7,6 +7,8 @@
 #include "panels/main/MainPanel.h"
 #include "panels/main/MenuTreeModel.h"
 #include "panels/main/PanelManager.h"
+#include "panels/menu/MenuPanel.h"
+#include "data/Skinpack/Resource.h"
 #include "platform/gadgetry/GRadioButton.h"
 #include "platform/skinplan/Skinplan.h"
 #include "tests/support/GdiplusFixture.h"
@@ -150,33 +152,42 @@ TEST_F(AuthorPanelTest, TheLayoutGivesThreeTabsAndTheImportTabIsChecked) {
 
 TEST_F(AuthorPanelTest, AClickWhileAPageHoldsTheLockIsDroppedAndNotRetried) {
     m_panel->SwitchPage(CAuthorPanel::kImportPage);
-    // A click acted upon creates the menu page under the page's lock and releases it, which
-    // leaves the menu page's record released (1); a dropped click never touches it.
+    ASSERT_NE(nullptr, m_panel->GetPage(CAuthorPanel::kMenuPage));
+    // A click acted upon shows the menu page under the page's lock and releases it, which leaves
+    // the menu page's record released (1); a dropped click never touches it.
     struct Case {
         const char* what;
         LPCWSTR locked;   // the page that holds the lock during the click, or none
         int menuState;    // the menu page's record right after the click
+        int page;         // the page shown after the click
     } cases[] = {
-        {"another page holds the lock", kImportPanelName, kPanelRegistered},
-        {"the clicked page holds it itself (state 2)", kMenuPanelName, kPanelLocked},
-        {"no lock", nullptr, kPanelReleased},
+        {"another page holds the lock", kImportPanelName, kPanelRegistered, CAuthorPanel::kImportPage},
+        {"the clicked page holds it itself (state 2)", kMenuPanelName, kPanelLocked, CAuthorPanel::kImportPage},
+        {"no lock", nullptr, kPanelReleased, CAuthorPanel::kMenuPage},
+    };
+    // The menu page registered itself when the first switch made it.
+    auto menuState = [] {
+        int state = -1;
+        g_pPanelManager->QueryPanelState(kMenuPanelName, &state);
+        return state;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FakePage import(kImportPanelName), menu(kMenuPanelName);
+        FakePage import(kImportPanelName);
         if (c.locked) {
             ASSERT_EQ(CMainPanel::CPanelManager::kLockDone, g_pPanelManager->LockPanel(c.locked));
         }
         Click(11600);   // returns at once: nothing waits for the lock
-        EXPECT_EQ(c.menuState, menu.State());
-        // The menu page has no window yet: either way the import page stays, and so does its tab.
-        EXPECT_EQ(CAuthorPanel::kImportPage, m_panel->GetCurrentPage());
-        EXPECT_EQ((std::vector<int>{1, 0, 0}), Checks());
+        EXPECT_EQ(c.menuState, menuState());
+        EXPECT_EQ(c.page, m_panel->GetCurrentPage());
+        EXPECT_EQ(c.page == CAuthorPanel::kMenuPage ? (std::vector<int>{0, 1, 0}) : (std::vector<int>{1, 0, 0}),
+                  Checks());
         if (c.locked) {
             // Dropped, not kept: the free lock brings no late switch.
             g_pPanelManager->UnlockPanel(c.locked);
             PumpMessages();
-            EXPECT_EQ(c.locked == kMenuPanelName ? kPanelReleased : kPanelRegistered, menu.State());
+            EXPECT_EQ(c.locked == kMenuPanelName ? kPanelReleased : kPanelRegistered, menuState());
+            EXPECT_EQ(CAuthorPanel::kImportPage, m_panel->GetCurrentPage());
         }
     }
 }
@@ -305,6 +316,34 @@ TEST_F(AuthorPanelTest, ANewLayoutRectangleMovesThePanel) {
     m_panel->GetWindowRect(&placed);
     ::MapWindowPoints(nullptr, m_host->hwnd(), reinterpret_cast<POINT*>(&placed), 2);
     EXPECT_EQ(CRect(100, 50, 620, 650), placed);
+}
+
+TEST_F(AuthorPanelTest, TheMenuPageGetsTheModelAndLosesItsTreeWhenHidden) {
+    MakeDisc(2);
+    // The pages take their layouts from the InterOp "SkinFolder": the shipped skin.
+    const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
+    ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini", L"\xFEFF[InterOp]\nCaller=" + caller +
+                                                                 L"\nSkinFolder=" + SourcePath(L"data\\Skinpack\\") + L"\n"));
+    m_panel->SwitchPage(CAuthorPanel::kImportPage);
+    auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, m_panel->GetPage(CAuthorPanel::kMenuPage));
+    ASSERT_NE(nullptr, menuPage);
+    EXPECT_EQ(menuPage->GetSafeHwnd(), g_pPanelManager->GetPanelWnd(kMenuPanelName));
+    EXPECT_EQ(static_cast<int>(kMenuPageId), menuPage->GetDlgCtrlID());
+    m_panel->ShowPage(CAuthorPanel::kMenuPage);
+    ASSERT_TRUE(menuPage->IsWindowVisible());
+
+    // The page's menu-structure button: the page shows its tree and asks the panel for the model.
+    menuPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BUT_MENU_STRUCTURE, BN_CLICKED), 0);
+    CMenuTreeView& tree = menuPage->GetMenuTreeView();
+    ASSERT_TRUE(tree.IsWindowVisible());
+    EXPECT_EQ(0, m_panel->GetMenuTreeModel()->GetNodeCount());
+    PumpMessages();
+    EXPECT_EQ(12, m_panel->GetMenuTreeModel()->GetNodeCount()) << "6030 rebuilt the model for the tree";
+
+    m_panel->ShowPage(CAuthorPanel::kDiscSettingPage);
+    EXPECT_FALSE(tree.GetStyle() & WS_VISIBLE) << "hiding the page puts its library back";
+    ASSERT_NE(nullptr, menuPage->GetMenuView());
+    EXPECT_TRUE(menuPage->GetMenuView()->GetStyle() & WS_VISIBLE);
 }
 
 }  // namespace

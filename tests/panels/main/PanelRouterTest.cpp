@@ -276,7 +276,8 @@ const RouteCase kRouteCases[] = {
     {"3623 just below the menu range", 3623, kPostBroadcast, kSendBroadcast, {}, 0},
     {"3628's neighbour 3629", 3629, kPostBroadcast, kSendBroadcast, {}, 0},
     {"6026 broadcast", 6026, kPostBroadcast, kSendBroadcast, {}, 0},
-    {"19224 broadcast", 19224, kPostBroadcast, kSendBroadcast, {}, 0},
+    {"19224 menu", 19224, {MENU}, {MENU}, {}, 105},
+    {"19223 just below it", 19223, kPostBroadcast, kSendBroadcast, {}, 0},
 };
 
 TEST_F(PanelRouterTest, EachNumberReachesItsPagesInOrder) {

@@ -1,0 +1,221 @@
+// CImportTitlePanel: the title-import page of the authoring panel, registered as
+// "IMPORTTITLE_PANEL". It shows the project's titles in the title list (CTitleScroll) under three
+// buttons (import videos, import projects, menu structure), can swap the list for the
+// menu-structure tree (CMenuTreeView), receives the list's and the tree's notifications and
+// follows the module's life cycle (6024 started, 6025 shown, 6026 hidden, 6027 destroyed).
+//
+// The busy rule: while any page holds the panel manager's lock (this one included, inside a modal
+// loop of one of its own actions) most requests wait and a few are dropped. A waiting request is
+// kept and retried on a short timer, never re-posted at once: a page that pumps messages while it
+// holds the lock would otherwise never see its queue empty.
+//
+// The page installs menu-template packages with the host's installer (ImportTemplatePackage,
+// ImportTemplatePackage.cpp). The flows of the import buttons, the title actions, the title-list
+// rebuild, the post-import update and the drop handler are virtual members the page calls at the
+// points its life cycle names (ImportTitleFlows.cpp).
+#pragma once
+
+#include "panels/main/MenuTreeView.h"
+#include "skin/GBaseWnd.h"
+
+#include <memory>
+#include <vector>
+
+class CGButton;
+class CProgressDlg;
+class CTitleScroll;
+class Cinebay;
+
+// Posted by the title preview dialog to its owner after it took a new thumbnail for a title:
+// wParam the title index, lParam the thumbnail (HBITMAP, the sender's).
+constexpr UINT WM_TITLE_THUMBNAIL = 0xA71C;
+
+// Where the package installation reads the time (milliseconds) and sleeps; tests replace both to
+// drive the time-driven progress without waiting.
+struct PackageInstallClock {
+    ULONGLONG (*Now)();
+    void (*Sleep)(DWORD milliseconds);
+};
+extern PackageInstallClock g_packageInstallClock;
+
+class CImportTitlePanel : public CGBaseWnd {
+    DECLARE_DYNAMIC(CImportTitlePanel)
+public:
+    // The page's timers: the package wait's tick and the retry of the requests the busy rule
+    // keeps back.
+    static constexpr UINT_PTR kPackageTimer = 4026;
+    static constexpr UINT kPackageTimerMs = 200;
+    static constexpr UINT_PTR kBusyRetryTimer = 0x4024;
+    static constexpr UINT kBusyRetryMs = 50;
+    // A package whose completion never comes counts as done after this long.
+    static constexpr ULONGLONG kPackageWaitLimitMs = 120000;
+
+    // The first seven build the CGBaseWnd; cinebay is the engine holder (may be null). Registers
+    // the page, builds its controls and reports its share of "RF_PANELREADY".
+    CImportTitlePanel(CSkinplan* pParentLayout, LPCWSTR lpszLayoutPath, LPCWSTR lpszSkinFolder,
+                      LPCWSTR lpszResourceHeader, CWnd* pParent, UINT nID, const RECT* pLayoutRect, Cinebay* cinebay);
+    ~CImportTitlePanel() override;
+
+    // Finds and styles the buttons and makes the title list; called once by the constructor.
+    void CreateControls();
+    // 1: the tree in place of the list and its buttons; 0: back. The tree's window is made on
+    // first use; when it cannot be made nothing changes.
+    void ShowMenuStructure(BOOL bShow);
+    // Ends an import's progress run: the engine's callback of the run removed, the dialog
+    // deleted; done flag 1, callback mode 0.
+    void EndImportProgress();
+    // Registers the page's drop handler with the authoring panel, or clears it.
+    void EnableFileDrop();
+    void DisableFileDrop();
+
+    // Installs the packages one after the other with the host's installer, under a progress
+    // dialog whose bars advance with time. S_OK, or E_OUTOFMEMORY when the dialog cannot be made.
+    HRESULT ImportTemplatePackage(const std::vector<CString>& packages, BOOL bSilent);
+
+    // The flows of the later parts of the page (ImportTitleFlows.cpp).
+    virtual void RebuildTitleList();
+    virtual HRESULT PreviewTitle(int title, int second);
+    // menuMode 0: the short update after a clip import; any other value the full one.
+    virtual HRESULT UpdateAfterImport(UINT menuMode, int refresh);
+    // The authoring panel's drop handler (context: the page).
+    static int ImportDroppedFiles(CWnd* pAuthorPanel, WPARAM* pDrop, void* context);
+
+    CTitleScroll* GetTitleList() const { return m_pTitleList.get(); }
+    CMenuTreeView& GetMenuTreeView() { return m_treeView; }
+    CGButton* GetImportVideosButton() const { return m_pImportVideosButton; }
+    CGButton* GetImportProjectsButton() const { return m_pImportProjectsButton; }
+    CGButton* GetMenuStructureButton() const { return m_pMenuStructureButton; }
+    CProgressDlg* GetProgressDialog() const { return m_pProgress.get(); }
+    Cinebay* GetCinebay() const { return m_pCinebay; }
+
+    // The page's state, as its life cycle leaves it.
+    BOOL IsStarted() const { return m_bStarted; }
+    BOOL IsFirstShowPending() const { return m_bFirstShowPending; }
+    BOOL IsPageVisible() const { return m_bVisible; }
+    BOOL IsMainPanelHidden() const { return m_bMainPanelHidden; }
+    BOOL IsRelayoutPending() const { return m_bRelayoutPending; }
+    const RECT& GetPendingLayoutRect() const { return m_pendingRect; }
+    UINT GetMenuMode() const { return m_nMenuMode; }
+    int GetCurrentTitleCache() const { return m_nCurrentTitle; }
+    int GetTitleCount() const { return m_nTitleCount; }
+    BOOL IsDone() const { return m_bDone; }
+    int GetCallbackMode() const { return m_nCallbackMode; }
+    BOOL IsSingleClip() const { return m_bSingleClip; }
+    UINT_PTR GetPackageTimer() const { return m_nPackageTimer; }
+    BOOL IsPackageDone() const { return m_bPackageDone; }
+    const CString& GetCurrentFile() const { return m_strCurrentFile; }
+    int GetActionDepth() const { return m_nActionDepth; }
+    // The progress range of "RF_PANELREADY" the authoring panel gave the page.
+    double GetProgressStart() const { return m_dProgressStart; }
+    double GetProgressEnd() const { return m_dProgressEnd; }
+    // Requests the busy rule keeps for later.
+    size_t GetDeferredCount() const { return m_deferred.size(); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    afx_msg void OnImportVideos();
+    afx_msg void OnImportProjects();
+    afx_msg void OnMenuStructure();
+    DECLARE_MESSAGE_MAP()
+
+    // The title actions the window procedure hands on (ImportTitleFlows.cpp).
+    virtual void OnTitleDelete(int title);
+    virtual void OnTitleEdit(int title);
+    virtual void OnTitleSetChapter(int title);
+    virtual void OnTitleChapters(int title);
+    virtual void OnTitleSelect(int title);
+    virtual void OnTitleMove(int from, int to);
+    virtual void OnTitleRename(int title, LPCWSTR name);
+    virtual void OnMenuTreeSelect(WPARAM node, int titleCount);
+    virtual void OnChapterSelect(int chapter);
+    virtual void OnTitleThumbnail(int title, HBITMAP thumbnail);
+    virtual void OnTitleTextChanged(int title, int chapter);
+    virtual void OnEditSelectedTitle();
+    // The question whether a photo slide show becomes a video: IDOK or IDCANCEL.
+    virtual int AskSlideShowConversion(int title);
+
+    // The panel lock under the page's name; its answers are not needed.
+    static void Lock();
+    static void Unlock();
+
+    // The page's state the later flows share (Part of the page's data; see the accessors).
+    CString m_strCaptionAddVideos;
+    CString m_strTooltipImportProjects;
+    CString m_strCaptionCheckData;
+    CString m_strCaptionInstallPackages;
+    int m_nProfileProgressStart = 0;
+    int m_nProfileProgressEnd = 0;
+    int m_nIgnoreAll = 0;
+    int m_nTitleCount = 0;
+    Cinebay* m_pCinebay = nullptr;
+    std::unique_ptr<CProgressDlg> m_pProgress;
+    BOOL m_bDone = TRUE;
+    int m_nCallbackMode = 0;
+    BOOL m_bSingleClip = FALSE;
+    UINT m_nMenuMode = 0;
+    CString m_strLastProjectPath;
+    CString m_strCurrentFile;
+    BOOL m_bSlideShowAsked = FALSE;
+    int m_nCurrentTitle = -1;
+    CString m_strMissingClipFolder;
+    int m_nActionDepth = 0;
+    BOOL m_bRelinking = FALSE;
+    std::vector<UINT> m_relinkedTitles;
+
+private:
+    // A request the busy rule keeps until the lock is free.
+    struct Deferred {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+
+    bool IsBusy(bool* notRegistered) const;
+    void Defer(UINT message, WPARAM wParam, LPARAM lParam);
+    void ReplayDeferred();
+
+    void OnShowPage(BOOL bShow);
+    void OnModuleShown();
+    void OnModuleHidden();
+    void EnablePage();
+    void DisablePage();
+    // FALSE when the page is to answer 0 at once, without the default handling.
+    BOOL Relayout(const RECT& rect);
+    void ReacquireChapters();
+    void EnableMenuStructureButton();
+    // The rectangle of the layout's "RECT_CREATEDISC_TITLECONTENT_WINCTRL", in the page's client
+    // coordinates; FALSE without the tag.
+    BOOL TitleListRect(CRect* rect) const;
+    void ReportControlStep(int* counter) const;
+
+    // The package installation (ImportTemplatePackage.cpp).
+    void StopPackageTimer();
+    CString FindPackageInstaller() const;
+    BOOL StartPackageInstaller(const CString& installer, const CString& package, BOOL bSilentSwitch);
+    void SetPackageTitle(int percent);
+    // The time-driven display of the waiting package at percent.
+    void ShowPackageWait(int percent, BOOL bMulti);
+    void ShowPackageDone(BOOL bMulti);
+
+    CGButton* m_pMenuStructureButton = nullptr;
+    CGButton* m_pImportVideosButton = nullptr;
+    BOOL m_bImportVideosShown = FALSE;
+    CGButton* m_pImportProjectsButton = nullptr;
+    BOOL m_bImportProjectsShown = FALSE;
+    std::unique_ptr<CTitleScroll> m_pTitleList;
+    double m_dProgressStart = 0.0;
+    double m_dProgressEnd = 0.0;
+    double m_dProgressStep = 0.0;
+    CMenuTreeView m_treeView;
+    BOOL m_bStarted = FALSE;
+    BOOL m_bFirstShowPending = TRUE;
+    BOOL m_bVisible = FALSE;
+    BOOL m_bMainPanelHidden = TRUE;
+    BOOL m_bRelayoutPending = FALSE;
+    RECT m_pendingRect = {};
+    UINT_PTR m_nPackageTimer = 0;
+    BOOL m_bPackageDone = FALSE;
+    std::vector<Deferred> m_deferred;
+    HWND m_hRegistered = nullptr;
+};
