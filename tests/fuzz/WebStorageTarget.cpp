@@ -18,9 +18,13 @@ namespace {
 
 const wchar_t kHost[] = L"storage.test";
 const wchar_t kLoginPage[] = L"https://login.storage.test/webservices/Login.aspx?authticket=";
+// The test server ends itself ten minutes after it started (lost lifeline or not); a campaign
+// runs longer, so it gets a new stand-in well before then.
+constexpr ULONGLONG kStandInMs = 5 * 60 * 1000;
 
 struct Shared {
     std::unique_ptr<rf::test::ServiceStandIn> service;
+    ULONGLONG serviceSince = 0;
     WebStorageShell realShell = {};
     int opened = 0;
     std::wstring page;
@@ -57,10 +61,16 @@ bool SetValue(const wchar_t* name, const wchar_t* text) {
                              static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+void StartService(Shared* shared) {
+    shared->service.reset();
+    shared->service = std::make_unique<rf::test::ServiceStandIn>();
+    shared->serviceSince = ::GetTickCount64();
+    if (!shared->service->Started()) throw Violation("no service stand-in: " + shared->service->Error());
+}
+
 void SetUp(const Session&) {
     g_shared = new Shared;
-    g_shared->service = std::make_unique<rf::test::ServiceStandIn>();
-    if (!g_shared->service->Started()) throw Violation("no service stand-in: " + g_shared->service->Error());
+    StartService(g_shared);
     ClearSettings();
     StringRegEx licence(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), kWebStorageLicenseValue, FALSE);
     if (!SetValue(kWebStorageHostValue, kHost) || !SetValue(kWebStorageLoginHostValue, L"login.storage.test") ||
@@ -108,6 +118,7 @@ std::vector<Bytes> Seeds(const Session&) {
 void Run(const Session&, const Bytes& input) {
     Shared& shared = *g_shared;
     const std::string body(input.begin(), input.end());
+    if (::GetTickCount64() - shared.serviceSince > kStandInMs) StartService(&shared);
     if (!shared.service->Reset()) throw Violation("the stand-in does not answer");
     for (const wchar_t* path : {L"/v1.4/Login.slapi", L"/v1.4/GetAuthTicket.slapi", L"/v1.4/GetSessionToken.slapi"})
         shared.service->SetAnswer(kHost, path, body);
