@@ -28,6 +28,7 @@
 IMPLEMENT_DYNAMIC(CBurnDlg, CGBaseDlg)
 
 BEGIN_MESSAGE_MAP(CBurnDlg, CGBaseDlg)
+    ON_BN_CLICKED(IDC_BURNDLG_BTN_BURN, OnBurn)
     ON_BN_CLICKED(IDC_BURNDLG_BTN_CANCEL, OnCancelButton)
     ON_BN_CLICKED(IDC_BURNDLG_BTN_CONFIG, OnConfigDrive)
     ON_BN_CLICKED(IDC_BURNDLG_BTN_ERASE, OnErase)
@@ -165,7 +166,8 @@ CBurnDlg::CBurnDlg(CWnd* pParent, CSkinplan* pParentLayout, LPCWSTR lpszSkinFold
       m_bTwoPass(FALSE),
       m_bAbort(FALSE),
       m_bOverburn(FALSE),
-      m_bHasRecorder(FALSE) {
+      m_bHasRecorder(FALSE),
+      m_bRunning(FALSE) {
     // A stored folder that is gone gives way to the default one.
     if (g_regBurnToFolderPath.Load() && !g_regBurnToFolderPath.IsEmpty() &&
         IsExistingFolder(g_regBurnToFolderPath.GetString()))
@@ -199,6 +201,8 @@ void CBurnDlg::PostNcDestroy() {
     m_pProject = NULL;
     m_pProgress2Pass.reset();
     m_pProgress1Pass.reset();
+    if (m_pRunDimmer && m_pRunDimmer->GetSafeHwnd()) m_pRunDimmer->DestroyWindow();
+    m_pRunDimmer.reset();
     m_pEngine.reset();
     m_pBurnJob.reset();
     m_pDiscAccess.reset();
@@ -499,7 +503,12 @@ void CBurnDlg::UpdateAvailableSpace() {
     value->SetWindowText(text);
 }
 
-void CBurnDlg::OnCancelButton() { CDialog::OnCancel(); }
+void CBurnDlg::OnCancelButton() { OnCancel(); }
+
+void CBurnDlg::OnCancel() {
+    if (m_bRunning) return;
+    CDialog::OnCancel();
+}
 
 void CBurnDlg::OnBurnToDisc() {
     const BOOL disc = IsChecked(IDC_BURNDLG_CHECK_DISC);

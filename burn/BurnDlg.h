@@ -8,9 +8,11 @@
 // remembered device strings only when a device is chosen. Run modally on the opener's stack, UI
 // thread.
 //
-// The checks the Burn command runs before the engine's burn job (BurnDlgChecks.cpp) are here; the
-// Burn command itself and the run are not yet: the Burn button is enabled and disabled as the
-// outputs allow, and a click on it does nothing.
+// The Burn command (BurnDlgRun.cpp) stores the choices, runs the checks (BurnDlgChecks.cpp) and
+// then the engine's burn job on the UI thread under a one-pass or two-pass progress dialog whose
+// messages its progress callback dispatches; it reports the result, ejects the disc, and shuts
+// the machine down (burn/MachineShutdown.h) when the user ticked that and let the countdown run
+// out. Afterwards the dialog offers to burn again.
 #pragma once
 
 #include "skin/GBaseDlg.h"
@@ -24,6 +26,7 @@ class Cinebay;
 class CFadeWnd;
 class CGButton;
 class CGEdit;
+class CBurnProgressDlg;
 class CProgress1PassDlg;
 class CProgress2PassDlg;
 
@@ -66,6 +69,11 @@ public:
              CFadeWnd* pDimmer, Cinebay* pProject);
     ~CBurnDlg() override;
 
+    // The job's progress callback during a run; context is the dialog. Types 3 and 4 move the
+    // bars, 6 asks for the disc of a further copy; 1 goes on, 0 stops. Once the user confirmed the
+    // abort in the progress dialog the job is told to abort and 0 is answered, once.
+    static int CALLBACK BurnProgressCallback(void* context, int type, int a, int b, int value);
+
     // ORs flag into the job record's flags through a burn-job reference of its own.
     HRESULT SetJobFlags(UINT flag);
     // The folder path of the job record (at most MAX_PATH - 1 characters, the last unit 0);
@@ -82,6 +90,11 @@ public:
     int GetCopies() const { return m_nCopies; }
     CHAR GetDriveLetter() const { return m_chDrive; }
     const CString& GetMessageText(MessageText text) const { return m_strMessages[text]; }
+    // The progress dialog of the run going on (only one exists at a time); null otherwise.
+    CProgress1PassDlg* GetProgress1PassDlg() const { return m_pProgress1Pass.get(); }
+    CProgress2PassDlg* GetProgress2PassDlg() const { return m_pProgress2Pass.get(); }
+    BOOL IsTwoPass() const { return m_bTwoPass; }
+    BOOL IsBurning() const { return m_bRunning; }
 
     // The checks of the Burn command. Each shows its own message (caption "IDS_PRODUCT_NAME")
     // and returns FALSE to stop the command; TRUE lets the run go on.
@@ -124,7 +137,10 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void PostNcDestroy() override;
+    // Nothing while a run is on: the job still calls back into this dialog.
+    void OnCancel() override;
 
+    afx_msg void OnBurn();
     afx_msg void OnCancelButton();
     afx_msg void OnConfigDrive();
     afx_msg void OnErase();
@@ -149,6 +165,8 @@ protected:
     // The free space of the chosen folder's drive into 1374.
     void UpdateAvailableSpace();
     void LoadMessageTexts();
+    // "BurnTargetOpt" from the two output flags (bit 1 disc, bit 4 folder), saved at once.
+    void SaveTargetOptions();
 
     // The remembered recorder, selected in the engine; FALSE without it.
     BOOL SelectStoredRecorder();
@@ -173,6 +191,24 @@ private:
     // TRUE when path is, lies inside or holds "WorkDir" or the engine's work folder.
     BOOL IsWorkFolderConflict(const CString& path);
     int Say(LPCWSTR text, UINT type);
+
+    // The steps of OnBurn (BurnDlgRun.cpp).
+    void StoreChoices(BOOL memoryCard);
+    void PrepareEngine(LONG discType);
+    BOOL ChooseTwoPass(LONG discType, BOOL memoryCard);
+    void ShowProgressDialog();
+    CBurnProgressDlg* ProgressDialog() const;
+    void SetProgressDone();
+    // The state of the progress dialog's shut-down box.
+    BOOL GetProgressShutdownCheck() const;
+    void DestroyProgressDialogs();
+    void ReportFailure(HRESULT hr);
+    // After an abort: removes the output of this run, and only what the checks marked as its own.
+    void CleanUpAbortedRun();
+    void EjectDisc();
+    void EnterBurnAgainState();
+    // One callback of the running job (BurnProgressCallback).
+    int OnJobProgress(int type, int value);
 
     void SetUpControls();
     // The label (a stored one cut to the edit's length) and one copy into the edits; the
@@ -245,5 +281,9 @@ private:
     BOOL m_bHasRecorder;
     std::unique_ptr<CProgress2PassDlg> m_pProgress2Pass;
     std::unique_ptr<CProgress1PassDlg> m_pProgress1Pass;
+    // The dimmer a run lays over the application before Windows Vista (the owner's stays the
+    // owner's).
+    std::unique_ptr<CFadeWnd> m_pRunDimmer;
+    BOOL m_bRunning;             // from the progress dialog to the burn-again state
     CString m_strMessages[kMessageTextCount];
 };

@@ -81,3 +81,11 @@
 
 // The menu background-music dialog (res/menumusic.rc); its controls come from "menu_music_dlg.xml".
 #define IDD_MENU_MUSIC                  4286
+
+// The automatic-music dialog (res/ploommusic.rc); its controls come from "ploom_music_dlg.xml".
+// The captions of a variation's properties.
+#define IDD_PLOOM_MUSIC                       4231
+#define IDS_PLOOMMUSIC_PROPERTY_STYLE         3922
+#define IDS_PLOOMMUSIC_PROPERTY_TITLE         3923
+#define IDS_PLOOMMUSIC_PROPERTY_LIBRARY       3924
+#define IDS_PLOOMMUSIC_PROPERTY_INFORMATION   3925

@@ -156,6 +156,7 @@
 #define IDC_CREATEDISC_SETTHUMBINDEX        11953
 #define IDS_CREATEDISC_SETTHUMBINDEX        11954
 #define IDC_LIBRARY_BUTTON_QSROOM_BACK      16256
+
 // menu_music_dlg.xml: the menu background-music dialog (the play and pause buttons share a place).
 #define IDC_MENUMUSIC_BTN_APPLYALL                  4059
 #define IDC_MENUMUSIC_BTN_APPLY                     4056
@@ -187,3 +188,18 @@
 // menu-structure button is IDC_BUT_MENU_STRUCTURE above, as the menu page's.
 #define IDC_BUTTON_IMPORT_VIDEOS            11724
 #define IDC_BUTTON_IMPORT_PROJECTS          11725
+
+// ploom_music_dlg.xml: the automatic-music dialog (the room's bar shares ROOMSCROLLBAR's number).
+#define IDC_PLOOMMUSIC_BTN_APPLY_ALL            4059
+#define IDC_PLOOMMUSIC_BTN_APPLY                4056
+#define IDC_PLOOMMUSIC_BTN_CANCEL               4230
+#define IDC_PLOOMMUSIC_BTN_PLAY                 4228
+#define IDC_PLOOMMUSIC_BTN_STOP                 4711
+#define IDC_PLOOMMUSIC_BTN_PURCHASE             3970
+#define IDC_PLOOMMUSIC_BTN_LIBRARY              3953
+#define IDC_PLOOMMUSIC_BTN_PROPERTIES           2699
+#define IDC_PLOOMMUSIC_STATIC_STEP_STYLE        3940
+#define IDC_PLOOMMUSIC_STATIC_STEP_SONG         3941
+#define IDC_PLOOMMUSIC_STATIC_STEP_VARIATION    3945
+#define IDC_PLOOMMUSIC_COMBO_STYLE              3903
+#define IDC_PLOOMMUSIC_SCROLLBAR_ROOM           5240

@@ -2,7 +2,9 @@
 
 #include "host/engine/SimFiles.h"
 #include "platform/base/Result.h"
+#include "platform/base/Unique.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -10,6 +12,10 @@
 namespace rf::sim {
 
 namespace {
+
+// The job writes and reports in pieces of this size, so a large title moves the bar while it is
+// written and a failure leaves a part of it behind.
+constexpr ULONGLONG kWriteChunk = 1024 * 1024;
 
 std::wstring InText(LPCWSTR text) { return text ? std::wstring(text, wcsnlen(text, MAX_PATH - 1)) : std::wstring(); }
 
@@ -25,8 +31,8 @@ std::wstring Describe(const CSimProject& p, size_t title) {
            std::to_wstring(t.info.llDuration / kSecond) + L" s\r\nsource " + t.sourcePath + L"\r\n";
 }
 
-// The disc structure of the project's disc type below the folder: the folders a player looks for,
-// the navigation files and one file per title, each holding a text summary.
+// The disc structure of a disc type: the folders a player looks for, the navigation files and
+// one file per title.
 struct DiscLayout {
     const wchar_t* folders[2];    // made even when empty
     const wchar_t* navFiles[3];
@@ -54,29 +60,61 @@ bool LayoutFor(LONG discType, DiscLayout* l) {
     }
 }
 
-bool WriteIntoTree(const std::wstring& path, const std::wstring& text) {
-    return CreateFolderTree(path.substr(0, path.find_last_of(L'\\'))) && WriteTextFile(path, text);
-}
-
-HRESULT WriteDiscStructure(const std::wstring& target, const CSimProject& p) {
-    DiscLayout l;
-    if (!LayoutFor(p.discType, &l)) return E_UNEXPECTED;
-    const std::wstring root = WithSlash(target);
-    if (!CreateFolderTree(root)) return HRESULT_FROM_WIN32(::GetLastError());
-    for (const wchar_t* folder : l.folders)
-        if (folder && !CreateFolderTree(root + folder)) return HRESULT_FROM_WIN32(::GetLastError());
-    const size_t n = p.titles.size();
-    std::wstring summary = L"simulated disc, type " + std::to_wstring(p.discType) + L", " + std::to_wstring(n) + L" titles\r\n";
-    for (size_t i = 0; i < n; ++i) summary += L"title " + std::to_wstring(i + 1) + L": " + p.titles[i].Name() + L"\r\n";
-    for (const wchar_t* nav : l.navFiles)
-        if (nav && !WriteIntoTree(root + nav, summary)) return HRESULT_FROM_WIN32(::GetLastError());
-    for (size_t i = 0; i < n; ++i)
-        if (!WriteIntoTree(root + Numbered(l.titleFile, i + 1), Describe(p, i))) return HRESULT_FROM_WIN32(::GetLastError());
+template <class T> HRESULT HandOut(T* object, T** out) {
+    *out = object;  // the new object's one reference goes to the caller
     return S_OK;
 }
 
-template <class T> HRESULT HandOut(T* object, T** out) {
-    *out = object;  // the new object's one reference goes to the caller
+HRESULT LastWin32Error() {
+    const DWORD error = ::GetLastError();
+    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+// Writes bytes of filler into the open file.
+bool WriteFiller(HANDLE file, ULONGLONG bytes) {
+    static const std::string filler(kWriteChunk, '\xA5');
+    DWORD written = 0;
+    return ::WriteFile(file, filler.data(), static_cast<DWORD>(bytes), &written, nullptr) && written == bytes;
+}
+
+}  // namespace
+
+// What one pass writes, in the order it writes it; paths below the output folder or the disc.
+struct SimDiscPlanFile {
+    std::wstring path;
+    std::string head;     // the text at the start of the file (UTF-8)
+    ULONGLONG bytes = 0;  // the whole file: head, then filler
+};
+
+struct SimDiscPlan {
+    std::vector<std::wstring> folders;
+    std::vector<SimDiscPlanFile> files;
+    ULONGLONG total = 0;
+};
+
+namespace {
+
+// The disc structure of the project; with flag 16 (a memory card) it lies under "AVCHD".
+HRESULT PlanDisc(const CSimProject& p, bool memoryCard, ULONGLONG titleBytes, SimDiscPlan* plan) {
+    DiscLayout l;
+    if (!LayoutFor(p.discType, &l)) return E_UNEXPECTED;
+    const std::wstring base = memoryCard ? L"AVCHD\\" : L"";
+    if (memoryCard) plan->folders.push_back(L"AVCHD");
+    for (const wchar_t* folder : l.folders)
+        if (folder) plan->folders.push_back(base + folder);
+    const size_t n = p.titles.size();
+    std::wstring summary = L"simulated disc, type " + std::to_wstring(p.discType) + L", " + std::to_wstring(n) + L" titles\r\n";
+    for (size_t i = 0; i < n; ++i) summary += L"title " + std::to_wstring(i + 1) + L": " + p.titles[i].Name() + L"\r\n";
+    auto add = [&](const std::wstring& path, const std::wstring& text, ULONGLONG bytes) {
+        SimDiscPlanFile f{base + path, ToUtf8(text), 0};
+        f.bytes = bytes ? bytes : f.head.size();
+        if (f.head.size() > f.bytes) f.head.resize(static_cast<size_t>(f.bytes));
+        plan->total += f.bytes;
+        plan->files.push_back(std::move(f));
+    };
+    for (const wchar_t* nav : l.navFiles)
+        if (nav) add(nav, summary, 0);
+    for (size_t i = 0; i < n; ++i) add(Numbered(l.titleFile, i + 1), Describe(p, i), titleBytes);
     return S_OK;
 }
 
@@ -165,15 +203,75 @@ HRESULT CSimBurnJobPart::GetLastError() {
     return m_engine.Burn().lastError;
 }
 
-// One pass reported from 0 to 1000 tenths of a percent; false when the caller stopped the job.
-bool CSimBurnJobPart::ReportPass(int type) {
+HRESULT CSimBurnJobPart::Report(int type, int value) {
     SimBurnState& b = m_engine.Burn();
-    for (int value = 0; value <= 1000; value += 250) {
-        const BurnJobProgressCallback callback = b.callback;
-        if (callback && callback(b.context, type, 0, 0, value) == 0) return false;
-        if (b.abortRequested) return false;
+    if (b.fault.pass == type && value >= b.fault.value) return b.fault.hr;
+    // Copies: the test's hook may replace the callback or the hook itself.
+    if (const auto hook = b.onReport) hook(type, value);
+    const BurnJobProgressCallback callback = b.callback;
+    if (callback && callback(b.context, type, 0, 0, value) == 0) return E_ABORT;
+    return b.abortRequested ? E_ABORT : S_OK;
+}
+
+HRESULT CSimBurnJobPart::RunPass(int type, const SimDiscPlan& plan, const std::wstring& folder, SimMedium* medium) {
+    ULONGLONG done = 0;
+    int shown = 0;
+    // Every change of the figure is reported; 1000 only once the pass is complete.
+    auto progress = [&]() -> HRESULT {
+        const int value = plan.total ? static_cast<int>(std::min<ULONGLONG>(done * 1000 / plan.total, 999)) : 0;
+        if (value == shown) return S_OK;
+        shown = value;
+        return Report(type, value);
+    };
+    RF_RETURN_IF_FAILED(Report(type, 0));
+    const std::wstring root = folder.empty() ? folder : WithSlash(folder);
+    if (!root.empty()) {
+        if (!CreateFolderTree(root)) return LastWin32Error();
+        for (const std::wstring& f : plan.folders)
+            if (!CreateFolderTree(root + f)) return LastWin32Error();
     }
-    return true;
+    for (const SimDiscPlanFile& f : plan.files) {
+        if (medium) medium->files.push_back({f.path, 0});
+        rf::UniqueHandle file;
+        if (!root.empty()) {
+            const std::wstring path = root + f.path;
+            if (!CreateFolderTree(path.substr(0, path.find_last_of(L'\\')))) return LastWin32Error();
+            file.reset(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!file) return LastWin32Error();
+            DWORD written = 0;
+            if (!f.head.empty() &&
+                (!::WriteFile(file.get(), f.head.data(), static_cast<DWORD>(f.head.size()), &written, nullptr) ||
+                 written != f.head.size()))
+                return LastWin32Error();
+        }
+        ULONGLONG fileDone = f.head.size();
+        done += f.head.size();
+        if (medium) medium->files.back().bytes = fileDone;
+        RF_RETURN_IF_FAILED(progress());
+        while (fileDone < f.bytes) {
+            const ULONGLONG piece = std::min(kWriteChunk, f.bytes - fileDone);
+            if (file && !WriteFiller(file.get(), piece)) return LastWin32Error();
+            fileDone += piece;
+            done += piece;
+            if (medium) medium->files.back().bytes = fileDone;
+            RF_RETURN_IF_FAILED(progress());
+        }
+    }
+    return Report(type, 1000);
+}
+
+// The selected recorder as it must be for a burn: ready, with a blank disc large enough.
+static HRESULT UsableRecorder(CSimEngine& engine, ULONGLONG required, SimDrive** out) {
+    SimBurnState& b = engine.Burn();
+    if (b.selectedDrive < 0 || b.selectedDrive >= static_cast<LONG>(engine.Drives().size()))
+        return HRESULT_FROM_WIN32(ERROR_NOT_READY);
+    SimDrive* drive = &engine.Drives()[static_cast<size_t>(b.selectedDrive)];
+    if (!drive->Ready() || !drive->medium.present) return HRESULT_FROM_WIN32(ERROR_NOT_READY);
+    if (!drive->medium.blank) return HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT);
+    if (static_cast<ULONGLONG>(std::max<LONGLONG>(drive->medium.freeSectors, 0)) * 2048 < required)
+        return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+    *out = drive;
+    return S_OK;
 }
 
 HRESULT CSimBurnJobPart::RunJob() {
@@ -184,33 +282,35 @@ HRESULT CSimBurnJobPart::RunJob() {
     if (!s.dwCreateFolder && !s.dwBurnToDisc) return E_INVALIDARG;
     if (s.dwCopies < 1 || s.dwCopies > 99) return E_INVALIDARG;
     const bool twoPass = (s.dwFlags & BurnSettings::kTwoPass) != 0;
-    std::wstring folder(s.wszFolder, wcsnlen(s.wszFolder, MAX_PATH - 1));
+    const bool memoryCard = (s.dwFlags & BurnSettings::kMemoryCard) != 0;
+    const std::wstring folder(s.wszFolder, wcsnlen(s.wszFolder, MAX_PATH - 1));
     if (s.dwCreateFolder && folder.empty()) return E_INVALIDARG;
+    SimDiscPlan plan;
+    RF_RETURN_IF_FAILED(PlanDisc(p, memoryCard, b.titleFileBytes, &plan));
 
+    const ULONGLONG required = static_cast<ULONGLONG>(std::max<LONGLONG>(p.RequiredSize(), 0));
     SimDrive* drive = nullptr;
-    if (s.dwBurnToDisc) {
-        if (b.selectedDrive < 0 || b.selectedDrive >= static_cast<LONG>(m_engine.Drives().size()))
-            return HRESULT_FROM_WIN32(ERROR_NOT_READY);
-        drive = &m_engine.Drives()[static_cast<size_t>(b.selectedDrive)];
-        if (!drive->Ready() || !drive->medium.present) return HRESULT_FROM_WIN32(ERROR_NOT_READY);
-        if (!drive->medium.blank) return HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT);
-        if (drive->medium.freeSectors * 2048 < p.RequiredSize()) return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-    }
+    if (s.dwBurnToDisc) RF_RETURN_IF_FAILED(UsableRecorder(m_engine, required, &drive));
 
-    if (s.dwCreateFolder || twoPass || !s.dwBurnToDisc) {
-        if (!ReportPass(3)) return E_ABORT;
-        if (s.dwCreateFolder) RF_RETURN_IF_FAILED(WriteDiscStructure(folder, p));
-    }
-    if (drive) {
-        for (DWORD copy = 1; copy <= s.dwCopies; ++copy) {
-            if (copy > 1) {
-                const BurnJobProgressCallback callback = b.callback;
-                if (callback && callback(b.context, 6, 0, 0, static_cast<int>(copy)) == 0) return E_ABORT;
-                drive->medium.blank = true;  // the next disc is in
-            }
-            if (!ReportPass(4)) return E_ABORT;
-            drive->medium.blank = false;
+    // The authoring pass: the folder output, or the image a two-pass burn writes from.
+    if (s.dwCreateFolder || twoPass)
+        RF_RETURN_IF_FAILED(RunPass(3, plan, s.dwCreateFolder ? folder : std::wstring(), nullptr));
+    if (!s.dwBurnToDisc) return S_OK;
+    for (DWORD copy = 1; copy <= s.dwCopies; ++copy) {
+        if (copy > 1) {
+            if (const auto hook = b.onReport) hook(6, static_cast<int>(copy));
+            const BurnJobProgressCallback callback = b.callback;
+            if (callback && callback(b.context, 6, 0, 0, static_cast<int>(copy)) == 0) return E_ABORT;
+            if (b.abortRequested) return E_ABORT;
+            // Whatever disc the user put in.
+            RF_RETURN_IF_FAILED(UsableRecorder(m_engine, required, &drive));
         }
+        SimMedium& disc = drive->medium;
+        disc.blank = false;  // a disc written in part is no longer blank
+        disc.label = b.volumeLabel;
+        disc.discType = p.discType;
+        disc.files.clear();
+        RF_RETURN_IF_FAILED(RunPass(4, plan, std::wstring(), &disc));
     }
     return S_OK;
 }
@@ -511,6 +611,9 @@ HRESULT CSimDiscAccess::WaitEraseProgress(LONG milliseconds, LONG* unused, float
     e.running = false;
     if (SimDrive* d = Attached()) {
         d->medium.blank = true;
+        d->medium.label.clear();
+        d->medium.discType = -1;
+        d->medium.files.clear();
     }
     return S_OK;
 }

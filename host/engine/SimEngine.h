@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +27,12 @@ HRESULT CreateSimulatedEngine(IUnknown** engine);
 
 namespace rf::sim {
 
+// A file a burn wrote onto a disc: its path below the disc's root and its size.
+struct SimDiscFile {
+    std::wstring path;
+    ULONGLONG bytes = 0;
+};
+
 struct SimMedium {
     bool present = true;
     ULONG type = 32;              // a DVD-group code of IOXUDiscAccess::GetMediaType
@@ -34,6 +41,11 @@ struct SimMedium {
     LONGLONG freeSectors = 2295104;  // 2048-byte sectors of a 4.7 GB disc
     bool cdUsable = true;
     std::vector<float> speeds{4.0f, 8.0f, 16.0f};
+    // What a burn left on it (an erase clears them): the volume label, the project's disc type
+    // (-1 none) and the files in the order they were written.
+    std::wstring label;
+    LONG discType = -1;
+    std::vector<SimDiscFile> files;
 };
 
 struct SimDrive {
@@ -64,6 +76,15 @@ struct SimErase {
     LONG method = 0;
 };
 
+// A burn job made to fail: when the pass of this type (3 authoring, 4 burning; 0 none) reaches
+// this progress value (tenths of a percent), the job stops with hr, which GetLastError answers
+// then. What was written before stays.
+struct SimBurnFault {
+    int pass = 0;
+    int value = 0;
+    HRESULT hr = E_FAIL;
+};
+
 struct SimBurnState {
     BurnSettings settings = BurnSettings::StartupDefaults();
     bool hasSettings = false;     // SetBurnSettings was called
@@ -77,6 +98,12 @@ struct SimBurnState {
     std::wstring volumeLabel;
     float writeSpeed = 0.0f;
     SimErase erase;
+    // Bytes of each title file the job writes; 0: the file holds only the title's description.
+    ULONGLONG titleFileBytes = 0;
+    SimBurnFault fault;
+    // Called with (type, value) before each progress report (types 3 and 4) and each next-disc
+    // request (type 6, value the copy) reaches the callback: a test acts there while Run blocks.
+    std::function<void(int type, int value)> onReport;
 };
 
 struct SimPlayback {

@@ -73,11 +73,16 @@ bool CopyTree(const std::wstring& from, const std::wstring& to) {
     return ok;
 }
 
-bool WriteTextFile(const std::wstring& path, const std::wstring& text) {
+std::string ToUtf8(const std::wstring& text) {
     const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::vector<char> utf8(static_cast<size_t>(bytes > 0 ? bytes : 0));
+    std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
     if (bytes > 0)
-        ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr, nullptr);
+        ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &utf8[0], bytes, nullptr, nullptr);
+    return utf8;
+}
+
+bool WriteTextFile(const std::wstring& path, const std::wstring& text) {
+    const std::string utf8 = ToUtf8(text);
     rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     DWORD written = 0;

@@ -17,6 +17,7 @@ bool CreateFolderTree(const std::wstring& folder);
 bool RemoveTree(const std::wstring& folder);
 // Copies every file and folder below `from` into `to` (created when missing).
 bool CopyTree(const std::wstring& from, const std::wstring& to);
+std::string ToUtf8(const std::wstring& text);
 // Writes the text as UTF-8, replacing the file.
 bool WriteTextFile(const std::wstring& path, const std::wstring& text);
 // A relative path that stays inside its folder: no drive, no root, no ".." part.

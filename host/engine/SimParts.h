@@ -8,6 +8,8 @@
 
 namespace rf::sim {
 
+struct SimDiscPlan;  // SimBurnParts.cpp
+
 class CSimPartBase {
 protected:
     CSimPartBase(CSimEngine& engine, const wchar_t* interfaceName) : m_engine(engine), m_interface(interfaceName) {}
@@ -428,8 +430,12 @@ public:
     HRESULT STDMETHODCALLTYPE GetLastError() override;
 
 private:
-    bool ReportPass(int type);
+    // S_OK to go on; the failure that ends the job (a fault, an answer of 0, an Abort).
+    HRESULT Report(int type, int value);
     HRESULT RunJob();
+    // One pass over the disc structure: written into folder (when not empty) or onto medium
+    // (when not null), or only counted, with the progress of the pass type.
+    HRESULT RunPass(int type, const SimDiscPlan& plan, const std::wstring& folder, SimMedium* medium);
 };
 class CSimBurningEngine final : public IOXUBurningEngine, private CSimObject {
 public:

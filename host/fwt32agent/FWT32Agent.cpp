@@ -13,6 +13,7 @@
 //   library_window_ms=N      shows the library window N ms into the library request
 //   library_ms=N             ends the library request after N ms (else when the window closes)
 //   preview_ms=N             a preview lasts N ms (else the source's length)
+//   delay.XXXX=N             waits N ms before it handles request 0xXXXX (a slow library)
 //   style=NAME, song=...     a scripted library in place of the built-in one (AgentLibrary.h),
 //                            applied afresh whenever these lines change
 #include "core/SmartSoundAgent.h"
@@ -39,6 +40,7 @@ struct Scenario {
     DWORD windowDelayMs = 0;
     std::map<UINT, LRESULT> answers;
     std::map<UINT, std::wstring> replies;
+    std::map<UINT, DWORD> delays;
     bool writeNothing = false;
     DWORD libraryWindowMs = 0;
     DWORD libraryMs = INFINITE;
@@ -109,6 +111,8 @@ void LoadScenario() {
                 scenario.answers[static_cast<UINT>(strtoul(key.c_str() + 7, nullptr, 16))] = static_cast<LRESULT>(number);
             else if (key.compare(0, 6, "reply.") == 0)
                 scenario.replies[static_cast<UINT>(strtoul(key.c_str() + 6, nullptr, 16))] = Widen(value);
+            else if (key.compare(0, 6, "delay.") == 0)
+                scenario.delays[static_cast<UINT>(strtoul(key.c_str() + 6, nullptr, 16))] = static_cast<DWORD>(number);
         }
     }
     g_scenario = scenario;
@@ -386,6 +390,8 @@ LRESULT CALLBACK AgentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg >= kAgentLanguage && msg <= kAgentSongFilter) {
         LoadScenario();
         Log(Code(msg) + " w=" + Hex(static_cast<unsigned long long>(wParam)) + " l=" + std::to_string(static_cast<long long>(lParam)));
+        const auto delay = g_scenario.delays.find(msg);
+        if (delay != g_scenario.delays.end()) ::Sleep(delay->second);
         const LRESULT answer = OnMessage(msg, wParam, lParam);
         if (answer != -1) return answer;
     }

@@ -265,7 +265,8 @@ void CMenuPanel::CreateLibraryView() {
     BuildLibraryListKey(L"Menu templates", m_szTemplatesKey, MAX_PATH);
     BuildLibraryListKey(L"Menu topics", m_szTopicsKey, MAX_PATH);
     FillTemplateList(kFillGrid);
-    LoadTopicsFromRegistry();
+    m_bTopicsLoaded = LoadTopicsFromRegistry();
+    if (!m_bTopicsLoaded) FillTemplateList(kFillTopics);
 }
 
 void CMenuPanel::CreateCommunityRoom() {

@@ -92,6 +92,14 @@ public:
     void FillTemplateList(UINT mode);
     void InitSelections();
     HRESULT ValidateCategory();
+    // E_FAIL without the template library; else stores and validates the category.
+    HRESULT SetCategory(int category);
+    // The category the topic combo names: -1 for all templates or a topic beyond the engine's
+    // categories (the combo then goes back to entry 0).
+    int GetCategoryFromTopicCombo();
+    HRESULT GetCategoryCount(int* count);
+    // Whether the topics of the registry lists were loaded at construction.
+    BOOL AreTopicsLoaded() const { return m_bTopicsLoaded; }
     // The "Menu topics" list, written at destruction.
     void SaveTopicList();
     // Template application (MenuPanelTemplates.cpp).
@@ -162,7 +170,10 @@ private:
     void CreateMenuPanelControls();
     void CreateLibraryView();
     void CreateCommunityRoom();
-    void LoadTopicsFromRegistry();
+    // TRUE when the lists gave the topics.
+    BOOL LoadTopicsFromRegistry();
+    void FillTemplateGrid();
+    void FillTopicsFromEngine();
 
     // The page's own handling of a message; false when it goes on to the default processing
     // (which releases the lock). replayed: a kept request, run once the lock was free.
@@ -237,6 +248,7 @@ private:
     int m_nButtonsPerPage = -1;
     int m_nTemplateButtons = 1;
     int m_nDesignerTemplate = -1;
+    BOOL m_bTopicsLoaded = FALSE;
     BOOL m_bApplying = FALSE;
 
     // Texts.

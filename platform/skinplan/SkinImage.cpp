@@ -5,12 +5,17 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace rf::skin {
 namespace {
@@ -153,6 +158,7 @@ public:
     }
     explicit operator bool() const { return m_bits != nullptr; }
     DWORD At(LONG x, LONG y) const { return m_bits[static_cast<size_t>(y) * m_stride + x]; }
+    const DWORD* Row(LONG y) const { return m_bits + static_cast<size_t>(y) * m_stride; }
 
 private:
     SIZE m_size;
@@ -240,6 +246,41 @@ inline DWORD Over(DWORD s, DWORD d) {
     return s + rb + ag;
 }
 
+// Over on a row, four pixels at a time with the very arithmetic of Over: each channel
+// (d * (255 - a) + 128), plus itself shifted down 8, shifted down 8, in 16-bit lanes that never
+// overflow (at most 65,407); the sum with s is a 32-bit one, as above.
+void OverRow(DWORD* row, const DWORD* from, LONG count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    LONG x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i alpha = _mm_and_si128(s, alphas);
+        __m128i* to = reinterpret_cast<__m128i*>(row + x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphas)) == 0xFFFF) {
+            _mm_storeu_si128(to, s);
+            continue;
+        }
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        const __m128i d = _mm_loadu_si128(to);
+        __m128i a = _mm_srli_epi32(s, 24);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));   // each pixel's alpha in both 16-bit halves
+        const __m128i invLow = _mm_sub_epi16(full, _mm_unpacklo_epi32(a, a));
+        const __m128i invHigh = _mm_sub_epi16(full, _mm_unpackhi_epi32(a, a));
+        __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), invLow), half);
+        __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), invHigh), half);
+        low = _mm_srli_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 8)), 8);
+        high = _mm_srli_epi16(_mm_add_epi16(high, _mm_srli_epi16(high, 8)), 8);
+        const __m128i over = _mm_add_epi32(s, _mm_packus_epi16(low, high));
+        // Alpha 0 leaves the pixel as it was, whatever the colour channels hold.
+        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, over)));
+    }
+    for (; x < count; ++x) row[x] = Over(from[x], row[x]);
+}
+
 }  // namespace
 
 bool VisiblePart(HDC dc, const RECT& target, RECT* visible) {
@@ -249,13 +290,32 @@ bool VisiblePart(HDC dc, const RECT& target, RECT* visible) {
     return ::IntersectRect(visible, &target, &clip) != FALSE;
 }
 
-bool BlendImage(const Pixels32& surface, HBITMAP image, const RECT& target, DrawMode mode) {
-    SIZE size = {};
-    if (!surface.bits || target.right <= target.left || target.bottom <= target.top || !GetBitmapSize(image, &size))
-        return false;
+namespace {
+
+// Where one layer lands on a surface: exactly the pixels it writes, and how each finds the source
+// pixel it takes.
+struct Placed {
+    const SourcePixels* source = nullptr;
+    SIZE size = {0, 0};
+    DrawMode mode = DrawMode::Stretch;
+    RECT visible = {0, 0, 0, 0};
+    LONGLONG originX = 0, originY = 0, tw = 0, th = 0;
+    bool drawn = false;
+    bool opaque = false;   // known: every source pixel it takes has alpha 255
+};
+
+LONG MapOffset(DrawMode mode, LONGLONG offset, LONGLONG extent, LONG side) {
+    if (mode == DrawMode::Stretch)
+        return static_cast<LONG>(std::min<LONGLONG>((2 * offset + 1) * side / (2 * extent), side - 1));
+    if (mode == DrawMode::Tile) return static_cast<LONG>(offset % side);
+    return static_cast<LONG>(offset);
+}
+
+// False when the layer writes no pixel of the surface.
+bool Place(const Pixels32& surface, SIZE size, const RECT& target, DrawMode mode, Placed* out) {
     const RECT whole = {0, 0, surface.width, surface.height};
     RECT visible;
-    if (!::IntersectRect(&visible, &target, &whole)) return true;
+    if (!::IntersectRect(&visible, &target, &whole)) return false;
     const LONGLONG tw = static_cast<LONGLONG>(target.right) - target.left;
     const LONGLONG th = static_cast<LONGLONG>(target.bottom) - target.top;
     LONGLONG originX = target.left, originY = target.top;
@@ -266,26 +326,196 @@ bool BlendImage(const Pixels32& surface, HBITMAP image, const RECT& target, Draw
                              static_cast<LONG>(std::max<LONGLONG>(originY, LONG_MIN)),
                              static_cast<LONG>(std::min<LONGLONG>(originX + size.cx, LONG_MAX)),
                              static_cast<LONG>(std::min<LONGLONG>(originY + size.cy, LONG_MAX))};
-        if (!::IntersectRect(&visible, &visible, &placed)) return true;
+        if (!::IntersectRect(&visible, &visible, &placed)) return false;
     }
-    SourcePixels source(nullptr, image, size, true);
-    if (!source) return false;
-    auto map = [mode](LONGLONG offset, LONGLONG extent, LONG side) -> LONG {
-        if (mode == DrawMode::Stretch)
-            return static_cast<LONG>(std::min<LONGLONG>((2 * offset + 1) * side / (2 * extent), side - 1));
-        if (mode == DrawMode::Tile) return static_cast<LONG>(offset % side);
-        return static_cast<LONG>(offset);
-    };
-    const LONG vw = visible.right - visible.left;
-    std::unique_ptr<LONG[]> columns(new (std::nothrow) LONG[vw]);
-    if (!columns) return false;
-    for (LONG x = 0; x < vw; ++x) columns[x] = map(visible.left + x - originX, tw, size.cx);
-    for (LONG y = visible.top; y < visible.bottom; ++y) {
-        const LONG sy = map(y - originY, th, size.cy);
-        DWORD* row = surface.bits + static_cast<size_t>(y) * surface.width + visible.left;
-        for (LONG x = 0; x < vw; ++x) row[x] = Over(source.At(columns[x], sy), row[x]);
+    out->size = size;
+    out->mode = mode;
+    out->visible = visible;
+    out->originX = originX;
+    out->originY = originY;
+    out->tw = tw;
+    out->th = th;
+    return true;
+}
+
+// The source column of each visible column; columns holds the surface's width.
+void MapColumns(const Placed& p, LONG* columns) {
+    const LONG vw = p.visible.right - p.visible.left;
+    for (LONG x = 0; x < vw; ++x) columns[x] = MapOffset(p.mode, p.visible.left + x - p.originX, p.tw, p.size.cx);
+}
+
+// Whether every source pixel the layer takes is opaque. Reads each source row once and, tiled,
+// one period of rows and columns: never more than the layer would blend.
+bool TakesOnlyOpaque(const Placed& p, LONG* columns) {
+    MapColumns(p, columns);
+    LONG vw = p.visible.right - p.visible.left;
+    LONG vh = p.visible.bottom - p.visible.top;
+    if (p.mode == DrawMode::Tile) {
+        vw = std::min(vw, p.size.cx);
+        vh = std::min(vh, p.size.cy);
+    }
+    LONG previous = -1;
+    for (LONG y = 0; y < vh; ++y) {
+        const LONG sy = MapOffset(p.mode, p.visible.top + y - p.originY, p.th, p.size.cy);
+        if (sy == previous) continue;
+        previous = sy;
+        const DWORD* from = p.source->Row(sy);
+        DWORD all = 0xFF000000u;
+        for (LONG x = 0; x < vw; ++x) all &= from[columns[x]];
+        if ((all >> 24) != 0xFF) return false;
     }
     return true;
+}
+
+// What drawing a layer needs, for rows up to a given width.
+struct Scratch {
+    explicit Scratch(LONG width) : columns(new (std::nothrow) LONG[width]), row(new (std::nothrow) DWORD[width]) {}
+    explicit operator bool() const { return columns && row; }
+    std::unique_ptr<LONG[]> columns;   // the source column of each visible column
+    std::unique_ptr<DWORD[]> row;      // a source row laid out as the visible columns take it
+};
+
+// Source over, row by row. An opaque layer only copies: a row that takes the same source row as
+// the one above it is that row again. Otherwise the source row is laid out once for all the
+// rows that take it (a centred one is taken as it lies).
+void Draw(const Pixels32& surface, const Placed& p, Scratch& scratch) {
+    LONG* const columns = scratch.columns.get();
+    MapColumns(p, columns);
+    const LONG vw = p.visible.right - p.visible.left;
+    LONG previous = -1;
+    for (LONG y = p.visible.top; y < p.visible.bottom; ++y) {
+        const LONG sy = MapOffset(p.mode, y - p.originY, p.th, p.size.cy);
+        DWORD* row = surface.bits + static_cast<size_t>(y) * surface.width + p.visible.left;
+        const DWORD* from = p.source->Row(sy);
+        if (p.opaque) {
+            if (sy == previous) std::memcpy(row, row - surface.width, static_cast<size_t>(vw) * 4);
+            else
+                for (LONG x = 0; x < vw; ++x) row[x] = from[columns[x]];
+        } else if (p.mode == DrawMode::Center) {
+            OverRow(row, from + columns[0], vw);
+        } else {
+            if (sy != previous)
+                for (LONG x = 0; x < vw; ++x) scratch.row[x] = from[columns[x]];
+            OverRow(row, scratch.row.get(), vw);
+        }
+        previous = sy;
+    }
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// A surface past the caches is filled with stores that go around them: it is read again only
+// where layers blend, and a fill through the caches first reads every line it writes.
+constexpr size_t kStreamedFillPixels = 1u << 20;
+
+void Fill(const Pixels32& surface, DWORD fill) {
+    const size_t count = static_cast<size_t>(surface.width) * surface.height;
+    DWORD* bits = surface.bits;
+    if (count < kStreamedFillPixels) {
+        std::fill_n(bits, count, fill);
+        return;
+    }
+    size_t head = 0;
+    while (head < count && (reinterpret_cast<uintptr_t>(bits + head) & 15) != 0) bits[head++] = fill;
+    const __m128i four = _mm_set1_epi32(static_cast<int>(fill));
+    size_t at = head;
+    for (; at + 16 <= count; at += 16) {
+        __m128i* to = reinterpret_cast<__m128i*>(bits + at);
+        _mm_stream_si128(to, four);
+        _mm_stream_si128(to + 1, four);
+        _mm_stream_si128(to + 2, four);
+        _mm_stream_si128(to + 3, four);
+    }
+    _mm_sfence();
+    std::fill_n(bits + at, count - at, fill);
+}
+
+// The layers as the plain sequence of blends: what ComposeLayers falls back to without memory.
+void ComposeOneByOne(const Pixels32& surface, DWORD fill, const BlendLayer* layers, size_t count) {
+    Fill(surface, fill);
+    for (size_t i = 0; i < count; ++i) BlendImage(surface, layers[i].image, layers[i].target, layers[i].mode);
+}
+
+}  // namespace
+
+bool BlendImage(const Pixels32& surface, HBITMAP image, const RECT& target, DrawMode mode) {
+    SIZE size = {};
+    if (!surface.bits || target.right <= target.left || target.bottom <= target.top || !GetBitmapSize(image, &size))
+        return false;
+    Placed placed;
+    if (!Place(surface, size, target, mode, &placed)) return true;
+    SourcePixels source(nullptr, image, size, true);
+    if (!source) return false;
+    placed.source = &source;
+    Scratch scratch(placed.visible.right - placed.visible.left);
+    if (!scratch) return false;
+    Draw(surface, placed, scratch);
+    return true;
+}
+
+void ComposeLayers(const Pixels32& surface, DWORD fill, const BlendLayer* layers, size_t count) {
+    if (!surface.bits || surface.width <= 0 || surface.height <= 0) return;
+    Scratch scratch(surface.width);
+    if (!scratch) return ComposeOneByOne(surface, fill, layers, count);
+    try {
+        // Each bitmap's pixels once, however many layers show it.
+        std::unordered_map<HBITMAP, std::unique_ptr<SourcePixels>> sources;
+        std::vector<Placed> placed(count);
+        for (size_t i = 0; i < count; ++i) {
+            const BlendLayer& layer = layers[i];
+            SIZE size = {};
+            if (layer.target.right <= layer.target.left || layer.target.bottom <= layer.target.top ||
+                !GetBitmapSize(layer.image, &size) || !Place(surface, size, layer.target, layer.mode, &placed[i]))
+                continue;
+            std::unique_ptr<SourcePixels>& source = sources[layer.image];
+            if (!source) source = std::make_unique<SourcePixels>(nullptr, layer.image, size, true);
+            if (!*source) continue;
+            placed[i].source = source.get();
+            placed[i].drawn = true;
+        }
+
+        // From the last layer back: a layer under a later opaque one leaves no pixel of its own.
+        // Opacity is only looked for where it would spare work (one of the layers just before or
+        // the fill lies under this one), and only once for layers that take the same pixels. The
+        // bounds keep a list of thousands of SDPaint pairs from costing more than it spares.
+        constexpr size_t kLookBack = 64;
+        constexpr size_t kMaxCovers = 64;
+        const RECT whole = {0, 0, surface.width, surface.height};
+        std::vector<RECT> covers;
+        std::vector<size_t> checked;
+        bool fillShows = true;
+        for (size_t i = count; i-- > 0;) {
+            Placed& p = placed[i];
+            if (!p.drawn) continue;
+            if (std::any_of(covers.begin(), covers.end(), [&](const RECT& c) { return Inside(p.visible, c); })) {
+                p.drawn = false;
+                continue;
+            }
+            bool spares = fillShows && Inside(whole, p.visible);
+            for (size_t j = i; j-- > 0 && j + kLookBack >= i && !spares;)
+                spares = placed[j].drawn && Inside(placed[j].visible, p.visible);
+            if (!spares || covers.size() >= kMaxCovers) continue;
+            const auto same = std::find_if(checked.begin(), checked.end(), [&](size_t k) {
+                const Placed& q = placed[k];
+                return q.source == p.source && q.mode == p.mode && ::EqualRect(&q.visible, &p.visible) &&
+                       q.originX == p.originX && q.originY == p.originY && q.tw == p.tw && q.th == p.th;
+            });
+            p.opaque = same != checked.end() ? placed[*same].opaque : TakesOnlyOpaque(p, scratch.columns.get());
+            if (same == checked.end()) checked.push_back(i);
+            if (!p.opaque) continue;
+            covers.push_back(p.visible);
+            if (Inside(whole, p.visible)) fillShows = false;
+        }
+
+        if (fillShows) Fill(surface, fill);
+        for (const Placed& p : placed)
+            if (p.drawn) Draw(surface, p, scratch);
+    } catch (const std::bad_alloc&) {
+        ComposeOneByOne(surface, fill, layers, count);
+    }
 }
 
 bool DrawImage(HDC dc, HBITMAP image, const RECT& target, DrawMode mode) {

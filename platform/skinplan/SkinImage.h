@@ -39,6 +39,20 @@ struct Pixels32 {
 // Wine, and the work follows the pixels blended. The caller flushes GDI before and after.
 bool BlendImage(const Pixels32& surface, HBITMAP image, const RECT& target, DrawMode mode);
 
+// One image of a composition, drawn as BlendImage draws it.
+struct BlendLayer {
+    HBITMAP image;
+    RECT target;
+    DrawMode mode;
+};
+
+// Fills surface with fill, then blends the layers over it in order: the very pixels of the fill
+// followed by one BlendImage a layer, without the work that cannot show. A layer whose every pixel
+// a later opaque layer writes again is left out, and so is the fill under an opaque layer over the
+// whole surface; an opaque layer is copied, not blended; each bitmap's pixels are looked up once.
+// The caller flushes GDI before and after.
+void ComposeLayers(const Pixels32& surface, DWORD fill, const BlendLayer* layers, size_t count);
+
 bool GetBitmapSize(HBITMAP bitmap, SIZE* size);
 
 // A new top-down 32-bit DIB section with the pixels of one CreateDib32 made; null for a bitmap

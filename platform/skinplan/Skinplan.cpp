@@ -212,6 +212,9 @@ struct CSkinplan::Impl {
         BaseTag* tag = nullptr;
         RectTag* placement = nullptr;   // null: no pixel rectangle
         DrawMode mode = DrawMode::Stretch;
+        // An image tag whose bitmap is its file's, owned or shared with an image tag that loaded
+        // the same file (not one it references).
+        bool fileBitmap = false;
     };
     struct Paint {
         std::wstring rect;
@@ -235,14 +238,25 @@ struct CSkinplan::Impl {
     size_t controls = 0;
     size_t imageTags = 0;
 
-    // The loads of one Apply: a file named by many tags is decoded once, and each tag gets its
-    // own copy (a tag owns its bitmap; the control library may take it over).
+    // The loads of one Apply: a file (and part) named by many tags is decoded once. Image tags
+    // share its bitmap, the first of them owning it; a scroll bar's part gets its own copy (the
+    // control library may take a bar's images over).
     struct Loaded {
         std::wstring path;
         RECT source;
         HBITMAP bitmap;   // owned by the tag that loaded it
+        bool shared;      // an image tag's, which other image tags borrow
     };
     std::vector<Loaded> loaded;
+    // The bitmaps image tags owned before this Apply, until a tag takes its own back: an image
+    // whose file stays keeps its handle (pages and child layouts hold it), even when the tag that
+    // owned it now names another file. What no tag takes goes at the end of the Apply.
+    struct Held {
+        std::wstring path;
+        RECT source;
+        rf::UniqueBitmap bitmap;
+    };
+    std::vector<Held> held;
     size_t imagesLeft = 0;
     LONGLONG pixelsLeft = 0;
 
@@ -252,6 +266,7 @@ struct CSkinplan::Impl {
     std::vector<Paint> paints;
 
     rf::UniqueBitmap background;
+    std::vector<rf::skin::BlendLayer> layers;   // of the last render, kept for its capacity
     SIZE backgroundSize = {0, 0};
     void* backgroundBits = nullptr;
     bool backgroundStale = true;
@@ -265,6 +280,7 @@ struct CSkinplan::Impl {
         implicitSubView = nullptr;
         controls = 0;
         imageTags = 0;
+        held.clear();
         tags.clear();
         view.reset();
         background.reset();
@@ -432,17 +448,20 @@ struct CSkinplan::Impl {
     }
 
     // Loads a file of the skin folder into image, unless it already holds that very picture.
-    void LoadFileImage(ImageTag* image, const std::wstring& relative) {
+    // imageNode: the image tag's node (its bitmap is shared), null for a scroll bar's part.
+    void LoadFileImage(ImageTag* image, const std::wstring& relative, Node* imageNode) {
         // A path from a layout names a file of the skin folder and stays inside it.
         std::wstring full;
         if (!rf::JoinInside(skinFolder, Trimmed(relative), &full) || full.size() >= kSkinPathChars) {
             ClearImage(image);
+            if (imageNode) imageNode->fileBitmap = false;
             return;
         }
+        if (imageNode) return LoadSharedImage(image, full, imageNode);
         const RECT& s = image->source;
         if (image->bitmap.owns() && full == image->path) {
             Charge(image->bitmap.get());   // kept even past the caps: it was loaded within them
-            loaded.push_back({full, s, image->bitmap.get()});
+            loaded.push_back({full, s, image->bitmap.get(), false});
             return;
         }
         ClearImage(image);
@@ -455,8 +474,79 @@ struct CSkinplan::Impl {
         rf::UniqueBitmap bitmap(same ? rf::skin::CopyDib32(same->bitmap)
                                      : rf::skin::DecodeImage(image->path, part ? &s : nullptr));
         if (!bitmap || !Charge(bitmap.get())) return;
-        if (!same) loaded.push_back({full, s, bitmap.get()});
+        if (!same) loaded.push_back({full, s, bitmap.get(), false});
         image->bitmap.own(bitmap.release());
+    }
+
+    // An image tag's file: the bitmap an image tag of this Apply loaded from it, else the one held
+    // from before, else decoded. The caps count every tag, as if each had its own bitmap.
+    void LoadSharedImage(ImageTag* image, const std::wstring& full, Node* node) {
+        // Nothing below throws once a bitmap is taken.
+        if (loaded.size() == loaded.capacity()) loaded.reserve(loaded.size() * 2 + 8);
+        const RECT s = image->source;
+        const HBITMAP had = image->bitmap.get();
+        // Kept even past the caps: it was loaded within them.
+        bool kept = node->fileBitmap && had && full == image->path;
+        node->fileBitmap = false;
+        if (!kept) {
+            ClearImage(image);
+            rf::CopyBounded(image->path, kSkinPathChars, full.c_str());
+            if (imagesLeft == 0) return;   // past the cap the image stays empty
+        }
+        const auto matches = [&](const std::wstring& path, const RECT& source, HBITMAP bitmap) {
+            return path == full && ::EqualRect(&source, &s) && (!kept || bitmap == had);
+        };
+        HBITMAP shared = nullptr;
+        for (const Loaded& l : loaded)
+            if (l.shared && matches(l.path, l.source, l.bitmap)) {
+                shared = l.bitmap;
+                break;
+            }
+        rf::UniqueBitmap own;
+        Held* from = nullptr;
+        if (!shared) {
+            for (Held& h : held)
+                if (h.bitmap && matches(h.path, h.source, h.bitmap.get())) {
+                    from = &h;
+                    own.reset(h.bitmap.release());
+                    break;
+                }
+        }
+        if (!shared && !own) {
+            if (kept) {   // no list holds it (it cannot happen): load it as new
+                kept = false;
+                ClearImage(image);
+                if (imagesLeft == 0) return;
+            }
+            const bool part = s.right > s.left && s.bottom > s.top;
+            own.reset(rf::skin::DecodeImage(image->path, part ? &s : nullptr));
+        }
+        const HBITMAP bitmap = shared ? shared : own.get();
+        if (!bitmap) return;
+        if (!Charge(bitmap) && !kept) {
+            if (from) from->bitmap.reset(own.release());   // for a tag further on that held it
+            return;
+        }
+        if (own) {
+            loaded.push_back({full, s, own.get(), true});
+            image->bitmap.own(own.release());
+        } else {
+            image->bitmap.borrow(shared);
+        }
+        node->fileBitmap = true;
+    }
+
+    // Moves the bitmaps image tags own into held; the tags borrow them until they take them back.
+    void HoldImageBitmaps() {
+        for (Node& node : nodes) {
+            if (node.kind != NodeKind::Image) continue;
+            ImageTag& image = static_cast<NamedImageTag*>(node.tag)->image;
+            if (!image.bitmap.owns()) continue;
+            held.push_back({image.path, image.source, rf::UniqueBitmap()});
+            const HBITMAP bitmap = image.bitmap.get();
+            image.bitmap.disown();
+            held.back().bitmap.reset(bitmap);
+        }
     }
 
     // Counts a loaded image against the layout's caps; false when it does not fit them.
@@ -476,19 +566,25 @@ struct CSkinplan::Impl {
         else ClearImage(image);
     }
 
-    // A value "@NAME" names an image tag; anything else is a file of the skin folder.
-    void SetImage(ImageTag* image, const std::wstring* value, const Node* self) {
+    // A value "@NAME" names an image tag; anything else is a file of the skin folder. imageNode:
+    // as for LoadFileImage.
+    void SetImage(ImageTag* image, const std::wstring* value, const Node* self, Node* imageNode) {
+        const bool file = value && !Trimmed(*value).empty() && Trimmed(*value)[0] != L'@';
+        if (file) return LoadFileImage(image, *value, imageNode);
+        if (imageNode) imageNode->fileBitmap = false;
         if (!value || Trimmed(*value).empty()) ClearImage(image);
-        else if (Trimmed(*value)[0] == L'@') ReferenceImage(image, Trimmed(*value).c_str() + 1, self);
-        else LoadFileImage(image, *value);
+        else ReferenceImage(image, Trimmed(*value).c_str() + 1, self);
     }
 
+    // On a failure (bad_alloc) held stays: tags may still borrow from it.
     void Apply() {
         loaded.clear();
         imagesLeft = kMaxLoadedImages;
         pixelsLeft = kMaxLoadedPixels;
+        HoldImageBitmaps();
         ApplyRecords();
         loaded.clear();
+        held.clear();
     }
 
     void ApplyRecords() {
@@ -502,7 +598,10 @@ struct CSkinplan::Impl {
             auto* tag = static_cast<NamedImageTag*>(node.tag);
             RECT source = {0, 0, 0, 0};
             if (const std::wstring* src = Attribute(node, L"src")) ParseSource(*src, &source);
-            if (!::EqualRect(&source, &tag->image.source)) ClearImage(&tag->image);
+            if (!::EqualRect(&source, &tag->image.source)) {
+                ClearImage(&tag->image);
+                node.fileBitmap = false;
+            }
             tag->image.source = source;
             node.mode = DrawMode::Stretch;
             if (const std::wstring* mode = Attribute(node, L"mode")) node.mode = ParseMode(*mode);
@@ -516,7 +615,8 @@ struct CSkinplan::Impl {
                 if (node.kind != NodeKind::Image) continue;
                 const std::wstring* path = Attribute(node, L"path");
                 const bool reference = path && !Trimmed(*path).empty() && Trimmed(*path)[0] == L'@';
-                if (reference == references) SetImage(&static_cast<NamedImageTag*>(node.tag)->image, path, &node);
+                if (reference == references)
+                    SetImage(&static_cast<NamedImageTag*>(node.tag)->image, path, &node, &node);
             }
         }
 
@@ -534,7 +634,7 @@ struct CSkinplan::Impl {
                     auto* bar = static_cast<ScrollBarTag*>(ctrl);
                     bar->vertical = FlagAttribute(node, L"vertical") ? 1 : 0;
                     static const wchar_t* const kParts[4] = {L"track", L"up", L"down", L"thumb"};
-                    for (int i = 0; i < 4; ++i) SetImage(&bar->images[i], Attribute(node, kParts[i]), &node);
+                    for (int i = 0; i < 4; ++i) SetImage(&bar->images[i], Attribute(node, kParts[i]), &node, nullptr);
                 }
             }
         }
@@ -642,29 +742,38 @@ struct CSkinplan::Impl {
         ::GdiFlush();
         const DWORD fill = 0xFF000000u | (static_cast<DWORD>(GetRValue(bkColor)) << 16) |
                            (static_cast<DWORD>(GetGValue(bkColor)) << 8) | GetBValue(bkColor);
-        DWORD* pixels = static_cast<DWORD*>(backgroundBits);
-        const size_t count = static_cast<size_t>(size.cx) * size.cy;
-        for (size_t i = 0; i < count; ++i) pixels[i] = fill;
+        const rf::skin::Pixels32 surface = {static_cast<DWORD*>(backgroundBits), size.cx, size.cy};
 
-        // Blended straight into the bitmap's pixels, in order, until the next image would take
-        // the render past its budget; only what lies inside the view is drawn.
-        const rf::skin::Pixels32 surface = {pixels, size.cx, size.cy};
-        LONGLONG budget = kMaxRenderedPixels;
-        auto draw = [&](HBITMAP bitmap, const RECT& target, DrawMode mode) {
-            RECT visible;
-            if (!bitmap || budget < 0 || !::IntersectRect(&visible, &target, &local)) return;
-            budget -= static_cast<LONGLONG>(visible.right - visible.left) * (visible.bottom - visible.top);
-            if (budget >= 0) rf::skin::BlendImage(surface, bitmap, target, mode);
+        // The placed images, then the SDPaint pairs, in order until the next would take the render
+        // past its budget; only what lies inside the view counts and is drawn.
+        const auto eachLayer = [&](auto&& take) {
+            LONGLONG budget = kMaxRenderedPixels;
+            auto draw = [&](HBITMAP bitmap, const RECT& target, DrawMode mode) {
+                RECT visible;
+                if (!bitmap || budget < 0 || !::IntersectRect(&visible, &target, &local)) return;
+                budget -= static_cast<LONGLONG>(visible.right - visible.left) * (visible.bottom - visible.top);
+                if (budget >= 0) take(rf::skin::BlendLayer{bitmap, target, mode});
+            };
+            for (const Node& node : nodes)
+                if (node.kind == NodeKind::Image && node.placement)
+                    draw(static_cast<const NamedImageTag*>(node.tag)->image.bitmap.get(), node.placement->rect,
+                         node.mode);
+            for (const Paint& paint : paints) {
+                const Node* rectNode = FindNode(paint.rect.c_str());
+                const FoundImage image = FindImage(paint.image.c_str(), nullptr);
+                RECT target;
+                if (rectNode && image.tag && PaintTarget(*rectNode, &target))
+                    draw(image.tag->image.bitmap.get(), target, image.mode);
+            }
         };
-        for (const Node& node : nodes)
-            if (node.kind == NodeKind::Image && node.placement)
-                draw(static_cast<const NamedImageTag*>(node.tag)->image.bitmap.get(), node.placement->rect, node.mode);
-        for (const Paint& paint : paints) {
-            const Node* rectNode = FindNode(paint.rect.c_str());
-            const FoundImage image = FindImage(paint.image.c_str(), nullptr);
-            RECT target;
-            if (rectNode && image.tag && PaintTarget(*rectNode, &target))
-                draw(image.tag->image.bitmap.get(), target, image.mode);
+        try {
+            layers.clear();
+            eachLayer([&](const rf::skin::BlendLayer& layer) { layers.push_back(layer); });
+            rf::skin::ComposeLayers(surface, fill, layers.data(), layers.size());
+        } catch (const std::bad_alloc&) {
+            // Without memory for the list: the colour, then one blend after the other.
+            std::fill_n(surface.bits, static_cast<size_t>(size.cx) * size.cy, fill);
+            eachLayer([&](const rf::skin::BlendLayer& l) { rf::skin::BlendImage(surface, l.image, l.target, l.mode); });
         }
         ::GdiFlush();
         ++backgroundStamp;

@@ -1,6 +1,7 @@
 // The burn dialogs under test: a project object over the simulated engine (its drives set by the
 // test), the default Skinpack beside the program, the dialogs' owner, their modal runs answered
-// by ModalAnswer and their message boxes by BurnMessageAnswer.
+// by ModalAnswer and their message boxes by BurnMessageAnswer. The machine's shut-down is a
+// recording stand-in before any dialog exists: no test can shut anything down.
 #pragma once
 
 #include "core/OptionValues.h"
@@ -16,6 +17,7 @@
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/RecordingShutdown.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,7 @@ protected:
         return value;
     }
 
+    RecordingShutdown m_shutdown;
     GdiplusSession m_gdiplus;
     std::unique_ptr<CSkinplan> m_style;
     RememberedRecorderScope m_remembered;

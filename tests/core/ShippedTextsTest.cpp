@@ -2,7 +2,10 @@
 #include "core/LangStringTable.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <map>
+#include <regex>
 #include <string>
 
 namespace {
@@ -97,6 +100,11 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_TOOLTIP_BTN_MENU_STRUCTURE", L"IDS_TOOLTIP_CREATEDISC_SETTHUMBINDEX", L"IDS_ADD_ThumbIndex",
         L"IDS_STATIC_BTNPERPAGE", L"IDS_TOOLTIP_MENU_BTN_PER_PAGE", L"IDS_MSG_CAPTION_ERROR",
         L"IDS_UPLOADQS_FORMAT_WARN", L"IDC_LIBRARY_BUTTON_QSROOM_BACK",
+        // The template lists and the template preview.
+        L"IDS_INDEXED_TEMPLATE_FORMAT", L"IDS_STATIC_ROOT_MENU", L"IDS_STATIC_TITLES_CHAPTERS",
+        L"IDS_TOOLTIP_APPLY_MENU_TO_ALL", L"IDS_TOOLTIP_MODIFY_MENU", L"IDS_TOOLTIP_APPLY_MENU", L"IDS_TOOLTIP_CANCEL",
+        // The burn run.
+        L"IDS_BURN_SUCCESS", L"IDS_BURN_ABORT", L"IDS_BUTTON_BURN_AGAIN", L"IDS_CLOSE",
         // The composer room's information tips.
         L"IDS_PLOOMCOMPOSERLIB_NAME", L"IDS_PLOOMCOMPOSERLIB_STYLE", L"IDS_PLOOMCOMPOSERLIB_TITLE",
         // The menu background-music dialog.
@@ -109,6 +117,11 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_ADDVIDEOS", L"IDS_TOOLTIP_BTN_IMPORT_VIDEOS", L"IDS_TOOLTIP_BTN_IMPORT_PROJECTS",
         L"IDS_CHECK_ZEPHRADATA_CAPTION", L"IDS_INSTALL_QSMMENU_CAPTION", L"IDS_EXTRACTING_QSMMENU_CAPTION",
         L"IDS_STATIC_TITLE_IMPORT_SUB",
+        // The automatic-music dialog.
+        L"IDS_CAPTION_PLOOMMUSIC_DIALOG", L"IDS_PLOOM_MUSIC_STEP_STYLE", L"IDS_PLOOM_MUSIC_STEP_SONG",
+        L"IDS_PLOOM_MUSIC_STEP_VARIATION", L"IDC_BUTTON_LIBRARY_PURCHASE", L"IDC_TOOLTIP_SMARTSOUND_PURCHASE",
+        L"IDS_PROPERTY_SMARTSOUND", L"IDC_TOOLTIP_SMARTSOUND_PROPERTY", L"IDS_TOOLTIP_PLOOMMUSIC_PROPERTIES",
+        L"IDS_SMARTSOUND_PURCHASE_WARNING", L"IDS_PLOOMMUSIC_RENDER_FAILED",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));
@@ -119,6 +132,39 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(key)));
         EXPECT_NE(std::wstring(key), table.GetErrorString(key)) << "no error text";
     }
+}
+
+// Pages add their texts to the same files side by side: an id given twice keeps only one of its
+// texts, and which one depends on the reader, so every id stands once in the whole language.
+TEST(ShippedTexts, NoIdStandsTwice) {
+    const std::wstring folder = LanguageFolder();  // the ENU folder, with its separator
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((folder + L"*.xml").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    std::map<std::string, std::wstring> firstFile;
+    int files = 0;
+    do {
+        std::string text;
+        HANDLE file = ::CreateFileW((folder + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file) << ::testing::PrintToString(std::wstring(found.cFileName));
+        char block[65536];
+        DWORD got = 0;
+        while (::ReadFile(file, block, sizeof(block), &got, nullptr) && got > 0) text.append(block, got);
+        ::CloseHandle(file);
+        ++files;
+        // Each text is an element "<ID>" opened at the start of a line, its id in capitals.
+        const std::regex opening(R"((^|\n)[ \t]*<([A-Z][A-Za-z0-9_]*)>)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), opening); it != std::sregex_iterator(); ++it) {
+            const std::string id = (*it)[2];
+            auto [place, fresh] = firstFile.emplace(id, found.cFileName);
+            EXPECT_TRUE(fresh) << id << " stands again in " << ::testing::PrintToString(std::wstring(found.cFileName))
+                               << " (first in " << ::testing::PrintToString(place->second) << ")";
+        }
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    EXPECT_GE(files, 2);
+    EXPECT_GT(firstFile.size(), 100u);
 }
 
 }  // namespace

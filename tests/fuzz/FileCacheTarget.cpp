@@ -31,6 +31,10 @@ void SetUp(const Session& session) {
         WriteFileBytes(Files(session) + name, body.data(), body.size());
     }
     ::DeleteFileW(CachePath().c_str());
+    // The cache's folder, which the cache makes on first use: without it a replay's one input
+    // would never be written.
+    const std::wstring cache = CachePath();
+    ::SHCreateDirectoryExW(nullptr, cache.substr(0, cache.find_last_of(L'\\')).c_str(), nullptr);
 }
 
 void TearDown(const Session& session) {

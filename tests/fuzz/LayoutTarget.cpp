@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace rf::fuzz {
 namespace {
@@ -67,6 +68,16 @@ std::vector<Bytes> Seeds(const Session& session) {
                             "path=\"Common\\close.png\" mode=\"tile\" left=\"0\" top=\"0\" width=\"16\" "
                             "height=\"2147483647\"/><image name=\"J\" path=\"@DEFAULT_VIEW_BK\" left=\"-1e9\" "
                             "top=\"-1e9\" width=\"4294967295\" height=\"4294967295\"/></view>"));
+    // Hundreds of image tags of one picture over the whole view (once 300 ms: a copy of the
+    // picture for each tag, each blended in every render), and a stack of translucent ones, which
+    // every render blends up to its budget.
+    for (const char* path : {"Burn\\erase_bk.png", "Common\\shadow.png"}) {
+        std::string stack = "<view name=\"STACK\" width=\"420\" height=\"248\" bkcolor=\"#1B1E24\">";
+        for (int i = 0; i < 300; ++i)
+            stack += std::string("<image name=\"IMAGE_1\" path=\"") + path +
+                     "\" left=\"0\" top=\"0\" right=\"0\" bottom=\"0\"/>";
+        seeds.push_back(ToBytes(stack + "</view>"));
+    }
     return seeds;
 }
 

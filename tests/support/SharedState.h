@@ -12,7 +12,7 @@
 //     the machine-wide profile keys ("\Plotdeck\Profile"),               the demo host,
 //     the test automation's "\AutoTesting"                               burndrives, burndlg,
 //                                                                         burnchecks, progressdlg,
-//                                                                         fuzz_cardreader,
+//                                                                         fuzz_cardreader, musicdlg,
 //                                                                         communityclients,
 //                                                                         fuzz_webstorage
 //   the player's key (kPlayerKey)                             hostkey     registry
@@ -20,7 +20,7 @@
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
 //     folders: whatever builds a Cinebay                                  programs, the demo host,
 //                                                                         burndrives
-//   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, the demo host
+//   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, musicdlg, the demo host
 //     Inc.\QuickTime" and its Wow6432Node twin
 //   WinINet's preconfigured proxy (kInternetSettingsKey:      wininet     afx_web, community,
 //     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 upload, communityclients,
@@ -29,6 +29,10 @@
 //     in the application data)                                            storage fuzz targets
 //   the drive letters of the run's Wine prefix (its           dosdevices  burnchecks
 //     dosdevices folder; ScratchDrive)
+//   the audio preview player's class registration, which      audiopreview menumusic,
+//     the no-player cases remove for a while                              audiopreview, the demo host
+//   the package installer's HKLM "Fxsieve" value under the    fxsieve     importpage,
+//     host's Quillshare key                                               the demo host
 //   the http and https "open" commands (HKLM\Software\       browser     helpers, communityclients
 //     Classes\http(s)\shell\open\command; BrowserRecorder)
 //
@@ -36,7 +40,7 @@
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
 // Every program that shows a window has a desktop and a display of its own (rf_add_test's
 // OWN_DESKTOP). ScratchFolder, ScratchRegKey and ModuleKey (a module key whose caller is unique to
-// the test) are the test's own. The media-information and music-engine stand-ins' class
+// the test) are the test's own. The media-information (but for the audio preview player) and music-engine stand-ins' class
 // registrations are written alike by every program and never removed. paths_tests' and
 // burnchecks_tests' recycle bin is a folder of their own in the build (XDG_DATA_HOME).
 #pragma once

@@ -1635,6 +1635,64 @@ def _plus_badge(draw, s, cx, cy):
 def import_button(draw_fn):
     return icon_button(draw_fn, 46, 46)
 
+# The automatic-music dialog ("ploom_music_dlg.xml", PloomMusic\). ploom_music_bk.png (800 x 462):
+# the dialog background with a groove framing the title list (20, 96)-(280, 392) and the room
+# (300, 36)-(780, 392), the separator 58 pixels from the bottom above the buttons.
+PLOOM_W, PLOOM_H = 800, 462
+
+
+def ploom_music_background():
+    img = dialog_background(PLOOM_W, PLOOM_H, PLOOM_H - 58)
+    draw = ImageDraw.Draw(img)
+    for left, top, right, bottom in ((20, 96, 280, 392), (300, 36, 780, 392)):
+        draw.rectangle((left - 1, top - 1, right, bottom), outline=rgba(GROOVE))
+    return img
+
+
+# list_bk.png: the title list's background ("ROOM_BK" of the dialog), stretched: the row colour.
+def ploom_list_background():
+    return Image.new("RGBA", (16, 16), rgba(ROW))
+
+
+# tile_base.png, tile_shine.png, tile_select.png: the room's variation tiles (normal, hover,
+# selected), 120 x 116 like the tile (the icon box 120 x 96 and the 20-pixel name row): a card on
+# the list's row colour (the tile is copied as it stands, so it is opaque), a dark well around the
+# poster (12, 8)-(108, 80) and room for the name from y 82 to 98.
+def _composer_tile(top, bottom, edge, thick=False):
+    img = Image.new("RGBA", (120, 116), rgba(ROW))
+    if thick:
+        card = rounded_face(112, 102, 5, edge, edge, edge)
+        card.alpha_composite(rounded_face(110, 100, 4, top, bottom, edge), (1, 1))
+    else:
+        card = rounded_face(112, 102, 5, top, bottom, edge)
+    img.alpha_composite(card, (4, 2))
+    img.alpha_composite(rounded_face(100, 76, 2, BK_DEEP, BK_DEEP, GROOVE), (10, 6))
+    return img
+
+
+# shadow_4x3.png, shadow_16x9.png: soft shadows the size of a 4:3 and a 16:9 poster plus the
+# 4-pixel overhang at the right and the bottom.
+def _poster_shadow(w, h):
+    s = SCALE
+    mask = Image.new("L", ((w + 4) * s, (h + 4) * s), 0)
+    ImageDraw.Draw(mask).rectangle((4 * s, 4 * s, (w + 4) * s - 1, (h + 4) * s - 1), fill=150)
+    mask = reduce(mask.convert("RGBA")).getchannel("R").filter(ImageFilter.GaussianBlur(1.5))
+    img = Image.new("RGBA", (w + 4, h + 4), (0, 0, 0, 0))
+    img.putalpha(mask)
+    return img
+
+
+def _stop_glyph(draw, s):
+    draw.rounded_rectangle((16.5 * s, 8.5 * s, 25.5 * s, 17.5 * s), 1.2 * s, fill=255)
+
+
+def _info_glyph(draw, s):
+    # An "i": a dot over a stem with a foot.
+    draw.ellipse((19.6 * s, 6.2 * s, 22.4 * s, 9 * s), fill=255)
+    draw.rectangle((19.8 * s, 10.6 * s, 22.2 * s, 19.4 * s), fill=255)
+    draw.rectangle((18 * s, 10.6 * s, 22.2 * s, 12 * s), fill=255)
+    draw.rectangle((18 * s, 18 * s, 24 * s, 19.4 * s), fill=255)
+
 
 IMAGES = {
     "Common/btn_text.png": button_text,
@@ -1659,6 +1717,17 @@ IMAGES = {
     # The composer room's tile pictures.
     "Room/ploomcomposer_thumbnail.png": composer_thumbnail,
     "Room/smartsound_thumbnail.png": smartsound_thumbnail,
+    # The automatic-music dialog.
+    "PloomMusic/ploom_music_bk.png": ploom_music_background,
+    "PloomMusic/list_bk.png": ploom_list_background,
+    "PloomMusic/tile_base.png": lambda: _composer_tile(BK_TOP, GROOVE, EDGE),
+    "PloomMusic/tile_shine.png": lambda: _composer_tile(FACE_LOW, BK_TOP, ACCENT),
+    "PloomMusic/tile_select.png": lambda: _composer_tile(ACCENT_DOWN_LOW, FACE_LOW, ACCENT_HOT, True),
+    "PloomMusic/shadow_4x3.png": lambda: _poster_shadow(96, 72),
+    "PloomMusic/shadow_16x9.png": lambda: _poster_shadow(128, 72),
+    "PloomMusic/btn_play.png": lambda: icon_button(_play_glyph),
+    "PloomMusic/btn_stop.png": lambda: icon_button(_stop_glyph),
+    "PloomMusic/btn_properties.png": lambda: icon_button(_info_glyph),
     # The selection slider.
     "Common/Default_Slider_SEL_H.png": selection_bar,
     "Common/Default_Slider_Index.png": index_thumb,
@@ -1782,6 +1851,37 @@ IMAGES = {
     "ImportTitle/btn_import_videos.png": lambda: import_button(_film_plus_glyph),
     "ImportTitle/btn_import_projects.png": lambda: import_button(_project_plus_glyph),
 }
+
+
+# The template lists and the preview dialog. MenuPanel\menuless.png: the menuless tile's picture,
+# 80 x 60: an empty dark page with a crossed-out menu bar. MenuPreview\select mwnu_16v9_bg.png:
+# the preview dialog's background, 452 x 297: the page wells at the 16:9 places, a caption band and
+# a button band on the dialog face.
+def menuless_thumbnail():
+    s = SCALE
+    w, h = 80, 60
+    big = gradient(w * s, h * s, FACE_HOT, FACE_LOW)
+    draw = ImageDraw.Draw(big)
+    draw.rounded_rectangle((14 * s, 20 * s, 66 * s - 1, 32 * s - 1), 2 * s, fill=rgba(GLYPH))
+    draw.line((12 * s, 44 * s, 68 * s, 10 * s), fill=rgba(ACCENT_HOT), width=3 * s)
+    return reduce(big)
+
+
+def menu_preview_background():
+    w, h = 452, 297
+    img = gradient(w, h, (0x3A, 0x35, 0x32), (0x2A, 0x26, 0x24))
+    draw = ImageDraw.Draw(img)
+    for x in (27, 231):
+        draw.rectangle((x - 3, 13, x + 192 + 2, 162), fill=rgba((0x20, 0x1D, 0x1B)))
+    draw.line((16, 240, w - 17, 240), fill=rgba((0x55, 0x50, 0x4C)))
+    draw.rectangle((0, 0, w - 1, h - 1), outline=rgba((0x55, 0x50, 0x4C)))
+    return img
+
+
+IMAGES.update({
+    "MenuPanel/menuless.png": menuless_thumbnail,
+    "MenuPreview/select mwnu_16v9_bg.png": menu_preview_background,
+})
 
 
 def write(folder):

@@ -82,50 +82,94 @@ TEST_F(SimBurn, TheJobRecordIsKeptWhole) {
     EXPECT_EQ(0, std::memcmp(&s, &read, sizeof(BurnSettings)));
 }
 
-TEST_F(SimBurn, WritesTheDiscStructureOfTheDiscTypeIntoTheFolder) {
+TEST_F(SimBurn, WritesTheDiscStructureOfTheDiscTypeIntoTheFolderFileByFile) {
     struct Case {
         const char* what;
         LONG discType;
+        DWORD flags;
         std::vector<const wchar_t*> files;
     };
     const Case cases[] = {
-        {"DVD", 1, {L"VIDEO_TS\\VIDEO_TS.IFO", L"VIDEO_TS\\VTS_01_1.VOB", L"VIDEO_TS\\VTS_02_1.VOB", L"AUDIO_TS"}},
-        {"BDMV", 10, {L"BDMV\\index.bdmv", L"BDMV\\STREAM\\00001.m2ts", L"BDMV\\STREAM\\00002.m2ts"}},
-        {"AVCHD", 11, {L"BDMV\\INDEX.BDM", L"BDMV\\STREAM\\00002.MTS"}},
-        {"VCD", 0, {L"VCD\\INFO.VCD", L"MPEGAV\\AVSEQ01.DAT"}},
+        {"DVD", 1, 0, {L"VIDEO_TS\\VIDEO_TS.IFO", L"VIDEO_TS\\VTS_01_1.VOB", L"VIDEO_TS\\VTS_02_1.VOB", L"AUDIO_TS"}},
+        {"BDMV", 10, 0, {L"BDMV\\index.bdmv", L"BDMV\\STREAM\\00001.m2ts", L"BDMV\\STREAM\\00002.m2ts"}},
+        {"AVCHD", 11, 0, {L"BDMV\\INDEX.BDM", L"BDMV\\STREAM\\00002.MTS"}},
+        {"AVCHD on a card", 11, BurnSettings::kMemoryCard, {L"AVCHD\\BDMV\\INDEX.BDM", L"AVCHD\\BDMV\\STREAM\\00002.MTS"}},
+        {"VCD", 0, 0, {L"VCD\\INFO.VCD", L"MPEGAV\\AVSEQ01.DAT"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim->Project().discType = c.discType;
-        const std::wstring target = folder.Path() + L"Disc" + std::to_wstring(c.discType) + L"\\";
+        const std::wstring target = folder.Path() + L"Disc" + std::to_wstring(c.discType) + std::to_wstring(c.flags) + L"\\";
+        BurnSettings s = ToFolder(target);
+        s.dwFlags = c.flags;
         Progress progress;
-        ASSERT_EQ(S_OK, Run(ToFolder(target), &progress));
+        ASSERT_EQ(S_OK, Run(s, &progress));
         for (const wchar_t* f : c.files) EXPECT_TRUE(Exists(target + f)) << std::string(f, f + wcslen(f));
-        EXPECT_EQ((std::vector<std::pair<int, int>>{{3, 0}, {3, 250}, {3, 500}, {3, 750}, {3, 1000}}), progress.reports)
-            << "a folder is one authoring pass";
+        if (c.flags) {
+            EXPECT_FALSE(Exists(target + L"BDMV")) << "a card's structure lies under AVCHD";
+        }
+        // One authoring pass from 0 to 1000, a report for every file written.
+        ASSERT_GE(progress.reports.size(), 3u);
+        EXPECT_EQ(std::make_pair(3, 0), progress.reports.front());
+        EXPECT_EQ(std::make_pair(3, 1000), progress.reports.back());
+        for (size_t i = 1; i < progress.reports.size(); ++i) {
+            EXPECT_EQ(3, progress.reports[i].first);
+            EXPECT_LT(progress.reports[i - 1].second, progress.reports[i].second);
+        }
         EXPECT_EQ(S_OK, job->GetLastError());
     }
 }
 
-TEST_F(SimBurn, StoppingOrAbortingEndsTheRunWithAFailure) {
+TEST_F(SimBurn, TitleFilesTakeTheirSizeAndTheBarMovesWhileOneIsWritten) {
+    sim->Project().discType = 1;
+    sim->Burn().titleFileBytes = 3 * 1024 * 1024 + 5;
+    Progress progress;
+    const std::wstring target = folder.Path() + L"Big\\";
+    ASSERT_EQ(S_OK, Run(ToFolder(target), &progress));
+    for (const wchar_t* title : {L"VIDEO_TS\\VTS_01_1.VOB", L"VIDEO_TS\\VTS_02_1.VOB"}) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        ASSERT_TRUE(::GetFileAttributesExW((target + title).c_str(), GetFileExInfoStandard, &data));
+        EXPECT_EQ(3u * 1024 * 1024 + 5, (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    }
+    EXPECT_GE(progress.reports.size(), 8u) << "a report for every megabyte";
+}
+
+TEST_F(SimBurn, AFaultOrAStopEndsTheRunAndLeavesWhatWasWritten) {
+    sim->Project().discType = 1;
+    sim->Burn().titleFileBytes = 4 * 1024 * 1024;
     struct Case {
         const char* what;
+        rf::sim::SimBurnFault fault;
+        int stopAt;            // answer 0 at this report, -1 never
         bool useAbort;
+        HRESULT expected;
     };
-    for (const Case& c : {Case{"callback answers 0", false}, Case{"Abort from the callback", true}}) {
+    const Case cases[] = {
+        {"a fault at 500", {3, 500, static_cast<HRESULT>(0x80004005)}, -1, false, static_cast<HRESULT>(0x80004005)},
+        {"the callback answers 0", {}, 3, false, E_ABORT},
+        {"Abort from the callback", {}, 3, true, E_ABORT},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::wstring target = folder.Path() + (c.useAbort ? L"B" : L"A");
+        sim->Burn().fault = c.fault;
+        const std::wstring target = folder.Path() + std::wstring(c.what, c.what + strlen(c.what));
         Progress progress;
-        progress.stopAt = 2;
+        progress.stopAt = c.stopAt;
         progress.abortWith = c.useAbort ? job.get() : nullptr;
-        EXPECT_EQ(E_ABORT, Run(ToFolder(target), &progress));
-        EXPECT_EQ(3u, progress.reports.size());
-        EXPECT_EQ(E_ABORT, job->GetLastError());
-        EXPECT_FALSE(Exists(target + L"\\VIDEO_TS\\VIDEO_TS.IFO")) << "an aborted job writes nothing";
+        EXPECT_EQ(c.expected, Run(ToFolder(target), &progress));
+        EXPECT_EQ(c.expected, job->GetLastError());
+        EXPECT_TRUE(Exists(target + L"\\VIDEO_TS\\VIDEO_TS.IFO")) << "what was written stays";
+        EXPECT_FALSE(Exists(target + L"\\VIDEO_TS\\VTS_02_1.VOB")) << "the run stopped before the last title";
+        if (c.fault.pass) {
+            EXPECT_LT(progress.reports.back().second, 500) << "the faulty figure never reaches the callback";
+        } else {
+            EXPECT_EQ(static_cast<size_t>(c.stopAt) + 1, progress.reports.size());
+        }
     }
 }
 
 TEST_F(SimBurn, BurningNeedsARecorderWithABlankDiscAndAsksForEveryFurtherCopy) {
+    sim->Project().discType = 1;
     BurnSettings s = BurnSettings::StartupDefaults();
     s.dwCopies = 2;
     Progress progress;
@@ -133,22 +177,54 @@ TEST_F(SimBurn, BurningNeedsARecorderWithABlankDiscAndAsksForEveryFurtherCopy) {
     EXPECT_TRUE(progress.reports.empty());
 
     SelectRecorder();
+    ASSERT_EQ(S_OK, sim->Get<IOXUDiscManager>()->SetVolumeLabel(L"HOLIDAY"));
+    // The user puts a second blank disc in when the job asks for it.
+    rf::sim::SimMedium first;
+    sim->Burn().onReport = [&](int type, int) {
+        if (type != 6) return;
+        first = sim->Drives()[0].medium;
+        sim->Drives()[0].medium = rf::sim::SimMedium();
+    };
     ASSERT_EQ(S_OK, Run(s, &progress));
     std::vector<int> types;
     for (const auto& r : progress.reports)
         if (types.empty() || types.back() != r.first) types.push_back(r.first);
     EXPECT_EQ((std::vector<int>{4, 6, 4}), types) << "one pass per copy, the next disc asked for between them";
-    EXPECT_FALSE(sim->Drives()[0].medium.blank);
-    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT), Run(s, &progress)) << "the disc is written now";
+    for (const rf::sim::SimMedium* disc : {&first, &sim->Drives()[0].medium}) {
+        EXPECT_FALSE(disc->blank);
+        EXPECT_EQ(L"HOLIDAY", disc->label);
+        EXPECT_EQ(1, disc->discType);
+        ASSERT_EQ(4u, disc->files.size());
+        EXPECT_EQ(L"VIDEO_TS\\VIDEO_TS.IFO", disc->files[0].path);
+        EXPECT_EQ(L"VIDEO_TS\\VTS_02_1.VOB", disc->files[3].path);
+        EXPECT_GT(disc->files[3].bytes, 0u);
+    }
 
-    sim->Drives()[0].medium.blank = true;
+    // No second disc: the further copy finds the burned one and fails.
+    sim->Burn().onReport = nullptr;
+    sim->Drives()[0].medium = rf::sim::SimMedium();
+    Progress written;
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT), Run(s, &written));
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT), job->GetLastError());
+    EXPECT_EQ(6, written.reports.back().first);
+
+    sim->Drives()[0].medium = rf::sim::SimMedium();
     s.dwFlags |= BurnSettings::kTwoPass;
-    s.dwCopies = 2;
     Progress declined;
     declined.nextDisc = 0;
     EXPECT_EQ(E_ABORT, Run(s, &declined));
     EXPECT_EQ(3, declined.reports.front().first) << "two passes: authoring first";
     EXPECT_EQ(6, declined.reports.back().first);
+
+    // A fault in the burning pass leaves a disc written in part.
+    sim->Drives()[0].medium = rf::sim::SimMedium();
+    s.dwFlags = 0;
+    s.dwCopies = 1;
+    sim->Burn().fault = {4, 1, static_cast<HRESULT>(0x80070015)};
+    Progress faulty;
+    EXPECT_EQ(static_cast<HRESULT>(0x80070015), Run(s, &faulty));
+    EXPECT_FALSE(sim->Drives()[0].medium.blank);
+    EXPECT_LT(sim->Drives()[0].medium.files.size(), 4u);
 }
 
 TEST_F(SimBurn, DrivesDiscAccessAndEraseBehaveLikeARecorder) {

@@ -182,7 +182,7 @@ TEST_F(DiscSettingChangeTest, AnApplyShowsTheDialogFromFifteenTitlesAndMapsThePr
         }
         EXPECT_EQ(1, result);
         ASSERT_TRUE(dialogSeen);
-        EXPECT_EQ(L"Applying the disc settings [0%]", firstCaption);
+        EXPECT_EQ(L"Updating the disc project [0%]", firstCaption);
         EXPECT_FALSE(cancelShown);
         EXPECT_FALSE(secondBar);
         EXPECT_FALSE(readyDuringApply);

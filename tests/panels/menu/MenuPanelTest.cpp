@@ -4,6 +4,7 @@
 // upload request and button with a stand-in wizard, and the library utilities.
 #include "panels/menu/MenuPanel.h"
 
+#include "core/ArrayReg.h"
 #include "core/CallerInfo.h"
 #include "host/community/HostServicesStandIn.h"
 #include "core/LangStringTable.h"
@@ -304,7 +305,7 @@ TEST_F(MenuPanelTest, MessagesWithAnAnswerOrARecord) {
     EXPECT_EQ(2, page.GetCommunityRequestMode());
     EXPECT_STREQ(L"C:\\pkg\\a.qsm", page.GetCommunityRequestPath());
 
-    // The automation's hook: the library has no tiles yet.
+    // The automation's hook: an empty engine library gives the online and the menuless tile.
     const std::wstring key = std::wstring(GetHostRegistryKey()) + L"\\AutoTesting";
     DwordReg result(HKEY_CURRENT_USER, key.c_str(), L"ResultDWORD", FALSE);
     DWORD seven = 7;
@@ -312,17 +313,17 @@ TEST_F(MenuPanelTest, MessagesWithAnAnswerOrARecord) {
     ASSERT_TRUE(result.Save());
     Send(kMsgAutoTestTemplateCount);
     ASSERT_TRUE(result.Load());
-    EXPECT_EQ(0u, result.Get());
+    EXPECT_EQ(2u, result.Get());
     AddTiles(3);
     Send(kMsgAutoTestTemplateCount);
     ASSERT_TRUE(result.Load());
-    EXPECT_EQ(3u, result.Get());
+    EXPECT_EQ(5u, result.Get());
     ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"ResultDWORD");
 
     // A changed topic list refills the combo; the topic notification moves it, not the category.
     CGComboBox* topics = Ctrl<CGComboBox>(IDC_CREATEDISC_COMBO_MENU_TOPIC);
     Send(WM_TOPICS_CHANGED);
-    ASSERT_EQ(1, topics->GetCount());
+    ASSERT_EQ(3, topics->GetCount());
     topics->SetCurSel(-1);
     Send(WM_TOPIC_SELECT, static_cast<WPARAM>(-1));
     EXPECT_EQ(0, topics->GetCurSel());
@@ -352,7 +353,7 @@ TEST_F(MenuPanelTest, AReloadWhileAnotherPageHoldsTheLockRunsOnceItIsFree) {
     EXPECT_EQ(steps, events);
     EXPECT_STREQ(L"C:\\t.qsm", page.GetImportedTemplatePath()) << "the kept request keeps its file";
     CGComboBox* topics = Ctrl<CGComboBox>(IDC_CREATEDISC_COMBO_MENU_TOPIC);
-    EXPECT_EQ(1, topics->GetCount()) << "the topic combo was refilled";
+    EXPECT_EQ(3, topics->GetCount()) << "the topic combo was refilled: all, the user's, the downloaded";
     EXPECT_EQ(0, topics->GetCurSel());
     EXPECT_NE(kPanelLocked, MenuState()) << "the page's lock was released";
 
@@ -618,7 +619,6 @@ TEST_F(MenuPanelTest, TheUploadButtonRefusesTemplatesWithMediaAndOpensTheWizardF
     MakeLibrary();
     g_menuCommunity.CreateUploadWizard = &MakeWizard;
     CMenuPanel& page = MakePage();
-    AddTiles(4);   // the online tile, both templates, the menuless tile
     page.GetMenuView()->SelectTemplate(1);
     int hasMedia = -1;
     EXPECT_EQ(S_OK, page.TemplateHasMediaFiles(&hasMedia));
@@ -754,6 +754,205 @@ TEST_F(MenuPanelTest, AThumbnailIsOpaqueOnBlackAndAnUnreadableFileGivesNone) {
     EXPECT_EQ(nullptr, CMenuPanel::LoadThumbnail((folder / L"bad.png").c_str()));
     EXPECT_EQ(nullptr, CMenuPanel::LoadThumbnail((folder / L"missing.png").c_str()));
     EXPECT_EQ(nullptr, CMenuPanel::LoadThumbnail(nullptr));
+}
+
+// ---- The template lists ----
+
+// A library of categories in name order, each with templates "t1".. of its own; templates of
+// "Custom Menus" are the user's and carry a caption.
+class MenuListsTest : public MenuPanelTest {
+protected:
+    struct Category {
+        const wchar_t* key;
+        int templates;
+    };
+    void MakeCategories(std::initializer_list<Category> categories) {
+        for (const Category& c : categories) {
+            const std::wstring folder = m_library / c.key;
+            ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+            const bool user = std::wstring(c.key) == L"Custom Menus";
+            for (int t = 1; t <= c.templates; ++t) {
+                const std::wstring name = L"t" + std::to_wstring(t);
+                ASSERT_TRUE(::CreateDirectoryW((folder + L"\\" + name).c_str(), nullptr));
+                const std::wstring ini = std::wstring(L"\xFEFF[Template]\nUser=") + (user ? L"1" : L"0") +
+                                         L"\n[Files]\nThumbnail=thumb.png\nTitlesPreview=titles.png\nCaption=" + c.key +
+                                         L" " + name + L"\n";
+                ASSERT_TRUE(WriteUtf16(folder + L"\\" + name + L"\\template.ini", ini));
+            }
+        }
+        ASSERT_TRUE(SUCCEEDED(m_sim->Templates().Load(m_library.Path())));
+    }
+    // The template key of template t (from 1) of a category: its titles preview.
+    std::wstring KeyOf(const wchar_t* category, int t) const {
+        return m_library / (std::wstring(category) + L"\\t" + std::to_wstring(t) + L"\\titles.png");
+    }
+    static std::wstring ListKey(LPCWSTR list) {
+        WCHAR key[MAX_PATH] = L"";
+        EXPECT_TRUE(BuildLibraryListKey(list, key, MAX_PATH));
+        return key;
+    }
+    static void WriteList(const std::wstring& key, std::initializer_list<std::wstring> items, int itemBytes = 260) {
+        ArrayStringReg list(HKEY_CURRENT_USER, key.c_str(), itemBytes);
+        for (const std::wstring& item : items) list.Add(item.c_str());
+        ASSERT_TRUE(list.Save());
+    }
+    static std::vector<std::wstring> ReadList(const std::wstring& key) {
+        ArrayStringReg list(HKEY_CURRENT_USER, key.c_str(), 260);
+        list.Load();
+        std::vector<std::wstring> items;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CString item;
+            items.emplace_back(static_cast<LPCWSTR>(*list.GetAt(&item, i)));
+        }
+        return items;
+    }
+    std::vector<std::wstring> TopicNames() const {
+        std::vector<std::wstring> names;
+        for (int row = 0; row < m_page->GetMenuView()->GetTopicCount(); ++row)
+            names.emplace_back(m_page->GetMenuView()->GetTopicItem(row)->GetName());
+        return names;
+    }
+    std::wstring Custom() const { return m_texts->GetString(L"IDS_TEMPLATE_NAME_CUSTOM"); }
+    std::wstring Downloaded() const { return m_texts->GetString(L"IDS_TEMPLATE_NAME_DOWNLOAD"); }
+    void TearDown() override {
+        MenuPanelTest::TearDown();
+        for (LPCWSTR list : {L"Menu folders", L"Menu renamed", L"Menu templates", L"Menu topics"})
+            ::RegDeleteTreeW(HKEY_CURRENT_USER, ListKey(list).c_str()), ::RegDeleteKeyW(HKEY_CURRENT_USER, ListKey(list).c_str());
+    }
+};
+
+TEST_F(MenuListsTest, TheGridNumbersOrdinaryTemplatesAndNamesTheUsersOwn) {
+    // Categories list in name order: "A", "Custom Menus", "E".
+    MakeCategories({{L"A", 3}, {L"Custom Menus", 2}, {L"E", 2}});
+    CMenuPanel& page = MakePage();
+    CMenuView& view = *page.GetMenuView();
+    ASSERT_EQ(9, view.GetTemplateCount()) << "the online tile, seven templates, the menuless tile";
+    EXPECT_EQ(Downloaded(), view.GetTemplateItem(0)->GetTextPtr(0));
+    EXPECT_NE(nullptr, view.GetTemplateItem(0)->GetThumbnailBitmap()) << "the layout's online picture";
+    EXPECT_EQ(std::wstring(m_texts->GetString(L"IDS_MENULESS")), view.GetTemplateItem(8)->GetTextPtr(0));
+    EXPECT_NE(nullptr, view.GetTemplateItem(8)->GetThumbnailBitmap()) << "MenuPanel\\menuless.png";
+
+    struct Want {
+        const wchar_t* key;
+        int t;
+        const wchar_t* caption;
+        BOOL flag;
+    } wants[] = {
+        {L"A", 1, L"Template 1", TRUE},          {L"A", 2, L"Template 2", TRUE},
+        {L"A", 3, L"Template 3", TRUE},          {L"Custom Menus", 1, L"Custom Menus t1", FALSE},
+        {L"Custom Menus", 2, L"Custom Menus t2", FALSE}, {L"E", 1, L"Template 4", TRUE},
+        {L"E", 2, L"Template 5", TRUE},
+    };
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const CMenuTemplateItem* tile = view.GetTemplateItem(i + 1);
+        EXPECT_EQ(KeyOf(wants[i].key, wants[i].t), tile->GetTextPtr(1));
+        EXPECT_STREQ(wants[i].caption, tile->GetTextPtr(0));
+        EXPECT_EQ(wants[i].flag, tile->GetFlag()) << "1 exactly for the engine's own templates";
+    }
+    EXPECT_FALSE(Button(IDC_LIBRARY_BUTTONSHAREWEB)->IsWindowEnabled());
+
+    // Topics from the engine: one per category, the user's named by the text; "Downloaded" offered.
+    EXPECT_FALSE(page.AreTopicsLoaded());
+    EXPECT_EQ((std::vector<std::wstring>{L"A", Custom(), L"E", Downloaded()}), TopicNames());
+    EXPECT_TRUE(view.GetTopicItem(0)->HasTemplateKey(KeyOf(L"A", 3).c_str()));
+    EXPECT_EQ(7, view.GetAllTemplates().GetCount());
+    EXPECT_EQ(5, Ctrl<CGComboBox>(IDC_CREATEDISC_COMBO_MENU_TOPIC)->GetCount());
+
+    // "Menu topics": each category's first template, written as the page goes.
+    m_page.reset();
+    EXPECT_EQ((std::vector<std::wstring>{KeyOf(L"A", 1), KeyOf(L"Custom Menus", 1), KeyOf(L"E", 1)}),
+              ReadList(ListKey(L"Menu topics")));
+}
+
+TEST_F(MenuListsTest, TheStoredTopicsAreReadBackAndKept) {
+    MakeCategories({{L"A", 1}, {L"B", 2}});
+    const std::wstring folders = ListKey(L"Menu folders");
+    WriteList(folders, {L"All Template", L"Foo", L"Bar"});
+    WriteList(ListKey(L"Menu renamed"), {L"All Template", L"xx Custom Menus yy", L""});
+    WriteList(folders + L"\\All Template", {KeyOf(L"A", 1)}, 1024);
+    WriteList(folders + L"\\Foo", {KeyOf(L"B", 2), L""}, 1024);
+    WriteList(folders + L"\\Bar", {KeyOf(L"A", 1)}, 1024);
+    WriteList(ListKey(L"Menu topics"), {KeyOf(L"A", 1), KeyOf(L"B", 1)});
+    WriteList(ListKey(L"Menu templates"), {KeyOf(L"A", 1), KeyOf(L"B", 1)}, 1024);
+
+    CMenuPanel& page = MakePage();
+    EXPECT_TRUE(page.AreTopicsLoaded());
+    // Foo holds "Custom Menus" in its second name; Bar's is empty: engine category 2 - 1.
+    EXPECT_EQ((std::vector<std::wstring>{Custom(), L"B"}), TopicNames()) << "kept past the construction";
+    const CMtItem* foo = page.GetMenuView()->GetTopicItem(0);
+    EXPECT_EQ(1, foo->GetCount()) << "the empty item is skipped";
+    EXPECT_TRUE(foo->HasTemplateKey(KeyOf(L"B", 2).c_str()));
+    // The all-templates map: the stored key, and B's templates the stored list did not know.
+    const CMapStringToString& all = page.GetMenuView()->GetAllTemplates();
+    CString value;
+    EXPECT_TRUE(all.Lookup(KeyOf(L"A", 1).c_str(), value));
+    EXPECT_TRUE(all.Lookup(KeyOf(L"B", 2).c_str(), value));
+    EXPECT_FALSE(all.Lookup(KeyOf(L"B", 1).c_str(), value)) << "stored, and not in the stored map";
+}
+
+TEST_F(MenuListsTest, ListsOfDifferentLengthsGiveTheEnginesTopics) {
+    MakeCategories({{L"A", 1}, {L"B", 1}});
+    const std::wstring folders = ListKey(L"Menu folders");
+    WriteList(folders, {L"All Template", L"Foo", L"Bar"});
+    WriteList(ListKey(L"Menu renamed"), {L"All Template", L""});
+    WriteList(folders + L"\\Foo", {KeyOf(L"A", 1)}, 1024);
+    CMenuPanel& page = MakePage();
+    EXPECT_FALSE(page.AreTopicsLoaded());
+    EXPECT_EQ((std::vector<std::wstring>{L"A", L"B", Custom(), Downloaded()}), TopicNames());
+}
+
+TEST_F(MenuListsTest, ANewEngineCategoryIsAppendedUnlessItsNameIsTaken) {
+    MakeCategories({{L"A", 1}, {L"B", 1}, {L"C", 1}});
+    const std::wstring folders = ListKey(L"Menu folders");
+    WriteList(folders, {L"All Template", L"Mine", L"b"});
+    WriteList(ListKey(L"Menu renamed"), {L"All Template", L"Mine", L"Mine too"});
+    WriteList(folders + L"\\Mine", {KeyOf(L"A", 1)}, 1024);
+    WriteList(folders + L"\\b", {}, 1024);
+    // Only A was known at the last run: B and C are new, and B's name is taken as "b".
+    WriteList(ListKey(L"Menu topics"), {KeyOf(L"A", 1)});
+    CMenuPanel& page = MakePage();
+    EXPECT_EQ((std::vector<std::wstring>{L"Mine", L"b", L"C"}), TopicNames());
+    EXPECT_TRUE(page.GetMenuView()->GetTopicItem(2)->HasTemplateKey(KeyOf(L"C", 1).c_str()));
+}
+
+TEST_F(MenuListsTest, TheTopicComboChoosesTheCategory) {
+    MakeCategories({{L"A", 1}, {L"B", 1}});
+    CMenuPanel& page = MakePage();
+    CGComboBox* combo = Ctrl<CGComboBox>(IDC_CREATEDISC_COMBO_MENU_TOPIC);
+    ASSERT_EQ(5, combo->GetCount());   // all, A, B, the user's, the downloaded
+    auto choose = [&](int entry) {
+        combo->SetCurSel(entry);
+        Send(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_COMBO_MENU_TOPIC, CBN_SELCHANGE),
+             reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+    };
+    choose(2);
+    EXPECT_EQ(1, page.GetCurrentCategory());
+    EXPECT_EQ(1, page.GetMenuView()->GetSelectedTopic());
+    // A topic beyond the engine's categories: -99, which has no templates, becomes -1 and the
+    // combo goes back to its first entry.
+    choose(3);
+    EXPECT_EQ(-1, page.GetCurrentCategory());
+    EXPECT_EQ(0, combo->GetCurSel());
+    choose(0);
+    EXPECT_EQ(-1, page.GetCurrentCategory());
+
+    int count = -1;
+    EXPECT_EQ(S_OK, page.GetCategoryCount(&count));
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(static_cast<HRESULT>(E_INVALIDARG), page.GetCategoryCount(nullptr));
+
+    // The reset asks first; Cancel keeps the topics, OK rebuilds them from the engine.
+    ModalAnswer answer;
+    answer.Press(IDCANCEL).Press(IDOK);
+    page.GetMenuView()->RemoveAllTopics();
+    Click(IDC_CREATEDISC_BUTTONMENU);
+    EXPECT_EQ(0, page.GetMenuView()->GetTopicCount());
+    Click(IDC_CREATEDISC_BUTTONMENU);
+    EXPECT_EQ(4, page.GetMenuView()->GetTopicCount());
+    EXPECT_EQ(5, combo->GetCount());
+    ASSERT_EQ(2u, answer.Seen().size());
+    EXPECT_EQ(std::wstring(m_texts->GetString(L"IDS_PRODUCT_NAME")), answer.Seen()[0].caption);
 }
 
 }  // namespace

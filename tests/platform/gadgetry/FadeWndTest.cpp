@@ -75,6 +75,9 @@ TEST(FadeWnd, ShowsOnItsMessageOverTheCoverAndBelowTheShownWindow) {
     ::GetWindowRect(cover, &want);
     ::GetWindowRect(fade, &got);
     EXPECT_TRUE(::EqualRect(&want, &got));
+    // Wine settles the stacking with the X server's replies, which a loaded machine delays: the
+    // order is read once those have come in.
+    rf::test::PumpUntil([&] { return IsAbove(popup.get(), fade) && IsAbove(fade, cover); }, 2000);
     EXPECT_TRUE(IsAbove(popup.get(), fade)) << "the shown window stays above";
     EXPECT_TRUE(IsAbove(fade, cover)) << "the dimmer lies over the cover";
 

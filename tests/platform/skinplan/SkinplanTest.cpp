@@ -347,6 +347,49 @@ TEST_F(SkinplanTest, ImagesDecodeIntoPremultipliedBitmaps) {
     own.reset(loaded);
 }
 
+// A file named by several image tags is decoded once and shared; the bitmap stays, handle and
+// all, while any tag still names that file, whichever tag owned it before.
+TEST_F(SkinplanTest, ImageTagsOfOneFileShareItsBitmapWhileTheyNameIt) {
+    rf::test::ScratchFolder dir;
+    const std::wstring path = dir / L"shared.xml";
+    ASSERT_TRUE(rf::test::WriteUtf16(
+        path, L"\xFEFF<view name=\"V\" width=\"10\" height=\"10\">"
+              L"<image name=\"A\" path=\"Common\\red.png\" path.DEU=\"Common\\blue.png\"/>"
+              L"<image name=\"B\" path=\"Common\\red.png\"/>"
+              L"<image name=\"PART\" path=\"Common\\red.png\" src=\"0,0,2,2\"/>"
+              L"<ctrl name=\"BAR\" class=\"CGScrollBar\" track=\"Common\\red.png\"/></view>"));
+    CSkinplan layout(Folder(), path.c_str(), nullptr, nullptr);
+    const auto* a = Query<NamedImageTag>(layout, L"A");
+    const auto* b = Query<NamedImageTag>(layout, L"B");
+    const auto* part = Query<NamedImageTag>(layout, L"PART");
+    const auto* bar = Query<ScrollBarTag>(layout, L"BAR");
+    ASSERT_TRUE(a && b && part && bar);
+    const HBITMAP red = a->image.bitmap.get();
+    ASSERT_NE(nullptr, red);
+    EXPECT_TRUE(a->image.bitmap.owns());
+    EXPECT_EQ(red, b->image.bitmap.get());
+    EXPECT_FALSE(b->image.bitmap.owns());
+    EXPECT_NE(red, part->image.bitmap.get()) << "another part of the file is another picture";
+    EXPECT_EQ(2, SizeOf(part->image.bitmap.get()).cx);
+    EXPECT_NE(red, bar->images[kScrollTrack].bitmap.get()) << "the control library may take a bar's images";
+    EXPECT_TRUE(bar->images[kScrollTrack].bitmap.owns());
+
+    // German gives A another file: B takes the bitmap over. Back in the plain texts A, first in
+    // the document, shares it again and owns it.
+    struct Step { const wchar_t* code; DWORD a; bool shared; };
+    const Step steps[] = {{L"DEU", kBlue, false}, {L"", kRed, true}, {L"DEU", kBlue, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "language \"" << step.code << "\"");
+        ASSERT_EQ(S_OK, layout.SetLangRef(step.code));
+        EXPECT_EQ(red, b->image.bitmap.get()) << "B still names the file: its handle stays";
+        EXPECT_EQ(kRed, PixelOf(red, 0, 0));
+        EXPECT_EQ(step.a, PixelOf(a->image.bitmap.get(), 0, 0));
+        EXPECT_EQ(step.shared, a->image.bitmap.get() == red);
+        EXPECT_TRUE(a->image.bitmap.owns());
+        EXPECT_EQ(!step.shared, b->image.bitmap.owns()) << "one owner while shared";
+    }
+}
+
 TEST_F(SkinplanTest, LayoutImagePathsStayInsideTheSkinFolder) {
     rf::test::ScratchFolder dir;
     const std::wstring path = dir / L"escape.xml";
@@ -666,11 +709,12 @@ TEST_F(SkinplanCapsTest, ControlsAndImagesPastTheCapsAreLeftOut) {
     EXPECT_EQ(256u, images);
     HBITMAP past = nullptr;
     EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_NOT_FOUND), layout->LoadImageTag(L"I256", past));
-    // 256 images are loaded, each its own bitmap of the one file decoded; the next stays empty.
+    // 256 images are loaded, all sharing the one file decoded (each counts against the caps);
+    // the next stays empty.
     HBITMAP first = nullptr, last = nullptr;
     EXPECT_EQ(S_OK, layout->LoadImageTag(L"I0", first));
     EXPECT_EQ(S_OK, layout->LoadImageTag(L"I255", last));
-    EXPECT_NE(first, last);
+    EXPECT_EQ(first, last);
     EXPECT_EQ(kRed, PixelOf(last, 3, 3));
     const auto* bar = Query<ScrollBarTag>(*layout, L"BAR");
     ASSERT_NE(nullptr, bar);
