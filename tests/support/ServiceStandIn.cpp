@@ -79,6 +79,9 @@ bool ServiceStandIn::SetAnswer(const std::wstring& host, const std::wstring& tar
                            Wide(answer.type) + L"\r\n";
     if (answer.cutAfter >= 0) headers += L"X-Reply-Cut: " + std::to_wstring(answer.cutAfter) + L"\r\n";
     if (answer.delayMs > 0) headers += L"X-Reply-Delay: " + std::to_wstring(answer.delayMs) + L"\r\n";
+    if (answer.splitAfter >= 0)
+        headers += L"X-Reply-Split: " + std::to_wstring(answer.splitAfter) + L"\r\nX-Reply-Pause: " +
+                   std::to_wstring(answer.pauseMs) + L"\r\n";
     DWORD status = 0;
     return m_server.Control(L"PUT",
                             L"/__service?host=" + HttpTestServer::Encode(host) +

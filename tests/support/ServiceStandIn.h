@@ -41,6 +41,10 @@ public:
         long cutAfter = -1;
         // The answer comes this many milliseconds late.
         int delayMs = 0;
+        // With splitAfter of 1 or more (below the body's size): the first splitAfter bytes of the
+        // body go out, then the rest pauseMs later, so the reply comes in two TCP segments.
+        long splitAfter = -1;
+        int pauseMs = 0;
     };
     // From now on host answers requests for target ("/path": any query; "/path?query": exactly
     // that) with answer. The host is compared without regard to case.

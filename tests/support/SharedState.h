@@ -12,7 +12,9 @@
 //     the machine-wide profile keys ("\Plotdeck\Profile"),               the demo host,
 //     the test automation's "\AutoTesting"                               burndrives, burndlg,
 //                                                                         burnchecks, progressdlg,
-//                                                                         fuzz_cardreader, musicdlg
+//                                                                         fuzz_cardreader, musicdlg,
+//                                                                         communityclients,
+//                                                                         fuzz_webstorage
 //   the player's key (kPlayerKey)                             hostkey     registry
 //   the module key while no caller is named (kNoCallerKey)    defaultkey  registry_option
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
@@ -21,16 +23,18 @@
 //   the QuickTime version, HKLM "SOFTWARE\Apple Computer,    quicktime   smartsound, musicdlg, the demo host
 //     Inc.\QuickTime" and its Wow6432Node twin
 //   WinINet's preconfigured proxy (kInternetSettingsKey:      wininet     afx_web, community,
-//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 upload, the template-
-//     points at its server (WinInetProxy.h sets them), and the            service and upload-
-//     template service's cache ("Veltrane\Quillshare Download"            reply fuzz targets
-//     in the application data)
+//     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 upload, communityclients,
+//     points at its server (WinInetProxy.h sets them), and the            the template-service,
+//     template service's cache ("Veltrane\Quillshare Download"            upload-reply and web-
+//     in the application data)                                            storage fuzz targets
 //   the drive letters of the run's Wine prefix (its           dosdevices  burnchecks
 //     dosdevices folder; ScratchDrive)
 //   the audio preview player's class registration, which      audiopreview menumusic,
 //     the no-player cases remove for a while                              audiopreview, the demo host
 //   the package installer's HKLM "Fxsieve" value under the    fxsieve     importpage,
 //     host's Quillshare key                                               the demo host
+//   the http and https "open" commands (HKLM\Software\       browser     helpers, communityclients
+//     Classes\http(s)\shell\open\command; BrowserRecorder)
 //
 // Not shared, so no lock: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.

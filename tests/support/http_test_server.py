@@ -27,7 +27,9 @@ body).
                        ("/path" or "/path?query"); X-Reply-Status (200) and X-Reply-Type
                        (application/octet-stream) as above; X-Reply-Cut N sends only the first
                        N bytes of the body under the whole body's Content-Length and then closes
-                       the connection; X-Reply-Delay N answers N ms late. Answers 204.
+                       the connection; X-Reply-Delay N answers N ms late; X-Reply-Split N
+                       with X-Reply-Pause M sends the first N bytes of the body, then the rest
+                       M ms later (a reply in two TCP segments). Answers 204.
   DELETE /__service    forgets every answer set for the services.
   GET /__log           the logged service requests, oldest first, each as its byte count in
                        decimal, a line feed and its bytes.
@@ -172,7 +174,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return b""
         return self.rfile.read(count)
 
-    def _reply(self, status, body, content_type="text/plain", cache="no-store", cut=None):
+    def _reply(self, status, body, content_type="text/plain", cache="no-store", cut=None, split=None):
         if status in (204, 304) or status < 200:
             body = b""
         self.send_response(status)
@@ -188,6 +190,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(body[:cut])
                 self.wfile.flush()
                 self.close_connection = True
+                return
+            if split is not None and 0 < split[0] < len(body):
+                # Two segments with a pause between them: the client must read on.
+                self.wfile.write(body[:split[0]])
+                self.wfile.flush()
+                time.sleep(split[1] / 1000.0)
+                self.wfile.write(body[split[0]:])
                 return
             self.wfile.write(body)
 
@@ -207,10 +216,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not answer:
             self._reply(404, b"not found", cache="no-cache")
             return
-        status, content_type, data, cut, delay = answer
+        status, content_type, data, cut, delay, split = answer
         if delay > 0:
             time.sleep(delay / 1000.0)
-        self._reply(status, data, content_type, cache="no-cache", cut=cut)
+        self._reply(status, data, content_type, cache="no-cache", cut=cut, split=split)
 
     def _upload(self, path, route):
         status, content_type, reply, keep, rate = route
@@ -290,14 +299,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 cut = self.headers.get("X-Reply-Cut")
                 cut = int(cut) if cut is not None else None
                 delay = int(self.headers.get("X-Reply-Delay", "0"))
+                split = self.headers.get("X-Reply-Split")
+                split = (int(split), int(self.headers.get("X-Reply-Pause", "0"))) if split is not None else None
             except ValueError:
                 status = 0
             if not host or not service_target.startswith("/") or not 100 <= status <= 999 or \
-                    not 0 <= delay <= 60000:
+                    not 0 <= delay <= 60000 or (split is not None and not 0 <= split[1] <= 60000):
                 self._reply(400, b"bad service answer")
                 return
             content_type = self.headers.get("X-Reply-Type", "application/octet-stream")
-            self.server.services.set(host, service_target, (status, content_type, body, cut, delay))
+            self.server.services.set(host, service_target, (status, content_type, body, cut, delay, split))
             self._reply(204, b"")
             return
         if path == "/__log" and self.command in ("GET", "DELETE"):
