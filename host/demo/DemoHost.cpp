@@ -34,6 +34,8 @@ const UINT kPressMs = 400;    // between two clicks, and after the last before t
 // The template service's host: a name no resolver knows, so without a stand-in behind WinINet's
 // proxy every request fails as it would offline.
 const wchar_t kServiceHost[] = L"templates.test";
+// The disc-menu site the online tile opens: a local address, so the demo reaches no real service.
+const wchar_t kDiscMenuSiteUrl[] = L"http://localhost/disc-menus/";
 
 struct DemoState {
     IReelforge* module = nullptr;
@@ -367,6 +369,7 @@ int wmain(int argc, wchar_t** argv) {
         g_demo.address.SetServerName(kHostServerRequests, kServiceHost);
         g_demo.address.SetServerName(kHostServerPages, kServiceHost);
         g_demo.address.SetMemberServerName(kServiceHost);
+        g_demo.address.SetUrl(2, kDiscMenuSiteUrl);
         g_demo.module->SetHostGlobals(&g_demo.account, &g_demo.address);
         RECT client;
         ::GetClientRect(hwnd, &client);
