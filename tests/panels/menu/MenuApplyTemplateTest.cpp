@@ -9,6 +9,7 @@
 #include "core/LangStringTable.h"
 #include "core/ModuleMessages.h"
 #include "core/OptionValues.h"
+#include "core/SettingsKey.h"
 #include "core/WebAddress.h"
 #include "host/community/HostServicesStandIn.h"
 #include "panels/main/MainPanel.h"
@@ -23,6 +24,7 @@
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -530,6 +532,139 @@ TEST_F(MenuApplyTest, TheNavigationEntriesFollowTitlesChaptersAndSubtitles) {
         EXPECT_EQ(0, Entry(1, 1).nSubtitleStream);
         EXPECT_STREQ(L"Subtitle 1", Entry(1, 1).wszText);
     }
+}
+
+
+TEST_F(MenuApplyTest, MovingPreviewsPlayOnTheMediaComponentAndThePreviewSitsBelowTheTile) {
+    ASSERT_TRUE(RegisterMediaInfoForUser());
+    MakeLibrary(L"[Media]\n0.1=root.mpg\n1.1=titles.mpg\n");
+    for (const wchar_t* name : {L"root.mpg", L"titles.mpg"}) {
+        const std::wstring file = m_library / (std::wstring(L"Travel\\Postcard\\") + name);
+        ASSERT_TRUE(WriteBytes(file, "media", 5));
+        ASSERT_TRUE(WriteBytes(file + L".mediainfo", "kind=1\nvideo=2\n", 15));
+    }
+    MakeDisc(2, 1);
+    TestMenuPanel& page = MakePage();
+    m_sim->Get<IOXUMenuAuthoring>()->SetCurrentPage(-2, 0);
+    bool playing = false, applyOn = true;
+    UINT current = 0;
+    CRect placed;
+    m_answer.EndWith(IDCANCEL, [&](HWND window) {
+        auto* dialog = DYNAMIC_DOWNCAST(CMenuPreviewDlg, CWnd::FromHandlePermanent(window));
+        ASSERT_NE(nullptr, dialog);
+        playing = dialog->GetPreviewWindow(CMenuPreviewDlg::PREVIEW_PAGE_ROOT).IsWindowVisible() &&
+                  dialog->GetPreviewWindow(CMenuPreviewDlg::PREVIEW_PAGE_TITLES).IsWindowVisible();
+        applyOn = dialog->IsApplyEnabled() != FALSE;
+        current = dialog->GetCurrentPage();
+        ::GetWindowRect(window, &placed);
+    });
+    m_sim->Project().menuFlags |= 1;   // no disc menu: nothing to apply to this page
+    const int low = ::GetSystemMetrics(SM_CYSCREEN) - 100;
+    page.SendMessage(WM_TEMPLATE_CLICK, 2, low);
+    ASSERT_EQ(1u, m_answer.Seen().size());
+    EXPECT_TRUE(playing);
+    EXPECT_FALSE(applyOn);
+    EXPECT_EQ(CMenuPreviewDlg::PREVIEW_PAGE_TITLES, current);
+    CRect pageRect;
+    page.GetWindowRect(&pageRect);
+    EXPECT_EQ(CPoint(pageRect.left + 14, low - 385), placed.TopLeft()) << "moved up near the screen's bottom";
+    EXPECT_TRUE(Calls(L"SelectTemplate").empty()) << "cancelled";
+}
+
+TEST_F(MenuApplyTest, TheMenulessTileSwitchesTheMenuOffAndATemplateWithoutPicturesIsNotPreviewed) {
+    MakeLibrary();
+    MakeDisc(2, 1);
+    TestMenuPanel& page = MakePage();
+    bool pictures = false, applyOn = true;
+    m_answer.Press(CMenuPreviewDlg::kResultApplyAll, [&](HWND window) {
+        auto* dialog = DYNAMIC_DOWNCAST(CMenuPreviewDlg, CWnd::FromHandlePermanent(window));
+        ASSERT_NE(nullptr, dialog);
+        pictures = dialog->GetPageBitmap(CMenuPreviewDlg::PREVIEW_PAGE_ROOT) &&
+                   dialog->GetPageBitmap(CMenuPreviewDlg::PREVIEW_PAGE_TITLES);
+        applyOn = dialog->IsApplyEnabled() != FALSE;
+    });
+    page.SendMessage(WM_TEMPLATE_CLICK, 3, 300);
+    ASSERT_EQ(1u, m_answer.Seen().size());
+    EXPECT_TRUE(pictures) << "MenulessPrvw.PNG on both pages";
+    EXPECT_FALSE(applyOn);
+    EXPECT_FALSE(g_regIncludeMenu.Get());
+    EXPECT_EQ(1u, m_sim->Project().menuFlags & 1) << "the engine's menu is off";
+    EXPECT_TRUE(Has(std::to_wstring(kMsgRefreshPreview) + L"(65537)"));
+    EXPECT_TRUE(Has(std::to_wstring(kMsgRefreshBurnPanel) + L"(0)"));
+    EXPECT_TRUE(Calls(L"SelectTemplate").empty());
+
+    // Apply to all pages from the context menu on a template switches it on again.
+    page.GetMenuView()->SelectTemplate(2);
+    g_events.clear();
+    page.Command(32785);
+    EXPECT_TRUE(g_regIncludeMenu.Get());
+    EXPECT_EQ(0u, m_sim->Project().menuFlags & 1);
+    EXPECT_TRUE(Has(std::to_wstring(kMsgRecreatePreviewView) + L"(0)"));
+    EXPECT_EQ((std::vector<std::wstring>{L"IOXUTemplateLibrary::SelectTemplate(-1, 1, 4, 3)"}), Calls(L"SelectTemplate"));
+
+    // Without its pictures a template is not previewed: the click only selects its tile.
+    ASSERT_TRUE(::DeleteFileW((m_library / L"Custom Menus\\Mine\\titles.png").c_str()));
+    page.SendMessage(WM_TEMPLATE_CLICK, 1, 300);
+    EXPECT_EQ(1u, m_answer.Seen().size());
+    EXPECT_EQ(1, page.GetMenuView()->GetSelectedTemplate());
+}
+
+TEST_F(MenuApplyTest, TheOptionControlsAndTheThumbnailIndexFollowTheDiscKind) {
+    MakeDisc(2, 1);
+    TestMenuPanel& page = MakePage();
+    CGButton* box = static_cast<CGButton*>(page.GetDlgItem(IDC_CREATEDISC_SETTHUMBINDEX));
+    ASSERT_NE(nullptr, box);
+    const BOOL off = FALSE;
+    g_regThumbIndex.Set(&off);
+    struct Case {
+        LONG discType;
+        BOOL enabled;
+        int checked;
+    } cases[] = {{0, FALSE, 1}, {2, FALSE, 1}, {1, TRUE, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.discType);
+        m_sim->Project().discType = c.discType;
+        page.UpdateOptionControls();
+        EXPECT_EQ(c.enabled, box->IsWindowEnabled());
+        EXPECT_EQ(c.checked, box->GetCheck());
+    }
+
+    auto click = [&](int check) {
+        box->SetCheck(check);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_SETTHUMBINDEX, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(box->GetSafeHwnd()));
+    };
+    m_sim->Project().discType = 7;   // DivX: neither the option nor the engine changes
+    const ULONGLONG flags = m_sim->Project().menuFlags;
+    click(1);
+    EXPECT_FALSE(g_regThumbIndex.Get());
+    EXPECT_EQ(flags, m_sim->Project().menuFlags);
+    m_sim->Project().discType = 1;
+    click(1);
+    EXPECT_TRUE(g_regThumbIndex.Get());
+    EXPECT_EQ(flags | 4, m_sim->Project().menuFlags);
+    click(0);
+    EXPECT_FALSE(g_regThumbIndex.Get());
+    EXPECT_EQ(flags & ~4ull, m_sim->Project().menuFlags);
+}
+
+TEST_F(MenuApplyTest, TheMotionDurationOfUserTemplatesComesFromTheOptionAtLeastFifteenSeconds) {
+    MakeLibrary();
+    MakeDisc(2, 1);
+    TestMenuPanel& page = MakePage();
+    ASSERT_HRESULT_SUCCEEDED(page.ApplyTemplateQuiet(-1, 0, 4, TRUE));
+    page.SelectSavedCustomTemplate();   // the user's template is the page's
+    struct Case {
+        int seconds;
+        LONGLONG duration;
+    } cases[] = {{5, 150000000LL}, {300, 3000000000LL}};
+    for (const Case& c : cases) {
+        IntReg option(HKEY_CURRENT_USER, GetPlotdeckRegistryKey(), L"MotionMenuDuration", FALSE);
+        option.Set(&c.seconds);
+        ASSERT_TRUE(option.Save());
+        EXPECT_EQ(c.duration, page.GetTemplateMotionDuration()) << c.seconds;
+    }
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, GetPlotdeckRegistryKey(), L"MotionMenuDuration");
 }
 
 }  // namespace
