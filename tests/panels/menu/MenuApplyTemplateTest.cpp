@@ -24,12 +24,14 @@
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/Skinpack.h"
 #include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <memory>
@@ -665,6 +667,31 @@ TEST_F(MenuApplyTest, TheMotionDurationOfUserTemplatesComesFromTheOptionAtLeastF
         EXPECT_EQ(c.duration, page.GetTemplateMotionDuration()) << c.seconds;
     }
     ::RegDeleteKeyValueW(HKEY_CURRENT_USER, GetPlotdeckRegistryKey(), L"MotionMenuDuration");
+}
+
+
+// Not in the suite: the menuless tile's preview as a click on it opens it, written as
+// menuless_preview.png into RF_SCREENSHOT_DIR or %TEMP%.
+TEST_F(MenuApplyTest, DISABLED_SaveScreenshotOfTheMenulessPreview) {
+    MakeLibrary();
+    TestMenuPanel& page = MakePage();
+    std::vector<DWORD> pixels;
+    m_answer.EndWith(IDCANCEL, [&](HWND window) {
+        ::UpdateWindow(window);
+        HDC dc = ::GetDC(window);
+        for (int y = 0; y < CMenuPreviewDlg::kHeight; ++y)
+            for (int x = 0; x < CMenuPreviewDlg::kWidth; ++x) {
+                const COLORREF c = ::GetPixel(dc, x, y);
+                pixels.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+            }
+        ::ReleaseDC(window, dc);
+    });
+    page.SendMessage(WM_TEMPLATE_CLICK, 3, 300);
+    wchar_t path[MAX_PATH];
+    if (!::GetEnvironmentVariableW(L"RF_SCREENSHOT_DIR", path, MAX_PATH)) ::GetTempPathW(MAX_PATH, path);
+    ::PathAppendW(path, L"menuless_preview.png");
+    ASSERT_TRUE(WritePng(path, CMenuPreviewDlg::kWidth, CMenuPreviewDlg::kHeight, pixels));
+    printf("screenshot: %ls\n", path);
 }
 
 }  // namespace
