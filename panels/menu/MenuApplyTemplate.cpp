@@ -41,14 +41,6 @@ constexpr UINT kCmdModifyTemplate = 32788;
 
 CString Text(LPCWSTR id) { return g_pLangStringTable ? CString(g_pLangStringTable->GetString(id)) : CString(id); }
 
-void Send(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_pPanelManager) g_pPanelManager->RouteSendMessage(message, wParam, lParam, nullptr);
-}
-
-void Post(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_pPanelManager) g_pPanelManager->RoutePostMessage(message, wParam, lParam, nullptr);
-}
-
 // An engine text that ends within its buffer whatever the engine wrote.
 CString EngineText(const WCHAR* text) {
     WCHAR copy[MAX_PATH];
@@ -69,6 +61,14 @@ rf::ComPtr<IMediaPlayObject> MakeMediaObject() {
 }  // namespace
 
 // ---- Helpers shared by the application's members ----
+
+void CMenuPanel::RouteSend(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_pPanelManager) g_pPanelManager->RouteSendMessage(message, wParam, lParam, nullptr);
+}
+
+void CMenuPanel::RoutePost(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_pPanelManager) g_pPanelManager->RoutePostMessage(message, wParam, lParam, nullptr);
+}
 
 BOOL CMenuPanel::SwitchMenu(BOOL on) {
     g_regIncludeMenu.Set(&on);
@@ -137,8 +137,8 @@ bool CMenuPanel::RunTemplateClick(int tile, int screenY) {
         g_regIncludeMenu.Set(&off);
         ReportChange();
         if (m_pCinebay && m_pCinebay->UpdateMenuFlags(FALSE)) {
-            Send(kMsgRefreshPreview, reinterpret_cast<WPARAM>(m_hWnd), kRefreshPreviewRunJob | kRefreshPreviewRebuildView);
-            Send(kMsgRefreshBurnPanel, 0, 0);
+            RouteSend(kMsgRefreshPreview, reinterpret_cast<WPARAM>(m_hWnd), kRefreshPreviewRunJob | kRefreshPreviewRebuildView);
+            RouteSend(kMsgRefreshBurnPanel, 0, 0);
         }
         return true;
     }
@@ -207,11 +207,11 @@ int CMenuPanel::RunMenulessPreview(int screenY) {
 
 // Apply or apply to all pages, from the preview or the context menu: the menu comes on first.
 void CMenuPanel::ApplyFromTile(int tile, BOOL allPages) {
-    if (!g_regIncludeMenu.Get() && SwitchMenu(TRUE)) Send(kMsgRecreatePreviewView, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    if (!g_regIncludeMenu.Get() && SwitchMenu(TRUE)) RouteSend(kMsgRecreatePreviewView, reinterpret_cast<WPARAM>(m_hWnd), 0);
     ApplyMenuTemplate(tile, allPages);
-    Send(kMsgRefreshPreview, reinterpret_cast<WPARAM>(m_hWnd), kRefreshPreviewRunJob);
-    Post(kMsgUpdateDisplay, reinterpret_cast<WPARAM>(m_hWnd), 0);
-    Post(kMsgRefreshBurnPanel, 0, 0);
+    RouteSend(kMsgRefreshPreview, reinterpret_cast<WPARAM>(m_hWnd), kRefreshPreviewRunJob);
+    RoutePost(kMsgUpdateDisplay, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    RoutePost(kMsgRefreshBurnPanel, 0, 0);
 }
 
 // ---- The context menu (0xA71C) and its commands ----
@@ -261,8 +261,8 @@ BOOL CMenuPanel::OnTemplateCommand(UINT command) {
             g_regIncludeMenu.Set(&off);
             ReportChange();
             if (m_pCinebay) m_pCinebay->UpdateMenuFlags(FALSE);
-            Send(kMsgRefreshPreview, reinterpret_cast<WPARAM>(m_hWnd), kRefreshPreviewRunJob | kRefreshPreviewRebuildView);
-            Post(kMsgRefreshBurnPanel, 0, 0);
+            RouteSend(kMsgRefreshPreview, reinterpret_cast<WPARAM>(m_hWnd), kRefreshPreviewRunJob | kRefreshPreviewRebuildView);
+            RoutePost(kMsgRefreshBurnPanel, 0, 0);
             if (m_pMenuAuthoring) m_pMenuAuthoring->SuspendUpdates(1);
         } else {
             ApplyFromTile(tile, TRUE);
@@ -302,7 +302,7 @@ BOOL CMenuPanel::OnTemplateCommand(UINT command) {
 // ---- The application with progress ----
 
 HRESULT CMenuPanel::ApplyMenuTemplate(int tile, BOOL allPages) {
-    Send(kMsgPlaybackUsePageDuration, 0, 0);
+    RouteSend(kMsgPlaybackUsePageDuration, 0, 0);
     if (tile == 0) {
         OpenOnlineTemplateSite();
         return S_OK;
@@ -310,7 +310,7 @@ HRESULT CMenuPanel::ApplyMenuTemplate(int tile, BOOL allPages) {
     if (!m_pTemplateLibrary || !m_pMenuAuthoring) return E_UNEXPECTED;
     const LONG t = tile - 1;
     m_pMenuAuthoring->SuspendUpdates(0);
-    Send(kMsgModalBegin, 0, 0);
+    RouteSend(kMsgModalBegin, 0, 0);
 
     // The previous buttons per page stay while they are below the template's own count and allowed.
     MenuPageTemplateInfo current;
@@ -348,10 +348,10 @@ HRESULT CMenuPanel::ApplyMenuTemplate(int tile, BOOL allPages) {
         ::Sleep(kJobPollMs);
     }
     ShowApplyProgress(text, 100);
-    Send(kMsgModalEnd, 0, 0);
+    RouteSend(kMsgModalEnd, 0, 0);
     m_pMenuAuthoring->SuspendUpdates(1);
     if (m_progress.GetSafeHwnd()) m_progress.Show(SW_HIDE);
-    Post(kMsgRefreshBurnPanel, 0, 0);
+    RoutePost(kMsgRefreshBurnPanel, 0, 0);
     return hr;
 }
 

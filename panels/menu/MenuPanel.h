@@ -239,6 +239,9 @@ private:
     void ShowMessage(LPCWSTR textId, LPCWSTR captionId, UINT type);
 
     // Template application's helpers (MenuApplyTemplate.cpp, MenuPanelTemplates.cpp).
+    // A module message through the panel manager (nothing without one).
+    static void RouteSend(UINT message, WPARAM wParam, LPARAM lParam);
+    static void RoutePost(UINT message, WPARAM wParam, LPARAM lParam);
     // Switches the disc menu on or off; the answer of Cinebay::UpdateMenuFlags (0 without Cinebay).
     BOOL SwitchMenu(BOOL on);
     // With titles in the project the change goes to the host as a modification.

@@ -3,8 +3,6 @@
 // saved, and the motion duration.
 #include "panels/menu/MenuPanel.h"
 
-#include "panels/main/PanelManager.h"
-
 #include "core/DebugTrace.h"
 #include "core/ModuleMessages.h"
 #include "core/OptionValues.h"
@@ -25,25 +23,17 @@ constexpr int kLeastMotionSeconds = 15;
 constexpr LONGLONG kTicksPerSecond = 10000000;
 constexpr int kCommunityAllPages = 2;
 
-void Send(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_pPanelManager) g_pPanelManager->RouteSendMessage(message, wParam, lParam, nullptr);
-}
-
-void Post(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_pPanelManager) g_pPanelManager->RoutePostMessage(message, wParam, lParam, nullptr);
-}
-
 }  // namespace
 
 HRESULT CMenuPanel::ApplyTemplateQuiet(int category, int templateIndex, LONGLONG buttons, BOOL allPages) {
     if (!m_pTemplateLibrary) return E_UNEXPECTED;
     m_bApplying = TRUE;
-    if (!g_regIncludeMenu.Get() && SwitchMenu(TRUE)) Send(kMsgRecreatePreviewView, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    if (!g_regIncludeMenu.Get() && SwitchMenu(TRUE)) RouteSend(kMsgRecreatePreviewView, reinterpret_cast<WPARAM>(m_hWnd), 0);
     const HRESULT hr = m_pTemplateLibrary->SelectTemplate(category, templateIndex, buttons, allPages ? 3 : 0);
     ReportChange();
-    Send(kMsgRefreshPreview, reinterpret_cast<WPARAM>(m_hWnd), kRefreshPreviewRunJob);
-    Post(kMsgUpdateDisplay, reinterpret_cast<WPARAM>(m_hWnd), 0);
-    Post(kMsgRefreshBurnPanel, 0, 0);
+    RouteSend(kMsgRefreshPreview, reinterpret_cast<WPARAM>(m_hWnd), kRefreshPreviewRunJob);
+    RoutePost(kMsgUpdateDisplay, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    RoutePost(kMsgRefreshBurnPanel, 0, 0);
     m_bApplying = FALSE;
     return hr;
 }
@@ -95,7 +85,7 @@ void CMenuPanel::OnButtonsPerPageChanged() {
     m_nButtonsPerPage = static_cast<int>(count);
     UpdateMenuSettingText();
     if (m_pMenuAuthoring) m_pMenuAuthoring->SetMotionState(1);
-    Post(kMsgRefreshPreview, reinterpret_cast<WPARAM>(m_hWnd), kRefreshPreviewRunJob);
+    RoutePost(kMsgRefreshPreview, reinterpret_cast<WPARAM>(m_hWnd), kRefreshPreviewRunJob);
     if (m_pMenuAuthoring) m_pMenuAuthoring->SuspendUpdates(1);
 }
 

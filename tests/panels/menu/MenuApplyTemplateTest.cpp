@@ -677,14 +677,7 @@ TEST_F(MenuApplyTest, DISABLED_SaveScreenshotOfTheMenulessPreview) {
     TestMenuPanel& page = MakePage();
     std::vector<DWORD> pixels;
     m_answer.EndWith(IDCANCEL, [&](HWND window) {
-        ::UpdateWindow(window);
-        HDC dc = ::GetDC(window);
-        for (int y = 0; y < CMenuPreviewDlg::kHeight; ++y)
-            for (int x = 0; x < CMenuPreviewDlg::kWidth; ++x) {
-                const COLORREF c = ::GetPixel(dc, x, y);
-                pixels.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
-            }
-        ::ReleaseDC(window, dc);
+        pixels = CaptureWindowPixels(window, CMenuPreviewDlg::kWidth, CMenuPreviewDlg::kHeight);
     });
     page.SendMessage(WM_TEMPLATE_CLICK, 3, 300);
     wchar_t path[MAX_PATH];
