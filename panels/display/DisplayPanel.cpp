@@ -410,13 +410,13 @@ bool CDisplayPanel::HandleModuleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_DESTROY:
         if (m_fontSet.GetSafeHwnd()) m_fontSet.SendMessage(WM_DESTROY, 0, 0);
         break;
-    case kMsgFontBoldChanged:
+    case WM_FONTSET_BOLD:
         OnFormatBoldChanged();
         break;
-    case kMsgFontItalicChanged:
+    case WM_FONTSET_ITALIC:
         OnFormatItalicChanged();
         break;
-    case kMsgFontAlignChanged:
+    case WM_FONTSET_ALIGN:
         OnFormatAlignChanged();
         break;
     case kMsgRefreshPreview:
