@@ -14,6 +14,7 @@
 #include "data/Skinpack/Resource.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GComboBox.h"
+#include "platform/gadgetry/GRadioButton.h"
 #include "platform/gadgetry/GSpinTimeEdit.h"
 #include "platform/gadgetry/GStatic.h"
 #include "platform/skinplan/Skinplan.h"
@@ -22,6 +23,7 @@
 #include "skin/SliderMessages.h"
 
 #include <cwchar>
+#include <initializer_list>
 
 DisplayPanelClock g_displayPanelClock = {&clock};
 
@@ -53,7 +55,7 @@ TEXT_COLOR FaceColours() {
     return colours;
 }
 
-void EnableButton(CGButton* button, BOOL enable) {
+void EnableButton(CGButtonBase* button, BOOL enable) {
     if (button && button->GetSafeHwnd()) button->EnableWindow(enable);
 }
 
@@ -205,6 +207,9 @@ void CDisplayPanel::CreateControls() {
     auto button = [&](LPCWSTR tag, UINT id, LPCWSTR tooltip) {
         return DYNAMIC_DOWNCAST(CGButton, TakeControl(tag, id, tooltip));
     };
+    auto radio = [&](LPCWSTR tag, UINT id, LPCWSTR tooltip) {
+        return DYNAMIC_DOWNCAST(CGRadioButton, TakeControl(tag, id, tooltip));
+    };
     auto label = [&](LPCWSTR tag, UINT id) { return DYNAMIC_DOWNCAST(CGStatic, TakeControl(tag, id, nullptr)); };
 
     // The text-format bar: the font control fills the face list and keeps the size list.
@@ -213,9 +218,9 @@ void CDisplayPanel::CreateControls() {
     m_pSizeCombo = DYNAMIC_DOWNCAST(CGComboBox, TakeControl(L"IDC_COMBOBOX_FONT_SIZE", IDC_COMBOBOX_FONT_SIZE, nullptr));
     if (m_pSizeCombo) m_fontSet.AttachSizeCombo(m_pSizeCombo);
     m_pAlignAll = button(L"IDC_TITLE_BUTTON_ALIGNALL", IDC_TITLE_BUTTON_ALIGNALL, L"IDS_TOOLTIP_ALIGN_ALL");
-    m_pAlignLeft = button(L"IDC_RADIO_ALIGN_LEFT", IDC_RADIO_ALIGN_LEFT, L"IDS_TOOLTIP_ALIGN_LEFT");
-    m_pAlignCenter = button(L"IDC_RADIO_ALIGN_CENTER", IDC_RADIO_ALIGN_CENTER, L"IDS_TOOLTIP_ALIGN_CENTER");
-    m_pAlignRight = button(L"IDC_RADIO_ALIGN_RIGHT", IDC_RADIO_ALIGN_RIGHT, L"IDS_TOOLTIP_ALIGN_RIGHT");
+    m_pAlignLeft = radio(L"IDC_RADIO_ALIGN_LEFT", IDC_RADIO_ALIGN_LEFT, L"IDS_TOOLTIP_ALIGN_LEFT");
+    m_pAlignCenter = radio(L"IDC_RADIO_ALIGN_CENTER", IDC_RADIO_ALIGN_CENTER, L"IDS_TOOLTIP_ALIGN_CENTER");
+    m_pAlignRight = radio(L"IDC_RADIO_ALIGN_RIGHT", IDC_RADIO_ALIGN_RIGHT, L"IDS_TOOLTIP_ALIGN_RIGHT");
     m_pBold = button(L"IDC_CHECKBOX_BOLD", IDC_CHECKBOX_BOLD, L"IDS_TOOLTIP_FONT_BOLD");
     m_pItalic = button(L"IDC_CHECKBOX_ITALIC", IDC_CHECKBOX_ITALIC, L"IDS_TOOLTIP_FONT_ITALIC");
 
@@ -375,7 +380,8 @@ void CDisplayPanel::ForgetControls() {
         m_pPlaybackModeValue = m_pPageNumber = nullptr;
     m_pDuration = nullptr;
     m_pFaceCombo = m_pSizeCombo = nullptr;
-    m_pAlignAll = m_pAlignLeft = m_pAlignCenter = m_pAlignRight = m_pBold = m_pItalic = nullptr;
+    m_pAlignAll = m_pBold = m_pItalic = nullptr;
+    m_pAlignLeft = m_pAlignCenter = m_pAlignRight = nullptr;
 }
 
 // ---- Messages ----
@@ -635,7 +641,9 @@ void CDisplayPanel::EnableTextFormatBar(BOOL enable) {
     }
     if (m_pFaceCombo) m_pFaceCombo->EnableWindow(enable);
     if (m_pSizeCombo) m_pSizeCombo->EnableWindow(enable);
-    for (CGButton* b : {m_pAlignLeft, m_pAlignCenter, m_pAlignRight, m_pBold, m_pItalic}) EnableButton(b, enable);
+    for (CGButtonBase* b : std::initializer_list<CGButtonBase*>{m_pAlignLeft, m_pAlignCenter, m_pAlignRight, m_pBold,
+                                                                m_pItalic})
+        EnableButton(b, enable);
 }
 
 // ---- Work that comes with the live preview, the remote control, the text-format bar and the

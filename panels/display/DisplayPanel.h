@@ -26,6 +26,8 @@
 #include <memory>
 
 class CGButton;
+class CGButtonBase;
+class CGRadioButton;
 class CGComboBox;
 class CGSpinTimeEdit;
 class CGStatic;
@@ -228,9 +230,9 @@ private:
     CGComboBox* m_pFaceCombo = nullptr;
     CGComboBox* m_pSizeCombo = nullptr;
     CGButton* m_pAlignAll = nullptr;
-    CGButton* m_pAlignLeft = nullptr;
-    CGButton* m_pAlignCenter = nullptr;
-    CGButton* m_pAlignRight = nullptr;
+    CGRadioButton* m_pAlignLeft = nullptr;
+    CGRadioButton* m_pAlignCenter = nullptr;
+    CGRadioButton* m_pAlignRight = nullptr;
     CGButton* m_pBold = nullptr;
     CGButton* m_pItalic = nullptr;
 

@@ -5,6 +5,7 @@
 #include "panels/display/DisplayPanel.h"
 #include "panels/display/PrvwTip.h"
 
+#include "audio/QVAuMixer.h"
 #include "core/LangStringTable.h"
 #include "core/ModuleMessages.h"
 #include "core/OptionValues.h"
@@ -215,8 +216,9 @@ TEST_F(DisplayPanelTest, TheControlsOfTheLayoutWithTheirTooltipsAndTheFontContro
         {IDC_CREATEDISC_BUT_PLAYBACK_MODE, L"IDS_TOOLTIP_BTN_PLAYBACK_MODE"},
     };
     for (const Row& row : rows) {
-        ASSERT_NE(nullptr, Button(row.id)) << row.id;
-        EXPECT_NE(nullptr, Button(row.id)->GetTooltipWindow()) << row.id << " " << row.tooltip;
+        auto* control = DYNAMIC_DOWNCAST(CGControl, m_panel->GetDlgItem(static_cast<int>(row.id)));
+        ASSERT_NE(nullptr, control) << row.id;
+        EXPECT_NE(nullptr, control->GetTooltipWindow()) << row.id << " " << row.tooltip;
     }
     // Enter starts disabled, and so do the buttons that need a title playing or another page.
     for (UINT id : {IDC_CREATEDISC_BUT_NAV_ENTER, IDC_CREATEDISC_BUT_NAV_STOP, IDC_CREATEDISC_BUT_NAV_PRE_CHAPTER,
@@ -285,9 +287,11 @@ TEST_F(DisplayPanelTest, MenuSettingsWaitForTheModuleAndTheWordsOfTheLifeCycle) 
         EXPECT_TRUE(m_panel->IsRefreshedWord()) << clear;
     }
     EXPECT_FALSE(m_panel->IsMenuSettingViewWord()) << "6027 cleared both";
-    Send(kMsgDisablePage);
-    Send(kMsgModuleShown);
-    EXPECT_FALSE(MenuSettingsEnabled()) << "the refreshed word was set by the last 6025";
+    for (int again = 0; again < 2; ++again) {
+        Send(kMsgDisablePage);
+        Send(kMsgModuleShown);
+        EXPECT_TRUE(MenuSettingsEnabled()) << "without 6024 every 6025 refreshes";
+    }
 }
 
 TEST_F(DisplayPanelTest, DisablingTakesTheLockAndTellsTheHostEnablingGivesTheWindowBack) {
@@ -462,7 +466,7 @@ TipPixels PaintedTip(const CString& text) {
     TipPixels pixels;
     for (int y = 0; y < CPrvwTip::kHeight; ++y)
         for (int x = 0; x < CPrvwTip::kWidth; ++x) {
-            const COLORREF c = dc.GetPixel(x, y);
+            const COLORREF c = ::GetPixel(dc.GetSafeHdc(), x, y);
             if (c == RGB(0, 0, 0)) continue;
             if (GetRValue(c) == 0 && GetBValue(c) == 0) ++pixels.green;
             else ++pixels.other;
