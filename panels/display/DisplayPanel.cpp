@@ -389,7 +389,13 @@ void CDisplayPanel::ForgetControls() {
 BOOL CDisplayPanel::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     const bool overSlider = pWnd && pWnd->GetDlgCtrlID() == static_cast<int>(kVolumeSliderId) &&
                             pWnd->GetParent() == this;
-    ::SetCursor(::LoadCursorW(nullptr, overSlider ? IDC_HAND : IDC_ARROW));
+    // Over the slider the hand stays: answered here, the slider's own class cursor (the arrow)
+    // would replace it as soon as the default processing returned.
+    if (overSlider) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
     return CWnd::OnSetCursor(pWnd, nHitTest, message);
 }
 

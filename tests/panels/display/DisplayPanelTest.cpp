@@ -250,6 +250,14 @@ TEST_F(DisplayPanelTest, TheControlsOfTheLayoutWithTheirTooltipsAndTheFontContro
     EXPECT_EQ(static_cast<int>(CDisplayPanel::kContainerId), ::GetDlgCtrlID(panel.GetContainer()->GetHwnd()));
     EXPECT_EQ(CRect(10, 44, 494, 556), PlaceInParent(panel.GetContainer()->GetHwnd()));
 
+    // The hand over the slider, the arrow elsewhere.
+    const HWND slider = panel.GetVolumeSlider().m_hWnd;
+    EXPECT_TRUE(Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(slider), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_HAND), ::GetCursor());
+    Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(Button(IDC_CREATEDISC_BUT_NAV_PLAY)->m_hWnd),
+         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_ARROW), ::GetCursor());
+
     // The font control's window, and the size combo's edit: digits only, two at most.
     HWND fontControl = ::GetDlgItem(panel.m_hWnd, CDisplayPanel::kFontControlId);
     ASSERT_TRUE(fontControl);
