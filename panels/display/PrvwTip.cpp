@@ -4,6 +4,7 @@
 
 #include "res/resource.h"
 #include "skin/ControlFont.h"
+#include "skin/WindowHelpers.h"
 
 BEGIN_MESSAGE_MAP(CPrvwTip, CDialog)
     ON_WM_PAINT()
@@ -18,10 +19,7 @@ CPrvwTip::~CPrvwTip() {
 
 BOOL CPrvwTip::Create(CWnd* owner) { return CDialog::Create(IDD_KVN_PROGRESS, owner); }
 
-void CPrvwTip::StripFrame() {
-    ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | DS_MODALFRAME, 0);
-    ModifyStyleEx(WS_EX_STATICEDGE | WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME, 0);
-}
+void CPrvwTip::StripFrame() { StripWindowFrame(this); }
 
 void CPrvwTip::PreSubclassWindow() {
     StripFrame();
