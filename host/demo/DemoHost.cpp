@@ -1,8 +1,8 @@
 // The demo host: does what the editor does with the module. It writes an InterOp file, imports
 // the quality profiles, registers the music library and the media components, loads
-// Reelforge.dll through DllGetClassObject, hands it its community services (signed out) and then
-// the simulated authoring engine and a parent window, and drives IReelforge from its own message
-// loop.
+// Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
+// simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
+// own message loop.
 //   ReelforgeDemo.exe [--press ID]... [--screenshot FILE.png]
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up), one after another in the order given; the screenshot
@@ -11,6 +11,7 @@
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "core/IReelforge.h"
 #include "host/community/HostServicesStandIn.h"
+#include "host/demo/DemoRenderBar.h"
 #include "host/engine/SimEngine.h"
 #include "host/fxsieve/QsmPackage.h"
 #include "platform/base/Result.h"
@@ -20,6 +21,7 @@
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ struct DemoState {
     std::wstring screenshot;
     std::vector<int> presses;   // control ids still to click, in order
     bool created = false;
+    std::unique_ptr<DemoRenderBar> renderBar;   // handed to the module after Create
 };
 DemoState g_demo;
 
@@ -373,7 +376,12 @@ int wmain(int argc, wchar_t** argv) {
         hr = g_demo.module->Create(hwnd, &client, engine.get(), interOp.c_str());
         wprintf(L"demo: Create = 0x%08lX\n", static_cast<unsigned long>(hr));
         g_demo.created = SUCCEEDED(hr);
-        if (g_demo.created) g_demo.module->Show(1);
+        if (g_demo.created) {
+            // The module takes the bar when it is shown and gives it back when it is hidden.
+            g_demo.renderBar = std::make_unique<DemoRenderBar>(hwnd);
+            g_demo.module->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(g_demo.renderBar.get())));
+            g_demo.module->Show(1);
+        }
         else rc = 3;
     }
     // The clicks, then the screenshot, once the page has painted.
@@ -387,6 +395,7 @@ int wmain(int argc, wchar_t** argv) {
         ::DispatchMessageW(&msg);
     }
     ShutDownModule();
+    g_demo.renderBar.reset();
     Gdiplus::GdiplusShutdown(gdiplusToken);
     ::CoUninitialize();
     return rc;

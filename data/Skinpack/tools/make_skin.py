@@ -1884,6 +1884,184 @@ IMAGES.update({
 })
 
 
+# The display panel ("display_panel.xml", DisplayPanel\). The remote control's and the options'
+# buttons are the 24 x 24 icon buttons of the erase dialog (four frames; eight with the checked
+# look for the check buttons and radios); the mute button shows the sounding speaker, then the
+# muted one. Glyphs of the 30-unit playbar shapes are scaled to 24.
+def _scaled(draw_fn, k):
+    return lambda draw, s: draw_fn(draw, s * k)
+
+
+def _side_by_side(*strips):
+    out = blank(sum(img.size[0] for img in strips), strips[0].size[1])
+    x = 0
+    for img in strips:
+        out.paste(img, (x, 0))
+        x += img.size[0]
+    return out
+
+
+_FIRST_PAGE = [[(8, 8), (10.5, 8), (10.5, 22), (8, 22)], [(22, 8), (22, 22), (11.5, 15)]]
+_PREV_PAGE = [[(20, 8), (20, 22), (9, 15)]]
+_NEXT_PAGE = [[(10, 8), (10, 22), (21, 15)]]
+
+
+def _enter_glyph(draw, s):
+    width = int(1.8 * s)
+    draw.line((17 * s, 6 * s, 17 * s, 14 * s, 9 * s, 14 * s), fill=255, width=width, joint="curve")
+    draw.polygon([(5.5 * s, 14 * s), (10 * s, 10 * s), (10 * s, 18 * s)], fill=255)
+
+
+def _safezone_glyph(draw, s):
+    draw.rectangle((4.5 * s, 6 * s, 19.5 * s, 18 * s), outline=255, width=int(1.4 * s))
+    for x in range(8, 17, 3):
+        draw.rectangle((x * s, 9 * s, (x + 1.5) * s, 10.2 * s), fill=255)
+        draw.rectangle((x * s, 13.8 * s, (x + 1.5) * s, 15 * s), fill=255)
+
+
+def _bold_glyph(draw, s):
+    width = int(2.2 * s)
+    draw.rectangle((7.5 * s, 5.5 * s, 10 * s, 18.5 * s), fill=255)
+    draw.arc((5 * s, 5.5 * s, 15.5 * s, 12.2 * s), 270, 90, fill=255, width=width)
+    draw.arc((5 * s, 11.2 * s, 17 * s, 18.5 * s), 270, 90, fill=255, width=width)
+    draw.line((8 * s, 6.6 * s, 11 * s, 6.6 * s), fill=255, width=width)
+    draw.line((8 * s, 17.4 * s, 11 * s, 17.4 * s), fill=255, width=width)
+
+
+def _italic_glyph(draw, s):
+    draw.polygon([(12.6 * s, 6 * s), (15 * s, 6 * s), (11.4 * s, 18 * s), (9 * s, 18 * s)], fill=255)
+    draw.rectangle((11 * s, 5.5 * s, 17 * s, 6.8 * s), fill=255)
+    draw.rectangle((7 * s, 17.2 * s, 13 * s, 18.5 * s), fill=255)
+
+
+def _align_glyph(where):
+    def draw_fn(draw, s):
+        for y, length in ((6.5, 14), (10, 9), (13.5, 14), (17, 9)):
+            left = {"left": 5, "center": 12 - length / 2, "right": 19 - length}[where]
+            draw.rectangle((left * s, y * s, (left + length) * s, (y + 1.4) * s), fill=255)
+    return draw_fn
+
+
+def _align_all_glyph(draw, s):
+    for x in (6, 13):
+        for y in (6, 13):
+            draw.rectangle((x * s, y * s, (x + 5) * s, (y + 5) * s), fill=255)
+
+
+def _note(draw, s, x, y, size=1.0):
+    draw.ellipse((x * s, y * s, (x + 4.4 * size) * s, (y + 3.4 * size) * s), fill=255)
+    stem = x + 4.4 * size - 1.4
+    draw.rectangle((stem * s, (y - 9 * size + 1.7) * s, (stem + 1.4) * s, (y + 1.7) * s), fill=255)
+    return stem
+
+
+def _music_glyph(draw, s):
+    stem = _note(draw, s, 7, 15)
+    draw.polygon([(stem * s, 6.7 * s), (stem * s, 9.5 * s), ((stem + 5) * s, 11.5 * s), ((stem + 5) * s, 8.5 * s)],
+                 fill=255)
+
+
+def _ploom_music_glyph(draw, s):
+    _note(draw, s, 5, 15, 0.9)
+    _note(draw, s, 11, 13, 0.9)
+    draw.line((9.4 * s, 7.5 * s, 15.4 * s, 5.5 * s), fill=255, width=int(1.6 * s))
+    for cx, cy in ((18.5, 14.5),):
+        draw.polygon([(cx * s, (cy - 3) * s), ((cx + 0.9) * s, (cy - 0.9) * s), ((cx + 3) * s, cy * s),
+                      ((cx + 0.9) * s, (cy + 0.9) * s), (cx * s, (cy + 3) * s), ((cx - 0.9) * s, (cy + 0.9) * s),
+                      ((cx - 3) * s, cy * s), ((cx - 0.9) * s, (cy - 0.9) * s)], fill=255)
+
+
+def _remove_glyph(draw, s):
+    width = int(1.8 * s)
+    draw.line((7.5 * s, 7.5 * s, 16.5 * s, 16.5 * s), fill=255, width=width)
+    draw.line((16.5 * s, 7.5 * s, 7.5 * s, 16.5 * s), fill=255, width=width)
+
+
+def _first_play_glyph(draw, s):
+    draw.rectangle((4.5 * s, 6.5 * s, 19.5 * s, 17.5 * s), outline=255, width=int(1.4 * s))
+    draw.polygon([(10 * s, 9 * s), (10 * s, 15 * s), (15 * s, 12 * s)], fill=255)
+
+
+def _playback_mode_glyph(draw, s):
+    for y in (7, 11, 15):
+        draw.rectangle((5 * s, y * s, 13 * s, (y + 1.6) * s), fill=255)
+    draw.polygon([(15 * s, 7.5 * s), (15 * s, 16.5 * s), (20 * s, 12 * s)], fill=255)
+
+
+# DisplayPanel\btn_nav_volume.png: eight frames, the speaker sounding then muted (checked).
+def nav_volume_button():
+    return _side_by_side(_icon_button(_scaled(_speaker_on, 0.8)), _icon_button(_scaled(_speaker_off, 0.8)))
+
+
+# DisplayPanel\preview_well.png (488 x 518, stretched to the preview's place), remote_bk.png
+# (496 x 32, under the remote control) and readout_well.png (270 x 24, under a read-out).
+def preview_well():
+    return rounded_face(488, 518, 6, BK_DEEP, BK_DEEP, GROOVE)
+
+
+def remote_background():
+    return rounded_face(496, 32, 6, BK_TOP, BK_DEEP, EDGE)
+
+
+def readout_well():
+    return rounded_face(270, 24, 4, BK_DEEP, BK_DEEP, GROOVE)
+
+
+# DisplayPanel\Videowindow.PNG: the volume slider's background picture, 321 x 467; the slider
+# shows its part at (239, 443), 82 x 24: a groove on the remote control's face.
+def volume_slider_background():
+    img = Image.new("RGBA", (321, 467), rgba(BK_VIEW))
+    img.alpha_composite(gradient(82, 24, BK_TOP, BK_DEEP), (239, 443))
+    return img
+
+
+# Common\Default_Volume_Thumb2.PNG: the volume slider's thumb, four 8 x 16 frames (the slider
+# draws the first, centred on the position).
+def volume_slider_thumb():
+    return strip([
+        rounded_face(8, 16, 3, GLYPH_HOT, GLYPH, EDGE),
+        rounded_face(8, 16, 3, WHITE, GLYPH_HOT, ACCENT),
+        rounded_face(8, 16, 3, ACCENT_HOT, ACCENT, ACCENT_DOWN),
+        rounded_face(8, 16, 3, OFF_GLYPH, OFF_GLYPH, OFF_EDGE),
+    ])
+
+
+IMAGES.update({
+    "DisplayPanel/combo_font.png": lambda: combo_face(180),
+    "DisplayPanel/combo_size.png": lambda: combo_face(64),
+    "DisplayPanel/btn_bold.png": lambda: _checked_icon_button(_bold_glyph),
+    "DisplayPanel/btn_italic.png": lambda: _checked_icon_button(_italic_glyph),
+    "DisplayPanel/btn_align_left.png": lambda: _checked_icon_button(_align_glyph("left")),
+    "DisplayPanel/btn_align_center.png": lambda: _checked_icon_button(_align_glyph("center")),
+    "DisplayPanel/btn_align_right.png": lambda: _checked_icon_button(_align_glyph("right")),
+    "DisplayPanel/btn_align_all.png": lambda: _icon_button(_align_all_glyph),
+    "DisplayPanel/btn_nav_enter.png": lambda: _icon_button(_enter_glyph),
+    "DisplayPanel/btn_nav_play.png": lambda: _icon_button(_poly(_PLAY, 24)),
+    "DisplayPanel/btn_nav_pause.png": lambda: _icon_button(_poly(_PAUSE, 24)),
+    "DisplayPanel/btn_nav_stop.png": lambda: _icon_button(_poly(_STOP, 24)),
+    "DisplayPanel/btn_nav_prev_chapter.png": lambda: _icon_button(_poly(_CHAPTER_PREV, 24)),
+    "DisplayPanel/btn_nav_next_chapter.png": lambda: _icon_button(_poly(_CHAPTER_NEXT, 24)),
+    "DisplayPanel/btn_nav_ff.png": lambda: _icon_button(_poly(_FORWARD, 24)),
+    "DisplayPanel/btn_nav_first_page.png": lambda: _icon_button(_poly(_FIRST_PAGE, 24)),
+    "DisplayPanel/btn_nav_prev_page.png": lambda: _icon_button(_poly(_PREV_PAGE, 24)),
+    "DisplayPanel/btn_nav_next_page.png": lambda: _icon_button(_poly(_NEXT_PAGE, 24)),
+    "DisplayPanel/btn_nav_volume.png": nav_volume_button,
+    "DisplayPanel/btn_safezone.png": lambda: _checked_icon_button(_safezone_glyph),
+    "DisplayPanel/btn_music.png": lambda: _icon_button(_music_glyph),
+    "DisplayPanel/btn_remove.png": lambda: _icon_button(_remove_glyph),
+    "DisplayPanel/btn_ploom_music.png": lambda: _icon_button(_ploom_music_glyph),
+    "DisplayPanel/btn_first_play.png": lambda: _icon_button(_first_play_glyph),
+    "DisplayPanel/btn_playback_mode.png": lambda: _icon_button(_playback_mode_glyph),
+    "DisplayPanel/preview_well.png": preview_well,
+    "DisplayPanel/remote_bk.png": remote_background,
+    "DisplayPanel/readout_well.png": readout_well,
+    "DisplayPanel/Videowindow.PNG": volume_slider_background,
+    "DisplayPanel/fullsreen_vol_bg.PNG": lambda: volume_wedge(GROOVE),
+    "DisplayPanel/fullsreen_vol_unit.PNG": lambda: volume_wedge(ACCENT),
+    "Common/Default_Volume_Thumb2.PNG": volume_slider_thumb,
+})
+
+
 def write(folder):
     for rel, make in IMAGES.items():
         path = os.path.join(folder, *rel.split("/"))
