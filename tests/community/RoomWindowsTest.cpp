@@ -10,10 +10,10 @@
 #include "platform/gadgetry/GStatic.h"
 #include "platform/skinplan/Skinplan.h"
 #include "res/resource.h"
-#include "skin/SkinFolder.h"
 #include "tests/skin/SkinScreen.h"
 #include "tests/support/BrowserRecorder.h"
 #include "tests/support/GdiplusFixture.h"
+#include "tests/support/NewSkinFolders.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +34,7 @@ class RoomWindowsTest : public rf::test::GdiplusFixture {
 protected:
     void SetUp() override {
         GdiplusFixture::SetUp();
-        SetNewLayoutFolder(Folder().c_str());
-        SetNewSkinFolder(Folder().c_str());
-        SetNewResourceHeaderPath((Folder() + L"Resource.h").c_str());
+        m_folders = std::make_unique<rf::test::NewSkinFolders>(Folder(), Folder() + L"Resource.h");
         m_style = std::make_unique<CSkinplan>(Folder().c_str(), (Folder() + L"DefaultStyle.xml").c_str(), nullptr,
                                               nullptr);
         ASSERT_NE(nullptr, m_style->GetViewTag());
@@ -45,9 +43,7 @@ protected:
     void TearDown() override {
         m_host.reset();
         m_style.reset();
-        SetNewLayoutFolder(nullptr);
-        SetNewSkinFolder(nullptr);
-        SetNewResourceHeaderPath(nullptr);
+        m_folders.reset();
     }
     static std::wstring Folder() { return ProgramFolder() + L"Skin\\"; }
     CWnd* Host() const { return CWnd::FromHandle(m_host->hwnd()); }
@@ -61,6 +57,7 @@ protected:
         return tip;
     }
 
+    std::unique_ptr<rf::test::NewSkinFolders> m_folders;
     std::unique_ptr<CSkinplan> m_style;
     std::unique_ptr<TestWindow> m_host;
 };

@@ -10,6 +10,7 @@
 
 #include "tests/support/BrowserRecorder.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/BrowserSink.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -99,23 +100,6 @@ protected:
         return cancel;
     }
 
-    // The sink the view advised on its browser, as the browser sees it.
-    static rf::ComPtr<IDispatch> AdvisedSink(IWebBrowser2* browser) {
-        rf::ComPtr<IDispatch> sink;
-        rf::ComPtr<IConnectionPointContainer> points;
-        rf::ComPtr<IConnectionPoint> events;
-        rf::ComPtr<IEnumConnections> connections;
-        if (!browser || FAILED(browser->QueryInterface(IID_IConnectionPointContainer, points.put_void())) ||
-            FAILED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, events.put())) ||
-            FAILED(events->EnumConnections(connections.put())))
-            return sink;
-        // Wine's enumerator hands out the sink without a reference for us: take one of our own.
-        CONNECTDATA data = {};
-        ULONG fetched = 0;
-        if (connections->Next(1, &data, &fetched) == S_OK && fetched == 1 && data.pUnk)
-            data.pUnk->QueryInterface(IID_IDispatch, sink.put_void());
-        return sink;
-    }
 
     RecordingParent m_parent;
     CTestPage m_page;
@@ -256,7 +240,7 @@ TEST_F(ServicePageTest, RightClicksAndKeysStayAwayFromTheBrowser) {
 
 // The sink's way in: the browser's events reach the view's handlers, cancel written back.
 TEST_F(ServicePageTest, TheBrowsersEventsReachTheHandlersThroughTheSink) {
-    rf::ComPtr<IDispatch> sink = AdvisedSink(m_page.Browser());
+    rf::ComPtr<IDispatch> sink = rf::test::AdvisedBrowserSink(m_page.Browser());
     ASSERT_TRUE(sink);
     rf::UniqueVariant url;
     url.get()->vt = VT_BSTR;

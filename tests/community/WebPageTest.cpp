@@ -12,9 +12,28 @@
 
 namespace {
 
+// The counting and type-information members both fakes share; no virtual of its own, so the
+// slots of a derived class follow IDispatch's.
+class FakeDispatch : public IDispatch {
+public:
+    ULONG refs = 1;
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+
+protected:
+    HRESULT Answer(bool known, void** out) {
+        *out = known ? this : nullptr;
+        if (!known) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+};
+
 // The script object: functions "SetSkinPath", "updateBKImage", "join" (answers its arguments
 // joined by "|") and "fails" (the call fails).
-class FakeScript : public IDispatch {
+class FakeScript : public FakeDispatch {
 public:
     struct Call {
         DISPID dispid;
@@ -23,21 +42,10 @@ public:
         UINT named;
     };
     std::vector<Call> calls;
-    ULONG refs = 1;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return Answer(iid == IID_IUnknown || iid == IID_IDispatch, out);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         const wchar_t* known[] = {L"SetSkinPath", L"updateBKImage", L"join", L"fails"};
         if (count != 1) return E_INVALIDARG;
@@ -69,26 +77,16 @@ public:
 // IDispatch first, then IHTMLDocument's get_Script and IHTMLDocument2's first eleven members
 // (get_all ... get_scripts) in their slot order: all CWebPage calls. No virtual destructor, which
 // would add slots.
-class FakeDocument : public IDispatch {
+class FakeDocument : public FakeDispatch {
 public:
     IDispatch* script = nullptr;
     HRESULT scriptResult = S_OK;
-    ULONG refs = 1;
     bool isDocument = true;   // answers IHTMLDocument2
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch || (isDocument && iid == __uuidof(IHTMLDocument2))) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return Answer(iid == IID_IUnknown || iid == IID_IDispatch || (isDocument && iid == __uuidof(IHTMLDocument2)),
+                      out);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
         return E_NOTIMPL;
