@@ -89,3 +89,11 @@
 #define IDS_PLOOMMUSIC_PROPERTY_TITLE         3923
 #define IDS_PLOOMMUSIC_PROPERTY_LIBRARY       3924
 #define IDS_PLOOMMUSIC_PROPERTY_INFORMATION   3925
+
+// The template community (res/community.rc): the picture-in-picture template types (the upload
+// wizard's type list and the tooltip's type line; three distinct texts, so the list and its
+// PIPtype mapping agree) and the particle kind.
+#define IDS_PIPTYPE_1                   11310
+#define IDS_PIPTYPE_2                   11311
+#define IDS_PIPTYPE_3                   11312
+#define IDS_TEMPLATE_KIND_PARTICLE      16123

@@ -242,3 +242,16 @@
 #define IDC_CREATEDISC_EDIT_FP_VIDEO            5396
 #define IDC_CREATEDISC_EDIT_PLAYBACK_MODE       11735
 #define IDC_CREATEDISC_BUT_PLAYBACK_MODE        11736
+// qsm_tooltips.xml: the community room's template tooltip (title, type and count lines, the five
+// stars left to right, the link to the template's page).
+#define IDC_QS_TOOLTIPS_LINK                16215
+#define IDC_QS_TOOLTIPS_STATIC_TYPE         16216
+#define IDC_QS_TOOLTIPS_STATIC_TITLE        16266
+#define IDC_QS_TOOLTIPS_STATIC_COUNT        16267
+#define IDC_QS_TOOLTIPS_STATIC_STAR_1       16271
+#define IDC_QS_TOOLTIPS_STATIC_STAR_2       16272
+#define IDC_QS_TOOLTIPS_STATIC_STAR_3       16273
+#define IDC_QS_TOOLTIPS_STATIC_STAR_4       16274
+#define IDC_QS_TOOLTIPS_STATIC_STAR_5       16275
+
+// skin_Loading_Page.xml: no controls (the wait animation's frames and rectangle only).

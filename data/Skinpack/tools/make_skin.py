@@ -2060,6 +2060,104 @@ IMAGES.update({
     "DisplayPanel/fullsreen_vol_unit.PNG": lambda: volume_wedge(ACCENT),
     "Common/Default_Volume_Thumb2.PNG": volume_slider_thumb,
 })
+# The community room's template tooltip (Community\): the face, 240 x 100, the view's gradient in
+# a rounded rectangle with an edge and the accent line along the top; outside the corners fully
+# transparent, where the window's black key shows through. The stars, 14 x 14: an outline on
+# the groove colour (empty), the left half filled (half), all filled (full) in amber.
+def tooltip_background():
+    w, h, r = 240, 100, 6
+    s = SCALE
+    mask = Image.new("L", (w * s, h * s), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((0, 0, w * s - 1, h * s - 1), r * s, fill=255)
+    inner = Image.new("L", (w * s, h * s), 0)
+    ImageDraw.Draw(inner).rounded_rectangle((s, s, w * s - 1 - s, h * s - 1 - s), (r - 1) * s, fill=255)
+    big = blank(w * s, h * s)
+    big.paste(Image.new("RGBA", big.size, rgba(EDGE)), (0, 0), mask)
+    big.paste(gradient(w * s, h * s, BK_TOP, BK_DEEP), (0, 0), inner)
+    accent = Image.new("L", (w * s, h * s), 0)
+    ImageDraw.Draw(accent).rectangle((r * s, s, (w - r) * s - 1, 3 * s - 1), fill=255)
+    big.paste(Image.new("RGBA", big.size, rgba(ACCENT)), (0, 0), accent)
+    img = reduce(big)
+    # No pixel may be the key colour (pure black) inside the face.
+    px = img.load()
+    for y in range(h):
+        for x in range(w):
+            c = px[x, y]
+            if c[3] == 255 and c[:3] == (0, 0, 0):
+                px[x, y] = (1, 1, 1, 255)
+    return img
+
+
+def _star_points(s, size):
+    cx = cy = size * s / 2
+    outer, inner = size * s * 0.48, size * s * 0.2
+    points = []
+    for i in range(10):
+        radius = outer if i % 2 == 0 else inner
+        angle = -math.pi / 2 + i * math.pi / 5
+        points.append((cx + radius * math.cos(angle), cy + 0.6 * s + radius * math.sin(angle)))
+    return points
+
+
+def star(fill):
+    """fill: 0 empty, 1 the left half, 2 whole."""
+    size = 14
+    s = SCALE
+    points = _star_points(s, size)
+    shape = Image.new("L", (size * s, size * s), 0)
+    ImageDraw.Draw(shape).polygon(points, fill=255)
+    big = blank(size * s, size * s)
+    big.paste(Image.new("RGBA", big.size, rgba(GROOVE)), (0, 0), shape)
+    if fill:
+        part = Image.new("L", big.size, 0)
+        ImageDraw.Draw(part).rectangle((0, 0, (size * s if fill == 2 else size * s // 2) - 1, size * s - 1),
+                                       fill=255)
+        filled = Image.new("L", big.size, 0)
+        filled.paste(shape, (0, 0), part)
+        big.paste(Image.new("RGBA", big.size, rgba(AMBER)), (0, 0), filled)
+    outline = Image.new("L", big.size, 0)
+    ImageDraw.Draw(outline).polygon(points, outline=255, width=s)
+    big.paste(Image.new("RGBA", big.size, rgba(AMBER if fill == 2 else GLYPH)), (0, 0), outline)
+    return reduce(big)
+
+
+# Community\wait_01.png to wait_12.png: the wait animation's frames, 48 x 48, opaque: twelve dots
+# on a ring, the bright one at step N (clockwise from the top) with a fading tail behind it, each
+# dot anti-aliased against the view colour inside a small disc of it, magenta (the key) around.
+MAGENTA = (0xFF, 0x00, 0xFF)
+
+
+def wait_frame(step):
+    size, s = 48, SCALE
+    img = Image.new("RGBA", (size, size), rgba(MAGENTA))
+    for dot in range(12):
+        angle = -math.pi / 2 + dot * math.pi / 6
+        cx = size / 2 + 17 * math.cos(angle)
+        cy = size / 2 + 17 * math.sin(angle)
+        behind = (step - dot) % 12
+        level = max(0.0, 1.0 - behind / 4.0)
+        colour = tuple(round(GLYPH[i] * (1 - level) * 0.5 + GLYPH_HOT[i] * level + BK_VIEW[i] * (1 - level) * 0.5)
+                       for i in range(3))
+        radius = 3.2 if behind == 0 else 2.6
+        box = 6
+        big = Image.new("RGBA", (box * 2 * s, box * 2 * s), rgba(BK_VIEW))
+        ImageDraw.Draw(big).ellipse(((box - radius) * s, (box - radius) * s, (box + radius) * s - 1,
+                                     (box + radius) * s - 1), fill=rgba(colour))
+        disc = Image.new("L", big.size, 0)
+        ImageDraw.Draw(disc).ellipse((0, 0, box * 2 * s - 1, box * 2 * s - 1), fill=255)
+        small = reduce(big)
+        small_disc = reduce(disc).point(lambda v: 255 if v >= 128 else 0)
+        img.paste(small, (round(cx) - box, round(cy) - box), small_disc)
+    return img
+
+
+IMAGES.update({
+    "Community/tooltip_bk.png": tooltip_background,
+    "Community/star_empty.png": lambda: star(0),
+    "Community/star_half.png": lambda: star(1),
+    "Community/star_full.png": lambda: star(2),
+})
+IMAGES.update({f"Community/wait_{n:02d}.png": (lambda n=n: wait_frame(n - 1)) for n in range(1, 13)})
 
 
 def write(folder):
