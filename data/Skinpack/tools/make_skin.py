@@ -1884,6 +1884,32 @@ IMAGES.update({
 })
 
 
+# The upload wizard. Upload\sheet_bk.png: the sheet's background (600 x 400), the confirm
+# background's look with the separator above the button row at y 342; the pages lie over its top
+# 342 rows and take them as their own background ("src"). Upload\login_bk.png: the sign-in page's
+# background, those rows with the wells of the e-mail and password edits.
+UPLOAD_SHEET_SIZE = (600, 400)
+UPLOAD_PAGE_HEIGHT = 342
+UPLOAD_LOGIN_WELLS = ((156, 106, 288, 30), (156, 144, 288, 30))
+
+
+def upload_sheet_background():
+    w, h = UPLOAD_SHEET_SIZE
+    return dialog_background(w, h, UPLOAD_PAGE_HEIGHT)
+
+
+def upload_login_background():
+    img = upload_sheet_background().crop((0, 0, UPLOAD_SHEET_SIZE[0], UPLOAD_PAGE_HEIGHT))
+    for x, y, ww, hh in UPLOAD_LOGIN_WELLS:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+IMAGES.update({
+    "Upload/sheet_bk.png": upload_sheet_background,
+    "Upload/login_bk.png": upload_login_background,
+})
+
 def write(folder):
     for rel, make in IMAGES.items():
         path = os.path.join(folder, *rel.split("/"))
