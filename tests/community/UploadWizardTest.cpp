@@ -4,6 +4,7 @@
 // InterOp "SkinFolder"), the shipped English texts are read, the host's services are the
 // stand-ins of host/community, and the media-information stand-in is registered for the user.
 // The frame's rules run over scripted pages (SetPageMaker); the sign-in page is the real one.
+#include "community/MenuUploadWizard.h"
 #include "community/UploadWizardLogin.h"
 #include "community/UploadWizardPage.h"
 #include "community/UploadWizardSheet.h"
@@ -19,7 +20,9 @@
 #include "platform/base/Unique.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/skinplan/Skinplan.h"
+#include "tests/skin/SkinScreen.h"
 #include "tests/support/AfxDialogAnswer.h"
+#include "tests/support/BrowserRecorder.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/Scratch.h"
@@ -665,6 +668,69 @@ TEST_F(UploadWizardLoginTest, TheBoxStoresItsRealStateAndKeepsThePasswordOnlyWhi
         s.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(IDCANCEL, result);
+}
+
+TEST_F(UploadWizardLoginTest, TheLinkAndTheAccountButtonOpenTheHostsPages) {
+    rf::test::BrowserRecorder browser;
+    ASSERT_TRUE(browser.Started());
+    m_address.SetUrl(9, L"http://quillshare.test/new-account");
+    m_address.SetUrl(10, L"http://quillshare.test/forgot");
+    auto sheet = MakeSheet();
+    LRESULT otherSender = -1;
+    Run(*sheet, [&](CUploadWizardSheet& s, HWND) {
+        HWND page = s.GetPage(0)->GetSafeHwnd();
+        // Another static's click opens nothing.
+        otherSender = ::SendMessageW(page, WM_LINK_CLICKED, 0,
+                                     reinterpret_cast<LPARAM>(Item(s, IDC_UPLOAD_LOGIN_STATIC_SUBTITLE1)));
+        ::SendMessageW(page, WM_LINK_CLICKED, 0, reinterpret_cast<LPARAM>(Item(s, IDC_UPLOAD_LOGIN_STATIC_FORGETPASSWORD)));
+        EXPECT_TRUE(browser.WaitForOpened(1, 20000));
+        Click(page, IDC_UPLOAD_LOGIN_BTN_GETACCOUNT);
+        EXPECT_TRUE(browser.WaitForOpened(2, 20000));
+        s.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(0, otherSender);
+    EXPECT_EQ((std::vector<std::wstring>{L"http://quillshare.test/forgot", L"http://quillshare.test/new-account"}),
+              browser.Opened());
+}
+
+// The menu page's seam makes the sheet: a refused template ends it before any page.
+TEST_F(UploadWizardTest, TheMenuPagesFactoryRunsTheSheet) {
+    ASSERT_TRUE(Touch(m_template + L"v.mp4"));
+    ASSERT_TRUE(Touch(m_template + L"v.mp4.mediainfo", "kind=1\n"));
+    const MenuUploadWizardArgs args = {5374, &m_ownerWnd, m_style.get(), m_skin.c_str(), (m_skin + L"Resource.h").c_str(),
+                                       nullptr};
+    std::unique_ptr<CMenuUploadWizard> wizard = CreateMenuUploadWizard(args);
+    ASSERT_NE(nullptr, wizard);
+    wizard->SetTemplateType(CUploadWizardSheet::kDiscMenu);
+    wizard->SetTemplateFolder(m_template.c_str());
+    m_answer.EndWith(IDOK);
+    EXPECT_EQ(IDCANCEL, wizard->DoModal());
+    ASSERT_EQ(1u, m_answer.Seen().size());
+    EXPECT_NE(std::wstring::npos, m_answer.Seen()[0].text.find(std::wstring(LangText(L"IDS_UPLOADQS_FORMAT_WARN"))));
+}
+
+// Not in the suite: the sign-in page and the result page's buttons as PNGs in %TEMP% or
+// RF_SCREENSHOT_DIR (upload_wizard_login.png, upload_wizard_last.png).
+TEST_F(UploadWizardLoginTest, DISABLED_SaveScreenshots) {
+    auto sheet = MakeSheet();
+    Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_USERNAME, L"ann@example.test");
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD, L"secret");
+        ::SendMessageW(Item(s, IDC_UPLOAD_LOGIN_CHECK_AUTOLOGIN), BM_SETCHECK, BST_CHECKED, 0);
+        ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpMessages();
+        EXPECT_TRUE(rf::test::SaveWindowPng(w, true, L"upload_wizard_login.png"));
+        s.SetCurrentPage(4);
+        s.GetPage(0)->ShowWindow(SW_HIDE);
+        s.GetPage(4)->ShowWindow(SW_SHOW);
+        s.GetNextButton()->ShowWindow(SW_HIDE);
+        s.GetCancelButton()->ShowWindow(SW_HIDE);
+        s.GetHomeButton()->ShowWindow(SW_SHOW);
+        ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpMessages();
+        EXPECT_TRUE(rf::test::SaveWindowPng(w, true, L"upload_wizard_last.png"));
+        s.EndDialog(IDCANCEL);
+    });
 }
 
 }  // namespace
