@@ -11,6 +11,7 @@
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GEdit.h"
 #include "platform/gadgetry/GStatic.h"
+#include "skin/ControlFont.h"
 
 #include <shellapi.h>
 
@@ -74,13 +75,10 @@ BOOL CUploadWizardLogin::OnInitDialog() {
 }
 
 void CUploadWizardLogin::SetupControls() {
-    UINT size = 90;
-    WCHAR face[kUIFontFaceChars] = L"Segoe UI";
-    GetUIFontSetting(&size, face);
-    if (!face[0]) wcscpy_s(face, L"Segoe UI");
+    // 9-point "Segoe UI" unless the UI font setting says otherwise; bold the same at weight 700.
     m_normalFont.DeleteObject();
     m_boldFont.DeleteObject();
-    m_normalFont.CreatePointFont(static_cast<int>(size ? size : 90), face);
+    CreateControlFont(m_normalFont);
     LOGFONTW bold = {};
     if (m_normalFont.GetSafeHandle() && m_normalFont.GetLogFont(&bold)) {
         bold.lfWeight = kBoldWeight;

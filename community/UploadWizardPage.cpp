@@ -45,10 +45,7 @@ CWnd* CUploadWizardPage::SetupButton(int id, LPCWSTR textName, LPCWSTR tooltipNa
     if (!button) return nullptr;
     if (textName) button->SetWindowText(LangText(textName));
     if (pFont) button->SetFont(pFont);
-    TEXT_COLOR colors;
-    for (COLORREF& state : colors.crState) state = upload_wizard::kTextColour;
-    colors.crDisabled = upload_wizard::kDisabledTextColour;
-    button->SetTextColor(colors);
+    button->SetTextColor(upload_wizard::ButtonColours());
     if (tooltipName) button->SetTooltip(LangText(tooltipName));
     return button;
 }

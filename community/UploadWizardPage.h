@@ -7,6 +7,7 @@
 #pragma once
 
 #include "community/UploadWizardPageBase.h"
+#include "platform/skinplan/SkinTags.h"
 #include "skin/GBaseDlg.h"
 
 class CUploadWizardSheet;
@@ -22,6 +23,14 @@ constexpr COLORREF kTextColour = 0xFFFFFF;
 constexpr COLORREF kDisabledTextColour = 0x817874;
 constexpr COLORREF kLinkColour = 0x00DDFE;
 constexpr COLORREF kLinkDisabledColour = 0xD6D6D6;
+// Buttons and check boxes: white in their three states, the disabled colour; the checked group
+// keeps its defaults.
+inline TEXT_COLOR ButtonColours() {
+    TEXT_COLOR colours;
+    for (COLORREF& state : colours.crState) state = kTextColour;
+    colours.crDisabled = kDisabledTextColour;
+    return colours;
+}
 }  // namespace upload_wizard
 
 class CUploadWizardPage : public CGBaseDlg, public CUploadWizardPageBase {

@@ -11,12 +11,12 @@
 #include "core/MediaInfo.h"
 #include "core/Paths.h"
 #include "core/SystemInfo.h"
-#include "core/UIFont.h"
 #include "data/Skinpack/Resource.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Unique.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/skinplan/Skinplan.h"
+#include "skin/ControlFont.h"
 #include "skin/SkinFolder.h"
 
 #include <cwctype>
@@ -200,16 +200,11 @@ void CUploadWizardSheet::SetupButtons() {
     m_pCancelButton = DYNAMIC_DOWNCAST(CGButton, GetDlgItem(IDC_UPLOAD_BTN_CANCEL));
     m_pHomeButton = DYNAMIC_DOWNCAST(CGButton, GetDlgItem(IDC_UPLOAD_BTN_HOME));
 
-    UINT size = 90;
-    WCHAR face[kUIFontFaceChars] = L"Segoe UI";
-    GetUIFontSetting(&size, face);
-    // The buttons copy the font; it goes when this returns.
+    // 9-point "Segoe UI" unless the UI font setting says otherwise. The buttons copy the font;
+    // it goes when this returns.
     CFont font;
-    font.CreatePointFont(static_cast<int>(size), face);
-    CFont* pFont = font.GetSafeHandle() ? &font : nullptr;
-    TEXT_COLOR colors;
-    for (COLORREF& state : colors.crState) state = upload_wizard::kTextColour;
-    colors.crDisabled = upload_wizard::kDisabledTextColour;
+    CFont* pFont = CreateControlFont(font) ? &font : nullptr;
+    const TEXT_COLOR colors = upload_wizard::ButtonColours();
     const struct {
         CGButton* button;
         LPCWSTR text;
