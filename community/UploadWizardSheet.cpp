@@ -32,6 +32,7 @@ BEGIN_MESSAGE_MAP(CUploadWizardSheet, CGBaseDlg)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_MESSAGE(0x471, OnMinimisedMessage)
+    ON_MESSAGE(kMsgFadeStep, OnFadeStep)
 END_MESSAGE_MAP()
 
 namespace {
@@ -353,12 +354,19 @@ UINT __cdecl CUploadWizardSheet::FadeThreadProc(LPVOID param) {
     if (!window) return 0;
     ::SetThreadPriority(::GetCurrentThread(), ::GetThreadPriority(::GetCurrentThread()) - 1);
     const BOOL fadeIn = sheet->m_bFadeIn;
+    // The thread only paces the fade; the sheet's own thread changes its window.
     for (int step = 1; step <= kFadeSteps; ++step) {
         const int percent = fadeIn ? step * 10 : 100 - step * 10;
-        ::SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(255 * percent / 100), LWA_ALPHA);
+        if (!::PostMessageW(window, kMsgFadeStep, static_cast<WPARAM>(255 * percent / 100), 0)) return 0;
         ::Sleep(kFadeStepMs);
     }
-    ::SetWindowLongPtrW(window, GWL_EXSTYLE, ::GetWindowLongPtrW(window, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    ::PostMessageW(window, kMsgFadeStep, 0, 1);
+    return 0;
+}
+
+LRESULT CUploadWizardSheet::OnFadeStep(WPARAM alpha, LPARAM done) {
+    if (done) ModifyStyleEx(WS_EX_LAYERED, 0);
+    else ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
     return 0;
 }
 

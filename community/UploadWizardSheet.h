@@ -33,6 +33,8 @@ public:
     static constexpr UINT kDialogId = 5374;
     static constexpr UINT kStandAloneDialogId = 5108;
     static constexpr int kPageCount = 5;
+    // The fade thread's steps, posted to the sheet (OnFadeStep).
+    static constexpr UINT kMsgFadeStep = WM_APP + 0x107;
     // Template kinds (SetTemplateType).
     enum TemplateKind : int { kPictureInPicture = 0, kTitle = 1, kDiscMenu = 2, kParticle = 3 };
 
@@ -97,8 +99,8 @@ public:
     void SetCurrentPage(int index) { m_nCurrentPage = index; }
     void SetPackagePath(const CString& path) { m_pRecord->packagePath = path; }
     void SetPreviewImage(const CString& path) { m_pRecord->previewImage = path; }
-    // Fades the sheet's layered style in or out in ten steps, then drops the style; param: the
-    // sheet.
+    // Fades the sheet's layered style in or out in ten steps of 100 ms, then drops the style;
+    // param: the sheet. The steps are posted to the sheet, whose thread applies them.
     static UINT __cdecl FadeThreadProc(LPVOID param);
     // Copies the sheet's picture into a memory bitmap and onto the screen's top-left corner.
     void SnapshotWindow();
@@ -117,6 +119,8 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg LRESULT OnMinimisedMessage(WPARAM wParam, LPARAM lParam);
+    // One step of the fade: wParam the alpha; lParam 1 at the end, which drops the layered style.
+    afx_msg LRESULT OnFadeStep(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
