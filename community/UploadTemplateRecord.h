@@ -9,17 +9,17 @@
 #include <vector>
 
 struct UploadTemplateRecord {
-    CString token;                      // "token": the signed-in user's session token
-    CString title;                      // "title"
-    CString tags;                       // "tags"
-    CString description;                // "description"
-    CString category = L"1";            // "category": the category number in decimal
-    CString packagePath;                // "PIPfile": the ZIP package
-    CString previewImage;               // "PIPimg": the working copy's "Thumb.png"
-    std::vector<CString> pictureList;   // "PIPimg_%d"
-    CString pipType = L"0";             // "PIPtype"
-    CString templateType = L"title";    // "templatetype"
-    CString templateKey;                // "templateKey": the account name
-    CString versionInfo = L"9.0";       // "versionInfo": the running program's product version
-    CString productName;                // "productName": the caller product's name
+    CString token;                     // "token": the signed-in user's session token
+    CString title;                     // "title"
+    CString tags;                      // "tags"
+    CString description;               // "description"
+    CString category = L"1";           // "category": the category number in decimal
+    CString packagePath;               // "PIPfile": the ZIP package
+    CString previewImage;              // "PIPimg": the working copy's "Thumb.png"
+    std::vector<CString> pictureList;  // "PIPimg_%d"
+    CString pipType = L"0";            // "PIPtype"
+    CString templateType = L"title";   // "templatetype"
+    CString templateKey;               // "templateKey": the account name
+    CString versionInfo = L"9.0";      // "versionInfo": the running program's product version
+    CString productName;               // "productName": the caller product's name
 };

@@ -58,7 +58,7 @@ private:
     void OpenPage(const CString& address);
     CString EditText(CWnd* edit) const;
 
-    CFont* m_pPageFont;   // the module's shared UI font, not owned
+    CFont* m_pPageFont;  // the module's shared UI font, not owned
     CString m_strToken;
     CString m_strAccountName;
     CGEdit* m_pEmailEdit;

@@ -25,14 +25,14 @@
 IMPLEMENT_DYNAMIC(CUploadWizardSheet, CGBaseDlg)
 
 BEGIN_MESSAGE_MAP(CUploadWizardSheet, CGBaseDlg)
-    ON_BN_CLICKED(IDC_UPLOAD_BTN_PREVIOUS, OnPrevious)
-    ON_BN_CLICKED(IDC_UPLOAD_BTN_NEXT, OnNext)
-    ON_BN_CLICKED(IDC_UPLOAD_BTN_CANCEL, OnCancelButton)
-    ON_BN_CLICKED(IDC_UPLOAD_BTN_HOME, OnHome)
-    ON_WM_CLOSE()
-    ON_WM_DESTROY()
-    ON_MESSAGE(0x471, OnMinimisedMessage)
-    ON_MESSAGE(kMsgFadeStep, OnFadeStep)
+ON_BN_CLICKED(IDC_UPLOAD_BTN_PREVIOUS, OnPrevious)
+ON_BN_CLICKED(IDC_UPLOAD_BTN_NEXT, OnNext)
+ON_BN_CLICKED(IDC_UPLOAD_BTN_CANCEL, OnCancelButton)
+ON_BN_CLICKED(IDC_UPLOAD_BTN_HOME, OnHome)
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_MESSAGE(0x471, OnMinimisedMessage)
+ON_MESSAGE(kMsgFadeStep, OnFadeStep)
 END_MESSAGE_MAP()
 
 namespace {
@@ -228,16 +228,18 @@ void CUploadWizardSheet::SetupButtons() {
 std::unique_ptr<CUploadWizardPage> MakeUploadWizardPage(int index, CUploadWizardSheet* sheet, CSkinplan* parentLayout,
                                                         LPCWSTR skinFolder, LPCWSTR resourceHeader) {
     switch (index) {
-    case 0: return std::make_unique<CUploadWizardLogin>(sheet, parentLayout, skinFolder, resourceHeader);
-    case 1: return std::make_unique<CUploadWizardTemplate>(sheet, parentLayout, skinFolder, resourceHeader);
-    case 2: return std::make_unique<CUploadWizardCopyright>(sheet, parentLayout, skinFolder, resourceHeader);
-    case 3: return std::make_unique<CUploadWizardUploading>(sheet, parentLayout, skinFolder, resourceHeader);
-    case 4: return std::make_unique<CUploadWizardFinished>(sheet, parentLayout, skinFolder, resourceHeader);
-    default: return nullptr;
+        case 0: return std::make_unique<CUploadWizardLogin>(sheet, parentLayout, skinFolder, resourceHeader);
+        case 1: return std::make_unique<CUploadWizardTemplate>(sheet, parentLayout, skinFolder, resourceHeader);
+        case 2: return std::make_unique<CUploadWizardCopyright>(sheet, parentLayout, skinFolder, resourceHeader);
+        case 3: return std::make_unique<CUploadWizardUploading>(sheet, parentLayout, skinFolder, resourceHeader);
+        case 4: return std::make_unique<CUploadWizardFinished>(sheet, parentLayout, skinFolder, resourceHeader);
+        default: return nullptr;
     }
 }
 
-void CUploadWizardSheet::SetPageMaker(UploadWizardPageMaker maker) { g_pageMaker = maker ? maker : &MakeUploadWizardPage; }
+void CUploadWizardSheet::SetPageMaker(UploadWizardPageMaker maker) {
+    g_pageMaker = maker ? maker : &MakeUploadWizardPage;
+}
 
 void CUploadWizardSheet::CreatePages() {
     for (int index = 0; index < kPageCount; ++index) {
@@ -365,8 +367,10 @@ UINT __cdecl CUploadWizardSheet::FadeThreadProc(LPVOID param) {
 }
 
 LRESULT CUploadWizardSheet::OnFadeStep(WPARAM alpha, LPARAM done) {
-    if (done) ModifyStyleEx(WS_EX_LAYERED, 0);
-    else ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+    if (done)
+        ModifyStyleEx(WS_EX_LAYERED, 0);
+    else
+        ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
     return 0;
 }
 

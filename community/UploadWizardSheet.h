@@ -20,8 +20,8 @@ class CUploadWizardSheet;
 
 // Makes the page of that index (0 to 4) for the sheet; null: that page is left out.
 using UploadWizardPageMaker = std::unique_ptr<CUploadWizardPage> (*)(int index, CUploadWizardSheet* sheet,
-                                                                      CSkinplan* parentLayout, LPCWSTR skinFolder,
-                                                                      LPCWSTR resourceHeader);
+                                                                     CSkinplan* parentLayout, LPCWSTR skinFolder,
+                                                                     LPCWSTR resourceHeader);
 // The five pages in wizard order: CUploadWizardLogin, CUploadWizardTemplate,
 // CUploadWizardCopyright, CUploadWizardUploading, CUploadWizardFinished.
 std::unique_ptr<CUploadWizardPage> MakeUploadWizardPage(int index, CUploadWizardSheet* sheet, CSkinplan* parentLayout,

@@ -279,8 +279,8 @@ TEST_F(UploadWizardTest, ConstructionFillsTheRecordAndTheKindSetsItsTwoFields) {
         int kind;
         const wchar_t* templateType;
         const wchar_t* pipType;
-    } kinds[] = {{0, L"pip", L"1"}, {1, L"title", L"0"}, {2, L"menu", L"0"}, {3, L"pfx", L"0"}, {7, L"title", L"0"},
-                 {-1, L"title", L"0"}};
+    } kinds[] = {{0, L"pip", L"1"}, {1, L"title", L"0"}, {2, L"menu", L"0"},
+                 {3, L"pfx", L"0"}, {7, L"title", L"0"}, {-1, L"title", L"0"}};
     for (const auto& row : kinds) {
         CUploadWizardSheet fresh(5374, nullptr, nullptr, nullptr, nullptr, nullptr);
         fresh.SetTemplateType(row.kind);
@@ -294,7 +294,7 @@ TEST_F(UploadWizardTest, MediaCheckAsksTheComponentOnlyAboutMediaFilesAndRefuses
     MediaObjectCount made;
     ASSERT_TRUE(made.ok()) << "the stand-in's count";
     const struct {
-        std::vector<std::pair<std::wstring, std::string>> files;   // name, then a description or ""
+        std::vector<std::pair<std::wstring, std::string>> files;  // name, then a description or ""
         bool created;
         BOOL media;
     } rows[] = {
@@ -306,7 +306,7 @@ TEST_F(UploadWizardTest, MediaCheckAsksTheComponentOnlyAboutMediaFilesAndRefuses
         {{{L"c.ml", ""}}, true, FALSE},
         {{{L"sub\\v.mp4", "kind=1\n"}}, true, TRUE},
         {{{L"sub\\v.mp4", "kind=2\n"}}, true, FALSE},
-        {{{L"v.mp4", "video=4\n"}}, true, FALSE},   // a kind it cannot tell
+        {{{L"v.mp4", "video=4\n"}}, true, FALSE},  // a kind it cannot tell
     };
     int n = 0;
     for (const auto& row : rows) {
@@ -414,9 +414,7 @@ TEST_F(UploadWizardTest, HowTheWizardEnds) {
         {"Next on the last page", true, [](CUploadWizardSheet&, HWND w) { Click(w, IDC_UPLOAD_BTN_NEXT); }, TRUE, 0},
         // Through the modal loop, as a key press comes; the sheet posts Next.
         {"Enter on the last page", true,
-         [](CUploadWizardSheet& s, HWND) {
-             ::PostMessageW(s.GetPage(4)->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 1);
-         },
+         [](CUploadWizardSheet& s, HWND) { ::PostMessageW(s.GetPage(4)->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 1); },
          TRUE, 0},
         {"Previous on the first page", false, [](CUploadWizardSheet&, HWND w) { Click(w, IDC_UPLOAD_BTN_PREVIOUS); },
          TRUE, 0},
@@ -466,10 +464,11 @@ TEST_F(UploadWizardTest, HowTheWizardEnds) {
             row.act(s, w);
             if (!keys && ::IsWindowVisible(w)) s.EndDialog(kLeftOpen);
             // A timer comes only once the queue is empty: after the key and any Next it posted.
-            if (keys) ::SetTimer(w, 1, 1, [](HWND window, UINT, UINT_PTR, DWORD) {
-                ::KillTimer(window, 1);
-                if (g_watched && g_watched->GetSafeHwnd() == window) g_watched->EndDialog(kLeftOpen);
-            });
+            if (keys)
+                ::SetTimer(w, 1, 1, [](HWND window, UINT, UINT_PTR, DWORD) {
+                    ::KillTimer(window, 1);
+                    if (g_watched && g_watched->GetSafeHwnd() == window) g_watched->EndDialog(kLeftOpen);
+                });
         });
         EXPECT_EQ(row.result, result);
     }
@@ -516,7 +515,9 @@ TEST_F(UploadWizardTest, TheDestructorRemovesOnlyWhatThisRunsPackingMade) {
 
 class UploadWizardLoginTest : public UploadWizardTest {
 protected:
-    static CUploadWizardLogin* Login(CUploadWizardSheet& s) { return DYNAMIC_DOWNCAST(CUploadWizardLogin, s.GetPage(0)); }
+    static CUploadWizardLogin* Login(CUploadWizardSheet& s) {
+        return DYNAMIC_DOWNCAST(CUploadWizardLogin, s.GetPage(0));
+    }
     static HWND Item(CUploadWizardSheet& s, int id) { return ::GetDlgItem(s.GetPage(0)->GetSafeHwnd(), id); }
     static void Type(CUploadWizardSheet& s, int id, const wchar_t* text) {
         ::SetWindowTextW(Item(s, id), text);
@@ -628,7 +629,8 @@ TEST_F(UploadWizardLoginTest, WithoutANetworkNextCancelsTheWizardAndTouchesNothi
         g_networkUp = FALSE;
         HWND page = s.GetPage(0)->GetSafeHwnd();
         // A child cannot own a pop-up: the box the page opens belongs to the page's top window.
-        m_answer.EndWith(IDOK, [&](HWND box) { ownedByPage = ::GetWindow(box, GW_OWNER) == ::GetAncestor(page, GA_ROOT); });
+        m_answer.EndWith(IDOK,
+                         [&](HWND box) { ownedByPage = ::GetWindow(box, GW_OWNER) == ::GetAncestor(page, GA_ROOT); });
         Click(w, IDC_UPLOAD_BTN_NEXT);
     });
     EXPECT_EQ(IDCANCEL, result) << "the page's Cancel command ended it";
@@ -650,7 +652,8 @@ TEST_F(UploadWizardLoginTest, TheBoxStoresItsRealStateAndKeepsThePasswordOnlyWhi
         PumpMessages();
         ASSERT_EQ(BST_CHECKED, ::SendMessageW(box, BM_GETCHECK, 0, 0));
         EXPECT_TRUE(StoredBool(L"AutoLogin"));
-        EXPECT_EQ(L"ann@example.test", std::wstring(reinterpret_cast<const wchar_t*>(ReadStored(L"UserName").data.data())));
+        EXPECT_EQ(L"ann@example.test",
+                  std::wstring(reinterpret_cast<const wchar_t*>(ReadStored(L"UserName").data.data())));
         const StoredValue password = ReadStored(L"Password");
         ASSERT_TRUE(password.present);
         EXPECT_EQ(static_cast<DWORD>(REG_BINARY), password.type);
@@ -682,7 +685,8 @@ TEST_F(UploadWizardLoginTest, TheLinkAndTheAccountButtonOpenTheHostsPages) {
         // Another static's click opens nothing.
         otherSender = ::SendMessageW(page, WM_LINK_CLICKED, 0,
                                      reinterpret_cast<LPARAM>(Item(s, IDC_UPLOAD_LOGIN_STATIC_SUBTITLE1)));
-        ::SendMessageW(page, WM_LINK_CLICKED, 0, reinterpret_cast<LPARAM>(Item(s, IDC_UPLOAD_LOGIN_STATIC_FORGETPASSWORD)));
+        ::SendMessageW(page, WM_LINK_CLICKED, 0,
+                       reinterpret_cast<LPARAM>(Item(s, IDC_UPLOAD_LOGIN_STATIC_FORGETPASSWORD)));
         EXPECT_TRUE(browser.WaitForOpened(1, 20000));
         Click(page, IDC_UPLOAD_LOGIN_BTN_GETACCOUNT);
         EXPECT_TRUE(browser.WaitForOpened(2, 20000));
@@ -697,8 +701,8 @@ TEST_F(UploadWizardLoginTest, TheLinkAndTheAccountButtonOpenTheHostsPages) {
 TEST_F(UploadWizardTest, TheMenuPagesFactoryRunsTheSheet) {
     ASSERT_TRUE(Touch(m_template + L"v.mp4"));
     ASSERT_TRUE(Touch(m_template + L"v.mp4.mediainfo", "kind=1\n"));
-    const MenuUploadWizardArgs args = {5374, &m_ownerWnd, m_style.get(), m_skin.c_str(), (m_skin + L"Resource.h").c_str(),
-                                       nullptr};
+    const MenuUploadWizardArgs args = {
+        5374, &m_ownerWnd, m_style.get(), m_skin.c_str(), (m_skin + L"Resource.h").c_str(), nullptr};
     std::unique_ptr<CMenuUploadWizard> wizard = CreateMenuUploadWizard(args);
     ASSERT_NE(nullptr, wizard);
     wizard->SetTemplateType(CUploadWizardSheet::kDiscMenu);
