@@ -255,3 +255,19 @@
 #define IDC_QS_TOOLTIPS_STATIC_STAR_5       16275
 
 // skin_Loading_Page.xml: no controls (the wait animation's frames and rectangle only).
+// upload_sheet_wizardbase_dlg.xml: the upload wizard's buttons.
+#define IDC_UPLOAD_BTN_NEXT                     5293
+#define IDC_UPLOAD_BTN_PREVIOUS                 5294
+#define IDC_UPLOAD_BTN_CANCEL                   5295
+#define IDC_UPLOAD_BTN_HOME                     5415
+// upload_step1_wizardbase_dlg.xml: the wizard's sign-in page.
+#define IDC_UPLOAD_LOGIN_STATIC_SUBTITLE1       5773
+#define IDC_UPLOAD_LOGIN_STATIC_SUBTITLE2       5774
+#define IDC_UPLOAD_LOGIN_STATIC_INSTRUCTION     5775
+#define IDC_UPLOAD_LOGIN_STATIC_USERNAME        5776
+#define IDC_UPLOAD_LOGIN_STATIC_PASSWORD        5777
+#define IDC_UPLOAD_LOGIN_EDIT_USERNAME          5778
+#define IDC_UPLOAD_LOGIN_EDIT_PASSWORD          5779
+#define IDC_UPLOAD_LOGIN_BTN_GETACCOUNT         11236
+#define IDC_UPLOAD_LOGIN_STATIC_FORGETPASSWORD  11237
+#define IDC_UPLOAD_LOGIN_CHECK_AUTOLOGIN        11238

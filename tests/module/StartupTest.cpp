@@ -3,6 +3,7 @@
 #include "core/LangStringTable.h"
 #include "module/ReelforgeImpl.h"
 #include "panels/display/DisplayPanel.h"
+#include "community/MenuUploadWizard.h"
 #include "panels/main/AuthorPanel.h"
 #include "panels/main/PanelManager.h"
 #include "host/engine/SimEngine.h"
@@ -184,6 +185,12 @@ TEST_F(Startup, CreateReportsTheWeightedStages) {
     EXPECT_TRUE(m_object->IsVisible());
     EXPECT_EQ(S_OK, m_object->Show(0));
     EXPECT_FALSE(m_object->IsVisible());
+}
+
+TEST_F(Startup, CreatePlugsTheUploadWizardIntoTheMenuPage) {
+    g_menuCommunity.CreateUploadWizard = nullptr;
+    ASSERT_EQ(S_OK, Create());
+    EXPECT_EQ(&CreateMenuUploadWizard, g_menuCommunity.CreateUploadWizard);
 }
 
 TEST_F(Startup, TheMainPanelMakesTheAuthoringPanelInItsShareOfTheStage) {

@@ -2148,6 +2148,24 @@ def wait_frame(step):
         small = reduce(big)
         small_disc = reduce(disc).point(lambda v: 255 if v >= 128 else 0)
         img.paste(small, (round(cx) - box, round(cy) - box), small_disc)
+# The upload wizard. Upload\sheet_bk.png: the sheet's background (600 x 400), the confirm
+# background's look with the separator above the button row at y 342; the pages lie over its top
+# 342 rows and take them as their own background ("src"). Upload\login_bk.png: the sign-in page's
+# background, those rows with the wells of the e-mail and password edits.
+UPLOAD_SHEET_SIZE = (600, 400)
+UPLOAD_PAGE_HEIGHT = 342
+UPLOAD_LOGIN_WELLS = ((156, 106, 288, 30), (156, 144, 288, 30))
+
+
+def upload_sheet_background():
+    w, h = UPLOAD_SHEET_SIZE
+    return dialog_background(w, h, UPLOAD_PAGE_HEIGHT)
+
+
+def upload_login_background():
+    img = upload_sheet_background().crop((0, 0, UPLOAD_SHEET_SIZE[0], UPLOAD_PAGE_HEIGHT))
+    for x, y, ww, hh in UPLOAD_LOGIN_WELLS:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
     return img
 
 
@@ -2159,6 +2177,9 @@ IMAGES.update({
 })
 IMAGES.update({f"Community/wait_{n:02d}.png": (lambda n=n: wait_frame(n - 1)) for n in range(1, 13)})
 
+    "Upload/sheet_bk.png": upload_sheet_background,
+    "Upload/login_bk.png": upload_login_background,
+})
 
 def write(folder):
     for rel, make in IMAGES.items():
