@@ -132,22 +132,17 @@ HRESULT CImportTitlePanel::ImportTemplatePackage(const std::vector<CString>& pac
             // Nothing will ever report a package whose installer did not start.
             if (!running) m_bPackageDone = TRUE;
         } else if (!m_bPackageDone) {
-            MSG msg;
-            const CPackageInstallWait::Step step = CPackageInstallWait::TakeMessage(msg);
+            const CPackageInstallWait::Step step = wait.Pump(
+                [&](int percent) {
+                    if (multi && m_pProgress) m_pProgress->EnableCancel(FALSE);
+                    ShowPackageWait(multi && firstUpdate ? 0 : percent, multi);
+                    firstUpdate = FALSE;
+                },
+                &m_bPackageDone);
             if (step == CPackageInstallWait::kQuit) {
                 m_bDone = TRUE;
                 break;
             }
-            if (step == CPackageInstallWait::kMessage) {
-                if (multi && m_pProgress) m_pProgress->EnableCancel(FALSE);
-                const int percent = wait.Advance();
-                ShowPackageWait(multi && firstUpdate ? 0 : percent, multi);
-                firstUpdate = FALSE;
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-            // The host's import may never come (the installer failed or was closed).
-            if (!m_bPackageDone && wait.Expired()) m_bPackageDone = TRUE;
         }
         if (m_bPackageDone) {
             StopPackageTimer();

@@ -75,6 +75,21 @@ CPackageInstallWait::Step CPackageInstallWait::TakeMessage(MSG& msg) {
     return kMessage;
 }
 
+CPackageInstallWait::Step CPackageInstallWait::Pump(const std::function<void(int percent)>& show, BOOL* done) {
+    MSG msg;
+    const Step taken = TakeMessage(msg);
+    if (taken == kQuit) return taken;
+    if (taken == kMessage) {
+        const int percent = Advance();
+        if (show) show(percent);
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    // The host's import may never come (the installer failed or was closed).
+    if (done && !*done && Expired()) *done = TRUE;
+    return taken;
+}
+
 void CPackageInstallWait::Start() {
     m_started = g_packageInstallClock.Now();
     m_seconds = 0;

@@ -8,6 +8,8 @@
 
 #include <afx.h>
 
+#include <functional>
+
 // Where the package installation reads the time (milliseconds) and sleeps; tests replace both to
 // drive the time-driven progress without waiting.
 struct PackageInstallClock {
@@ -49,6 +51,10 @@ public:
         kQuit,      // WM_QUIT: posted again for the host's loop; the run ends
     };
     static Step TakeMessage(MSG& msg);
+    // One step of the wait: the next message of the thread's queue (after up to a tick's sleep
+    // when there is none) is dispatched, show getting the percent for the time that passed just
+    // before; then *done is set when the limit has passed without it.
+    Step Pump(const std::function<void(int percent)>& show, BOOL* done);
 
     explicit CPackageInstallWait(ULONGLONG limitMs = kDefaultLimitMs) : m_limitMs(limitMs) {}
 

@@ -109,12 +109,9 @@ HRESULT CMenuPanel::InstallTemplatePackage(const CStringArray& paths, BOOL silen
                 }
             }
         } else if (!m_bPackageDone) {
-            MSG msg;
-            const CPackageInstallWait::Step taken = CPackageInstallWait::TakeMessage(msg);
-            if (taken == CPackageInstallWait::kQuit) break;
-            if (taken == CPackageInstallWait::kMessage) {
-                const int percent = wait.Advance();
-                if (m_nPackageTimer && !m_bPackageStop && m_pPackageProgress) {
+            const CPackageInstallWait::Step taken = wait.Pump(
+                [&](int percent) {
+                    if (!m_nPackageTimer || m_bPackageStop || !m_pPackageProgress) return;
                     if (m_bPackageSingle) {
                         ShowPackageLine(extractingLine(m_strCurrentPackage), percent);
                     } else {
@@ -123,12 +120,9 @@ HRESULT CMenuPanel::InstallTemplatePackage(const CStringArray& paths, BOOL silen
                         m_pPackageProgress->SetPos(shown, TRUE);
                     }
                     firstUpdate = FALSE;
-                }
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-            // The host's import may never come (the installer failed or was closed).
-            if (!m_bPackageDone && wait.Expired()) m_bPackageDone = TRUE;
+                },
+                &m_bPackageDone);
+            if (taken == CPackageInstallWait::kQuit) break;
         }
         if (m_bPackageDone) {
             StopPackageTimer();

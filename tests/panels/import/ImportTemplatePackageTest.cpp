@@ -8,6 +8,7 @@
 #include "burn/ProgressDlg.h"
 #include "core/SettingsKey.h"
 #include "host/fxsieve/QsmPackage.h"
+#include "tests/support/FxsieveInstaller.h"
 #include "tests/support/QsmWriter.h"
 
 #include <cwchar>
@@ -22,30 +23,6 @@ constexpr UINT kMsgDeliver = WM_APP + 45;
 ULONGLONG g_now = 1000000;
 ULONGLONG FakeNow() { return g_now; }
 void FakeSleep(DWORD) {}
-
-std::wstring InstallerPath() {
-    std::wstring path = RF_FXSIEVE_EXE;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
-
-std::string ReadAll(const std::wstring& path) {
-    std::string text;
-    rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
-    if (!file) return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (::ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) text.append(buffer, read);
-    return text;
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t ch : text) out += static_cast<char>(ch);
-    return out;
-}
 
 // What the dialog shows each time its title changes: the title's percent, bar 1 and Cancel.
 struct Shown {
@@ -75,7 +52,7 @@ protected:
         ASSERT_TRUE(m_hostWindow);
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_TEMPLATES", Library().c_str());
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_LOG", LogFile().c_str());
-        SetInstaller(InstallerPath());
+        SetFxsieveInstaller(FxsieveStandInPath());
         m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, CallProc, nullptr, ::GetCurrentThreadId());
         MakePage(Open());
         m_page->onTimer = [this](UINT_PTR id) { OnPageTick(id); };
@@ -91,14 +68,6 @@ protected:
         ImportPageTest::TearDown();
         if (m_hostWindow) ::DestroyWindow(m_hostWindow);
         s_self = nullptr;
-    }
-
-    static void SetInstaller(const std::wstring& path) {
-        rf::UniqueHKey key;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, GetQuillshareRegistryKey(), 0, nullptr, 0,
-                                                   KEY_SET_VALUE, nullptr, key.put(), nullptr));
-        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(key.get(), L"Fxsieve", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                                                  static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))));
     }
 
     std::wstring Library() const { return m_library.Path() + L"Templates"; }
@@ -220,7 +189,7 @@ TEST_F(PackageTest, OnePackageClimbsASecondAtATimeAndWaitsAt89) {
     EXPECT_EQ(Library() + L"\\DOWNLOADED\\Seaside\\template.ini", m_imported[0]);
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_imported[0].c_str()));
     EXPECT_EQ((std::vector<LRESULT>{0}), m_answers) << "the waiting page claimed the import";
-    EXPECT_EQ("\"" + Narrow(package) + "\"\r\n", ReadAll(LogFile())) << "not silent";
+    EXPECT_EQ("\"" + NarrowAscii(package) + "\"\r\n", ReadFileText(LogFile())) << "not silent";
     EXPECT_GE(g_now - m_start, 8000u);
     EXPECT_EQ(package, std::wstring(m_page->GetCurrentFile()));
     ExpectRunEnded();
@@ -234,7 +203,7 @@ TEST_F(PackageTest, ThreePackagesSilentShowTheirSharesAndOnlyTheLastIsSilent) {
     ASSERT_EQ(S_OK, Install({p1.c_str(), p2.c_str(), p3.c_str()}, TRUE, Delivery::kAtOnce, 1000));
 
     EXPECT_EQ((std::vector<int>{0, 33, 66, 100}), Bars());
-    EXPECT_EQ("\"" + Narrow(p1) + "\"\r\n\"" + Narrow(p2) + "\"\r\n\"" + Narrow(p3) + "\" /s\r\n", ReadAll(LogFile()));
+    EXPECT_EQ("\"" + NarrowAscii(p1) + "\"\r\n\"" + NarrowAscii(p2) + "\"\r\n\"" + NarrowAscii(p3) + "\" /s\r\n", ReadFileText(LogFile()));
     EXPECT_EQ(3u, m_imported.size());
     EXPECT_EQ((std::vector<LRESULT>{0, 0, 0}), m_answers);
     // At the second and third start Cancel is back (the packages before are done); while a package
@@ -263,7 +232,7 @@ TEST_F(PackageTest, AMissingInstallerEndsTheRunAtOnce) {
     const std::wstring package = Package("Alone");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetInstaller(c.value);
+        SetFxsieveInstaller(c.value);
         m_shown.clear();
         ASSERT_EQ(S_OK, Install({package.c_str()}, FALSE, Delivery::kAtOnce, 1000));
         EXPECT_LT(g_now - m_start, 5000u) << "no wait for the time limit";
@@ -271,7 +240,7 @@ TEST_F(PackageTest, AMissingInstallerEndsTheRunAtOnce) {
         EXPECT_EQ(100, Bars().back());
         ExpectRunEnded();
     }
-    EXPECT_EQ("", ReadAll(LogFile())) << "no installer ran";
+    EXPECT_EQ("", ReadFileText(LogFile())) << "no installer ran";
     EXPECT_TRUE(m_imported.empty());
 }
 

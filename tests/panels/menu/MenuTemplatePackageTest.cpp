@@ -20,7 +20,9 @@
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/FxsieveInstaller.h"
 #include "tests/support/QsmWriter.h"
+#include "tests/skin/SkinScreen.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -48,30 +50,6 @@ std::wstring SourcePath(const std::wstring& relative) {
     for (wchar_t& ch : path)
         if (ch == L'/') ch = L'\\';
     return path;
-}
-
-std::wstring InstallerPath() {
-    std::wstring path = RF_FXSIEVE_EXE;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
-
-std::string ReadAll(const std::wstring& path) {
-    std::string text;
-    UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr));
-    if (!file) return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (::ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) text.append(buffer, read);
-    return text;
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t ch : text) out += static_cast<char>(ch);
-    return out;
 }
 
 class MenuPackageTest : public ProjectTest {
@@ -108,7 +86,7 @@ protected:
         library.pop_back();
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_TEMPLATES", library.c_str());
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_LOG", LogFile().c_str());
-        SetInstaller(InstallerPath());
+        SetFxsieveInstaller(FxsieveStandInPath());
 
         const RECT rect = {0, 0, 520, 800};
         m_page = std::make_unique<CMenuPanel>(m_style.get(), (m_skin + L"menu_panel.xml").c_str(), m_skin.c_str(),
@@ -134,14 +112,6 @@ protected:
         m_texts.reset();
         DestroyPanelManager();
         s_self = nullptr;
-    }
-
-    static void SetInstaller(const std::wstring& path) {
-        UniqueHKey key;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, GetQuillshareRegistryKey(), 0, nullptr, 0,
-                                                   KEY_SET_VALUE, nullptr, key.put(), nullptr));
-        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(key.get(), L"Fxsieve", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                                                  static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))));
     }
 
     std::wstring LogFile() const { return m_files / L"fxsieve.log"; }
@@ -282,7 +252,7 @@ TEST_F(MenuPackageTest, ThreeSilentPackagesComeBackOneAfterAnother) {
     m_expectedReports = 3;
     ASSERT_EQ(S_OK, Install({p1, p2, p3}, Delivery::kAtOnce, 1000));
 
-    EXPECT_EQ("\"" + Narrow(p1) + "\" /s\r\n\"" + Narrow(p2) + "\" /s\r\n\"" + Narrow(p3) + "\"\r\n", ReadAll(LogFile()));
+    EXPECT_EQ("\"" + NarrowAscii(p1) + "\" /s\r\n\"" + NarrowAscii(p2) + "\" /s\r\n\"" + NarrowAscii(p3) + "\"\r\n", ReadFileText(LogFile()));
     const std::vector<int> captions = Captions();
     std::vector<int> shares;
     for (int c : captions)
@@ -329,7 +299,7 @@ TEST_F(MenuPackageTest, CancelWhileTheSecondWaitsEndsTheRun) {
     ASSERT_EQ(S_OK, Install({p1, p2, p3}, Delivery::kNever, 1000));
 
     EXPECT_EQ(E_PENDING, nested);
-    EXPECT_EQ("\"" + Narrow(p1) + "\" /s\r\n\"" + Narrow(p2) + "\" /s\r\n", ReadAll(LogFile())) << "3 never started";
+    EXPECT_EQ("\"" + NarrowAscii(p1) + "\" /s\r\n\"" + NarrowAscii(p2) + "\" /s\r\n", ReadFileText(LogFile())) << "3 never started";
     EXPECT_EQ((std::vector<LRESULT>{0}), m_answers);
     EXPECT_EQ(p2, std::wstring(m_page->GetCurrentPackage()));
     ExpectRunEnded();
@@ -342,17 +312,17 @@ TEST_F(MenuPackageTest, AMissingInstallerAndAnImportThatNeverComes) {
         ModalAnswer answer;
         SkipProgress(answer);
         answer.EndWith(IDOK);
-        SetInstaller(m_files / L"missing\\Fxsieve.exe");
+        SetFxsieveInstaller(m_files / L"missing\\Fxsieve.exe");
         ASSERT_EQ(S_OK, Install({Package("One"), Package("Two")}, Delivery::kAtOnce, 1000));
         ASSERT_EQ(1u, answer.Seen().size());
         EXPECT_EQ(L"Error", answer.Seen()[0].caption);
         EXPECT_EQ(std::wstring(LangText(L"IDS_INSTALL_QSMMENU_FAILED")), answer.Seen()[0].text);
         EXPECT_EQ(0, m_ticks) << "nothing waited";
-        EXPECT_EQ("", ReadAll(LogFile()));
+        EXPECT_EQ("", ReadFileText(LogFile()));
         ExpectRunEnded();
     }
 
-    SetInstaller(InstallerPath());
+    SetFxsieveInstaller(FxsieveStandInPath());
     m_page->SetPackageWaitLimit(10000);
     m_expectedReports = 1;
     onReport = [](const std::wstring&) {};   // the host never imports it
@@ -394,14 +364,14 @@ TEST_F(MenuPackageTest, TheImportButtonInstallsTheChosenPackage) {
     ASSERT_EQ(2u, answer.Seen().size());
     EXPECT_EQ(L"Error", answer.Seen()[1].caption);
     EXPECT_NE(std::wstring::npos, answer.Seen()[1].text.find(LangText(L"IDS_IMPORT_FILEFORMAT_ERROR")));
-    EXPECT_EQ("", ReadAll(LogFile())) << "nothing installed";
+    EXPECT_EQ("", ReadFileText(LogFile())) << "nothing installed";
     EXPECT_TRUE(m_pageMessages.empty());
 
     m_expectedReports = 1;
     m_delivery = Delivery::kAtOnce;
     pick(chosen);
     click();
-    EXPECT_EQ("\"" + Narrow(chosen) + "\"\r\n", ReadAll(LogFile())) << "one package, the last: no /s";
+    EXPECT_EQ("\"" + NarrowAscii(chosen) + "\"\r\n", ReadFileText(LogFile())) << "one package, the last: no /s";
     ASSERT_FALSE(m_pageMessages.empty());
     const PageMessage& last = m_pageMessages.back();
     EXPECT_EQ(static_cast<UINT>(kMsgReloadTemplateLibrary), last.message);
@@ -409,6 +379,37 @@ TEST_F(MenuPackageTest, TheImportButtonInstallsTheChosenPackage) {
     EXPECT_EQ(0, last.lParam);
     EXPECT_EQ(1, m_sim->Templates().TemplateCount(-1));
     ExpectRunEnded();
+}
+
+}  // namespace
+}  // namespace rf::test
+
+namespace rf::test {
+namespace {
+
+// Not part of the suite: the progress dialog while the second of three packages waits, for a
+// person to look at.
+//   menupackage_tests.exe --gtest_also_run_disabled_tests --gtest_filter=*Screenshot*
+// writes menupackage.png into RF_SCREENSHOT_DIR, or %TEMP%.
+TEST_F(MenuPackageTest, DISABLED_Screenshot) {
+    const std::wstring p1 = Package("One"), p2 = Package("Two"), p3 = Package("Three");
+    m_expectedReports = 2;
+    bool saved = false;
+    onReport = [&](const std::wstring& path) {
+        if (m_imported.size() != 1) return;
+        m_held = path;
+        ::PostMessageW(m_hostWindow, kMsgDeliver, 0, 0);
+    };
+    onTick = [&] {
+        CProgressDlg* dialog = m_page->GetPackageProgress();
+        if (m_imported.size() == 2 && dialog && !saved && g_now - m_start > 5000) {
+            dialog->UpdateWindow();
+            saved = SaveWindowPng(dialog->GetSafeHwnd(), true, L"menupackage.png");
+            m_page->PostMessage(WM_PROGRESS_CANCEL, 0, 0);
+        }
+    };
+    ASSERT_EQ(S_OK, Install({p1, p2, p3}, Delivery::kNever, 700));
+    EXPECT_TRUE(saved);
 }
 
 }  // namespace
