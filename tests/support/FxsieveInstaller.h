@@ -7,10 +7,12 @@
 #include <windows.h>
 
 #include "core/SettingsKey.h"
+#include "host/fxsieve/QsmPackage.h"
 #include "platform/base/Unique.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace rf::test {
@@ -51,5 +53,50 @@ inline std::string NarrowAscii(const std::wstring& text) {
     for (wchar_t ch : text) out += static_cast<char>(ch);
     return out;
 }
+
+// The host's window as the installer finds it: a top-level window of the installer's class.
+// reported gets the template path of each report (and answers it); other gets every other message
+// posted to it with WM_APP or above (a test's own requests to itself).
+class FxsieveHost {
+public:
+    FxsieveHost(std::function<void(const std::wstring&)> reported, std::function<void(UINT)> other)
+        : m_reported(std::move(reported)), m_other(std::move(other)) {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = rf::fxsieve::kHostWindowClass;
+        ::RegisterClassW(&wc);
+        m_hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+        if (m_hwnd) ::SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~FxsieveHost() {
+        if (m_hwnd) ::DestroyWindow(m_hwnd);
+    }
+    FxsieveHost(const FxsieveHost&) = delete;
+    FxsieveHost& operator=(const FxsieveHost&) = delete;
+    HWND hwnd() const { return m_hwnd; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<FxsieveHost*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && message == WM_COPYDATA) {
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            if (!data || data->dwData != rf::fxsieve::kImportedCode || data->cbData < sizeof(wchar_t)) return FALSE;
+            const std::wstring path(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t) - 1);
+            if (self->m_reported) self->m_reported(path);
+            return TRUE;
+        }
+        if (self && message >= WM_APP && message <= 0xBFFF) {
+            if (self->m_other) self->m_other(message);
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    std::function<void(const std::wstring&)> m_reported;
+    std::function<void(UINT)> m_other;
+    HWND m_hwnd = nullptr;
+};
 
 }  // namespace rf::test

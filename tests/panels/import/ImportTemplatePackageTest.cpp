@@ -42,13 +42,9 @@ protected:
         s_self = this;
         m_realClock = g_packageInstallClock;
         g_packageInstallClock = {FakeNow, FakeSleep};
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = rf::fxsieve::kHostWindowClass;
-        ::RegisterClassW(&wc);
-        m_hostWindow = ::CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
-                                         wc.hInstance, nullptr);
+        m_installerHost = std::make_unique<FxsieveHost>([this](const std::wstring& path) { OnReported(path); },
+                                                        [this](UINT message) { OnHostRequest(message); });
+        m_hostWindow = m_installerHost->hwnd();
         ASSERT_TRUE(m_hostWindow);
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_TEMPLATES", Library().c_str());
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_LOG", LogFile().c_str());
@@ -66,7 +62,7 @@ protected:
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_LOG", nullptr);
         g_packageInstallClock = m_realClock;
         ImportPageTest::TearDown();
-        if (m_hostWindow) ::DestroyWindow(m_hostWindow);
+        m_installerHost.reset();
         s_self = nullptr;
     }
 
@@ -114,25 +110,17 @@ protected:
         m_answers.push_back(answer);
     }
 
-    static LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        PackageTest* self = s_self;
-        if (self && message == WM_COPYDATA) {
-            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-            if (!data || data->dwData != rf::fxsieve::kImportedCode || data->cbData < sizeof(wchar_t)) return FALSE;
-            const std::wstring path(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t) - 1);
-            ++self->m_reports;
-            self->m_imported.push_back(path);
-            if (self->m_delivery == Delivery::kAtOnce) self->Deliver(path);
-            else if (self->m_delivery == Delivery::kHeld) self->m_held = path;
-            return TRUE;
-        }
-        if (self && message == kMsgDeliver && !self->m_held.empty()) {
-            const std::wstring path = self->m_held;
-            self->m_held.clear();
-            self->Deliver(path);
-            return 0;
-        }
-        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    void OnReported(const std::wstring& path) {
+        ++m_reports;
+        m_imported.push_back(path);
+        if (m_delivery == Delivery::kAtOnce) Deliver(path);
+        else if (m_delivery == Delivery::kHeld) m_held = path;
+    }
+    void OnHostRequest(UINT message) {
+        if (message != kMsgDeliver || m_held.empty()) return;
+        const std::wstring path = m_held;
+        m_held.clear();
+        Deliver(path);
     }
     static LRESULT CALLBACK CallProc(int code, WPARAM wParam, LPARAM lParam) {
         const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -154,6 +142,7 @@ protected:
     PackageInstallClock m_realClock = {};
     ScratchFolder m_library;
     ScratchFolder m_files;
+    std::unique_ptr<FxsieveHost> m_installerHost;
     HWND m_hostWindow = nullptr;
     HHOOK m_hook = nullptr;
     Delivery m_delivery = Delivery::kAtOnce;

@@ -74,13 +74,9 @@ protected:
         // The engine's library is where the installer unpacks.
         ASSERT_TRUE(SUCCEEDED(m_sim->Templates().Load(m_library.Path())));
         Open();
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = rf::fxsieve::kHostWindowClass;
-        ::RegisterClassW(&wc);
-        m_hostWindow = ::CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
-                                         wc.hInstance, nullptr);
+        m_installerHost = std::make_unique<FxsieveHost>([this](const std::wstring& path) { OnReported(path); },
+                                                        [this](UINT message) { OnHostRequest(message); });
+        m_hostWindow = m_installerHost->hwnd();
         ASSERT_TRUE(m_hostWindow);
         std::wstring library = m_library.Path();
         library.pop_back();
@@ -105,7 +101,7 @@ protected:
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_TEMPLATES", nullptr);
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_LOG", nullptr);
         g_packageInstallClock = m_realClock;
-        if (m_hostWindow) ::DestroyWindow(m_hostWindow);
+        m_installerHost.reset();
         m_host.reset();
         m_style.reset();
         g_pLangStringTable = nullptr;
@@ -164,25 +160,17 @@ protected:
         if (onTick) onTick();
     }
 
-    static LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        MenuPackageTest* self = s_self;
-        if (self && message == WM_COPYDATA) {
-            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-            if (!data || data->dwData != rf::fxsieve::kImportedCode || data->cbData < sizeof(wchar_t)) return FALSE;
-            const std::wstring path(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t) - 1);
-            ++self->m_reports;
-            self->m_imported.push_back(path);
-            if (self->onReport) self->onReport(path);
-            else if (self->m_delivery == Delivery::kAtOnce) self->Deliver(path);
-            return TRUE;
-        }
-        if (self && message == kMsgDeliver && !self->m_held.empty()) {
-            const std::wstring path = self->m_held;
-            self->m_held.clear();
-            self->Deliver(path);
-            return 0;
-        }
-        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    void OnReported(const std::wstring& path) {
+        ++m_reports;
+        m_imported.push_back(path);
+        if (onReport) onReport(path);
+        else if (m_delivery == Delivery::kAtOnce) Deliver(path);
+    }
+    void OnHostRequest(UINT message) {
+        if (message != kMsgDeliver || m_held.empty()) return;
+        const std::wstring path = m_held;
+        m_held.clear();
+        Deliver(path);
     }
     static LRESULT CALLBACK GetProc(int code, WPARAM wParam, LPARAM lParam) {
         const auto* msg = reinterpret_cast<const MSG*>(lParam);
@@ -224,6 +212,7 @@ protected:
     std::unique_ptr<CMenuPanel> m_page;
     ScratchFolder m_library;
     ScratchFolder m_files;
+    std::unique_ptr<FxsieveHost> m_installerHost;
     HWND m_hostWindow = nullptr;
     HHOOK m_getHook = nullptr;
     HHOOK m_callHook = nullptr;
