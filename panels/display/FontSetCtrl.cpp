@@ -101,9 +101,10 @@ int CALLBACK CFontSetCtrl::EnumFaceProc(const LOGFONTW* font, const TEXTMETRICW*
 void CFontSetCtrl::AddFaceEntry(const LOGFONTW& font, const wchar_t* script, DWORD type) {
     if (font.lfCharSet == MAC_CHARSET) return;
     auto entry = std::make_unique<FontFaceEntry>();
-    // The records are the system's, but their names need not be terminated.
-    entry->faceName = CString(font.lfFaceName, static_cast<int>(wcsnlen(font.lfFaceName, LF_FACESIZE)));
-    entry->scriptName = CString(script, static_cast<int>(wcsnlen(script, LF_FACESIZE)));
+    // The records are the system's, but their names need not be terminated: at most the 31
+    // characters a LOGFONT (and the text format) holds.
+    entry->faceName = CString(font.lfFaceName, static_cast<int>(wcsnlen(font.lfFaceName, LF_FACESIZE - 1)));
+    entry->scriptName = CString(script, static_cast<int>(wcsnlen(script, LF_FACESIZE - 1)));
     entry->charSet = font.lfCharSet;
     entry->pitchAndFamily = font.lfPitchAndFamily;
     entry->type = type;

@@ -139,6 +139,8 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_UPLOADQS_FORMAT_WARN", L"IDS_PRODUCT_NAME", L"IDS_STATIC_DETECTNETWORK", L"IDS_UPLOAD_LOGIN_SUBTITLE1",
         L"IDS_UPLOAD_LOGIN_INSTRUCTION", L"IDS_UPLOAD_LOGIN_USERNAME", L"IDS_UPLOAD_LOGIN_PASSWORD",
         L"IDC_UPLOAD_BTN_GETACCOUNT", L"IDC_UPLOAD_STATIC_FORGETPASSWORD", L"IDS_UPLOAD_LOGIN_SUBTITLE2",
+        // The menu page's installation of template packages.
+        L"IDS_INSTALL_QSMMENU_FAILED",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));
