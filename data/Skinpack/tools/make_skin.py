@@ -2148,6 +2148,9 @@ def wait_frame(step):
         small = reduce(big)
         small_disc = reduce(disc).point(lambda v: 255 if v >= 128 else 0)
         img.paste(small, (round(cx) - box, round(cy) - box), small_disc)
+    return img
+
+
 # The upload wizard. Upload\sheet_bk.png: the sheet's background (600 x 400), the confirm
 # background's look with the separator above the button row at y 342; the pages lie over its top
 # 342 rows and take them as their own background ("src"). Upload\login_bk.png: the sign-in page's
@@ -2177,6 +2180,7 @@ IMAGES.update({
 })
 IMAGES.update({f"Community/wait_{n:02d}.png": (lambda n=n: wait_frame(n - 1)) for n in range(1, 13)})
 
+IMAGES.update({
     "Upload/sheet_bk.png": upload_sheet_background,
     "Upload/login_bk.png": upload_login_background,
 })
