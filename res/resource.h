@@ -89,3 +89,7 @@
 #define IDS_PLOOMMUSIC_PROPERTY_TITLE         3923
 #define IDS_PLOOMMUSIC_PROPERTY_LIBRARY       3924
 #define IDS_PLOOMMUSIC_PROPERTY_INFORMATION   3925
+
+// The import page's updates after an import (res/importvideos.rc): the missing-clip dialog's
+// message for a missing first-play video or menu music.
+#define IDS_MISSING_FILE_MESSAGE        2671

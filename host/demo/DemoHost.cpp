@@ -20,6 +20,7 @@
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,7 @@ bool WriteInterOpFile(const std::wstring& path, const std::wstring& data) {
         L"AllFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov;*.wav;*.mp3;*.jpg;*.png;*.bmp",
         L"AudioFormatFilter=*.wav;*.mp3;*.wma;*.m4a",
         L"ImageFormatFilter=*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif",
-        L"VideoFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov",
+        L"VideoFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov;*.wtv;*.dvr-ms",
     };
     std::wstring text;
     for (const std::wstring& line : lines) text += line + L"\n";
@@ -153,6 +154,38 @@ void RegisterMediaComponents() {
             WriteValue(root, key, nullptr, REG_SZ, dll.c_str(), static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t)));
             WriteValue(root, key, L"ThreadingModel", REG_SZ, model, sizeof(model));
         }
+}
+
+// Clips to import with the import-videos button: bin\DemoClips\ holds a few files that the
+// media-information stand-in describes (beside each a ".mediainfo"), one of them a recording of
+// the TV that the converter stand-in (bin\Sundrydlg.dll) turns into an MPEG file.
+void WriteDemoFile(const std::wstring& path, const char* text) {
+    rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr));
+    DWORD written = 0;
+    if (!file || !::WriteFile(file.get(), text, static_cast<DWORD>(strlen(text)), &written, nullptr))
+        wprintf(L"demo: cannot write %ls\n", path.c_str());
+}
+
+void WriteDemoClips() {
+    const std::wstring folder = ExeFolder() + L"\\DemoClips";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    struct Clip {
+        const wchar_t* name;
+        const char* description;
+    };
+    const Clip clips[] = {
+        {L"Beach.mpg", "kind=1\nvideo=2\naudio=1\nduration=1200000000\n"},
+        {L"Garden party.wmv", "kind=1\nvideo=6\naudio=8\nduration=900000000\n"},
+        {L"Evening news.wtv", "kind=1\nvideo=2\naudio=1\nduration=1800000000\n"},
+    };
+    for (const Clip& clip : clips) {
+        const std::wstring path = folder + L"\\" + clip.name;
+        // A recording needs more than 1024 bytes for its converted copy to count.
+        std::string body(4096, 'v');
+        WriteDemoFile(path, body.c_str());
+        WriteDemoFile(path + L".mediainfo", clip.description);
+    }
 }
 
 // As the host's installer leaves it: the template-package installer, bin\Fxsieve.exe, named under
@@ -333,6 +366,7 @@ int wmain(int argc, wchar_t** argv) {
     RegisterMusicLibrary();
     RegisterMediaComponents();
     RegisterPackageInstaller();
+    WriteDemoClips();
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring interOp = std::wstring(temp) + L"ReelforgeDemo_InterOp.ini";
