@@ -1,8 +1,8 @@
 // Running the recorded-TV converter of the sibling library "Sundrydlg.dll" (its contract:
-// core/RecordedTvConverterAbi.h).
+// core/SundrydlgLibrary.h).
 #pragma once
 
-#include "core/RecordedTvConverterAbi.h"
+#include "core/SundrydlgLibrary.h"
 
 #include <afx.h>
 

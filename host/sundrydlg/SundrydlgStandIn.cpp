@@ -5,7 +5,7 @@
 //   a comment) names the outputs instead: "output=<suffix> <bytes>" writes
 //   "<recording without its extension><suffix>" with that many bytes (at most 64 MiB), and a line
 //   "fail" makes the conversion report failure, writing nothing.
-#include "core/RecordedTvConverterAbi.h"
+#include "core/SundrydlgLibrary.h"
 
 #include <oleauto.h>
 

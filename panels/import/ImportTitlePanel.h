@@ -83,6 +83,10 @@ public:
     HRESULT AddVideoTitles(const std::vector<CString>& paths);
     // The media list's progress callback while clips come in (context: the page).
     static LONG CALLBACK OnSceneDetectProgress(void* context, LONG event, LONG percent, LPCWSTR text, void* record);
+    // The engine's request for a music file's information (event 8): the record's first word is
+    // 1 and a path of at most 260 characters, ending within them, follows. TRUE and the path,
+    // else FALSE and an empty path.
+    static BOOL ReadAudioFileInfoRequest(const void* record, WCHAR (&path)[MAX_PATH]);
 
     // The updates after an import (UpdateAfterImport.cpp). menuMode 0: the short update after a
     // clip import; any other value the full one. S_OK, or E_FAIL without a progress dialog.

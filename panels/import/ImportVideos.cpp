@@ -31,6 +31,7 @@
 
 #include <shlwapi.h>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -326,6 +327,26 @@ HRESULT CImportTitlePanel::AddVideoTitles(const std::vector<CString>& paths) {
 
 // ---- The engine's progress ----
 
+BOOL CImportTitlePanel::ReadAudioFileInfoRequest(const void* record, WCHAR (&path)[MAX_PATH]) {
+    path[0] = L'\0';
+    if (!record) return FALSE;
+    DWORD tag = 0;
+    memcpy(&tag, record, sizeof(tag));
+    if (tag != kAudioFileInfoRequest) return FALSE;
+    // Read unit by unit: the record need not keep the path's alignment, and nothing past its 260
+    // characters is touched.
+    const BYTE* text = static_cast<const BYTE*>(record) + sizeof(DWORD);
+    for (size_t i = 0; i < MAX_PATH; ++i) {
+        WCHAR ch;
+        memcpy(&ch, text + i * sizeof(WCHAR), sizeof(ch));
+        path[i] = ch;
+        if (ch == L'\0') return TRUE;
+    }
+    // A path that does not end within the record would be a cut one: not asked about.
+    path[0] = L'\0';
+    return FALSE;
+}
+
 LONG CALLBACK CImportTitlePanel::OnSceneDetectProgress(void* context, LONG event, LONG percent, LPCWSTR,
                                                        void* record) {
     auto* page = static_cast<CImportTitlePanel*>(context);
@@ -341,12 +362,11 @@ LONG CALLBACK CImportTitlePanel::OnSceneDetectProgress(void* context, LONG event
         PumpQueuedMessages();
         return 1;
     }
-    if (event == kEventAudioFileInfo && record && *static_cast<const DWORD*>(record) == kAudioFileInfoRequest) {
-        // The engine's record: the tag, then a path of at most 260 characters; one that does not
-        // end within them is not asked about.
-        const auto* path = reinterpret_cast<const WCHAR*>(static_cast<const BYTE*>(record) + sizeof(DWORD));
-        WCHAR file[MAX_PATH] = L"";
-        if (wcsnlen(path, MAX_PATH) >= MAX_PATH || rf::CopyBounded(file, MAX_PATH, path)) return 0;
+    DWORD tag = 0;
+    if (record) memcpy(&tag, record, sizeof(tag));
+    if (event == kEventAudioFileInfo && tag == kAudioFileInfoRequest) {
+        WCHAR file[MAX_PATH];
+        if (!ReadAudioFileInfoRequest(record, file)) return 0;
         SmartSoundHelper* helper = GetSmartSoundHelper();
         return helper && helper->GetFileInfo(file, nullptr, nullptr, nullptr, nullptr) ? 1 : 0;
     }
