@@ -106,10 +106,9 @@ void CImportTitlePanel::OnImportVideos() {
             m_pCinebay->QueryEngine(&titles);
             LONG count = titles ? titles->GetTitleCount() : 0;
             WCHAR firstPlay[MAX_PATH] = L"";
-            if (titles && SUCCEEDED(titles->GetFirstPlayFile(firstPlay, MAX_PATH))) {
-                firstPlay[MAX_PATH - 1] = L'\0';
-                if (firstPlay[0] && IsExistingFile(firstPlay)) ++count;
-            }
+            if (titles && SUCCEEDED(titles->GetFirstPlayFile(firstPlay, MAX_PATH)) &&
+                wcsnlen(firstPlay, MAX_PATH) < MAX_PATH && firstPlay[0] && IsExistingFile(firstPlay))
+                ++count;
             if (count >= (discType == 1 ? kMaxTitlesDvd : kMaxTitlesVcd)) {
                 Box(this, LangText(L"IDS_TITLE_NUM_OVER"), LangText(L"IDS_PRODUCT_NAME"), MB_ICONINFORMATION);
                 return;

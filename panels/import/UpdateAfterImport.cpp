@@ -23,6 +23,7 @@
 
 #include <shlwapi.h>
 
+#include <cwchar>
 #include <new>
 
 namespace {
@@ -202,8 +203,8 @@ HRESULT CImportTitlePanel::CheckFirstPlayFile(int, int endPercent) {
     m_pCinebay->QueryEngine(&titles);
     if (!titles) return E_UNEXPECTED;
     WCHAR firstPlay[MAX_PATH] = L"";
-    if (SUCCEEDED(titles->GetFirstPlayFile(firstPlay, MAX_PATH))) {
-        firstPlay[MAX_PATH - 1] = L'\0';
+    // A path that does not end within the buffer would be looked for cut: it is left alone.
+    if (SUCCEEDED(titles->GetFirstPlayFile(firstPlay, MAX_PATH)) && wcsnlen(firstPlay, MAX_PATH) < MAX_PATH) {
         // "path|index" names the file before the bar.
         if (firstPlay[0] && !IsExistingFile(SplitIndexedPath(firstPlay))) {
             CString newPath;
@@ -224,8 +225,8 @@ HRESULT CImportTitlePanel::CheckMenuPageMusic(LONGLONG kind, LONGLONG index, int
     if (menus && SUCCEEDED(menus->GetPageInfo(kind, index, &page, 0))) {
         MenuMusicInfo music;
         menus->GetPageMusic(kind, index, &music);
-        music.wszPath[MAX_PATH - 1] = L'\0';
-        if (music.wszPath[0] && !IsExistingFile(SplitIndexedPath(music.wszPath))) {
+        const bool whole = wcsnlen(music.wszPath, MAX_PATH) < MAX_PATH;
+        if (whole && music.wszPath[0] && !IsExistingFile(SplitIndexedPath(music.wszPath))) {
             if (m_nIgnoreAll == 2) {
                 menus->ClearPageMusic(kind, index, 0);
             } else {
