@@ -295,22 +295,20 @@ HRESULT CImportTitlePanel::AddVideoTitles(const std::vector<CString>& paths) {
         }
         const HRESULT hr = ImportVideoFile(media.get(), path);
         last = hr;
-        if (FAILED(hr)) {
-            ShowFramedMessage(this, FormatString(L"%s\n\n%s", path, formatError), errorCaption, MB_OK);
-        } else {
-            // Every title the file brought (a recording may give more than one) joins the list
-            // with its first chapter named.
-            const CString chapterName = FormatIdsNumber(LangText(L"IDS_INDEXED_CHAPTER_FORMAT"), 1).c_str();
-            for (const LONG now = titles->GetTitleCount(); running < now; ++running) {
-                const LONG handle = titles->GetTitle(running, 0);
-                LONGLONG scratch = 0;
-                const HBITMAP thumbnail = media->GetItemInfo(handle, &scratch);
-                TitleInfo info;
-                titles->GetTitleInfo(running, &info);
-                info.wszName[MAX_PATH - 1] = L'\0';
-                if (m_pTitleList) m_pTitleList->AddTitle(thumbnail, &info);
-                chapters->SetChapterName(handle, 0, chapterName);
-            }
+        if (FAILED(hr)) ShowFramedMessage(this, FormatString(L"%s\n\n%s", path, formatError), errorCaption, MB_OK);
+        // Every title the file brought (a recording may give more than one, and one of its
+        // outputs may have failed after another came in) joins the list with its first chapter
+        // named.
+        const CString chapterName = FormatIdsNumber(LangText(L"IDS_INDEXED_CHAPTER_FORMAT"), 1).c_str();
+        for (const LONG now = titles->GetTitleCount(); running < now; ++running) {
+            const LONG handle = titles->GetTitle(running, 0);
+            LONGLONG scratch = 0;
+            const HBITMAP thumbnail = media->GetItemInfo(handle, &scratch);
+            TitleInfo info;
+            titles->GetTitleInfo(running, &info);
+            info.wszName[MAX_PATH - 1] = L'\0';
+            if (m_pTitleList) m_pTitleList->AddTitle(thumbnail, &info);
+            chapters->SetChapterName(handle, 0, chapterName);
         }
         // A Cancel pressed meanwhile reaches the page here and ends the loop.
         PumpQueuedMessages();
