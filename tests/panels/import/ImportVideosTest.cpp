@@ -318,5 +318,86 @@ TEST_F(ImportVideosTest, IgnoreAllOnTheFirstPlayVideoClearsLaterMissingMusicWith
     EXPECT_EQ(nullptr, m_videoPage->GetProgressDialog());
 }
 
+
+// A WAVE file of one second (PCM, 44.1 kHz, mono, 16 bits).
+bool WriteOneSecondWave(const std::wstring& path) {
+    const DWORD rate = 44100, bytes = rate * 2;
+    std::vector<uint8_t> file(44 + bytes, 0);
+    auto put32 = [&](size_t at, DWORD v) { memcpy(&file[at], &v, 4); };
+    auto put16 = [&](size_t at, WORD v) { memcpy(&file[at], &v, 2); };
+    memcpy(&file[0], "RIFF", 4);
+    put32(4, 36 + bytes);
+    memcpy(&file[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, rate);
+    put32(28, rate * 2);
+    put16(32, 2);
+    put16(34, 16);
+    memcpy(&file[36], "data", 4);
+    put32(40, bytes);
+    return WriteBytes(path, file.data(), file.size());
+}
+
+// The user's file dialog: the chosen file typed into the name box, then OK.
+ModalAnswer::Look TypeFileName(const std::wstring& path) {
+    return [path](HWND explorer) {
+        ::SetDlgItemTextW(explorer, 0x47C, path.c_str());
+        ::SetDlgItemTextW(explorer, 0x480, path.c_str());
+    };
+}
+
+TEST_F(ImportVideosTest, MissingMusicIsRelinkedWithItsLengthFromTheFolderChosenBeforeOrNotAskedInAnother) {
+    ASSERT_TRUE(RegisterAudioPreviewForUser());
+    sim::CSimProject& project = m_sim->Project();
+    project.AddTitle(L"t", 0, 600000000);
+    project.viewMode = 1;
+    project.menuFlags = 0;
+    project.subtitleOption = TRUE;
+    auto missingMusic = [](const std::wstring& path) {
+        sim::SimMenuPage page;
+        wcscpy_s(page.music.wszPath, path.c_str());
+        page.music.llBegin = 5;
+        page.music.llEnd = 7;
+        page.music.llDuration = 9;
+        page.hasMusic = true;
+        return page;
+    };
+    // The root page's song is chosen with Browse in the clips folder; the titles page's jingle
+    // lies there too and is taken without asking; the subtitle page's file is chosen in another
+    // folder under a name the ANSI code page cannot spell.
+    const std::wstring song = m_clips / L"song.wav";
+    ASSERT_TRUE(WriteOneSecondWave(song));
+    ASSERT_TRUE(WriteOneSecondWave(m_clips / L"jingle.wav"));
+    const std::wstring other = m_clips / L"other\\";
+    ASSERT_TRUE(::CreateDirectoryW(other.c_str(), nullptr));
+    const std::wstring unspellable = other + L"\x97F3.wav";
+    ASSERT_TRUE(WriteOneSecondWave(unspellable));
+    project.rootMenu.assign(1, missingMusic(L"C:\\moved away\\song.wav"));
+    project.titlesMenu.assign(1, missingMusic(L"C:\\moved away\\jingle.wav"));
+    project.subtitleMenu.assign(1, missingMusic(L"C:\\moved away\\theme.wav"));
+    m_answer.Press(IDOK).Press(IDOK, TypeFileName(song));
+    m_answer.Press(IDOK).Press(IDOK, TypeFileName(unspellable));
+    EXPECT_EQ(S_OK, m_videoPage->UpdateAfterImport(1, 0));
+
+    EXPECT_EQ(4u, m_answer.Seen().size()) << "two missing-clip dialogs and their file dialogs";
+    const MenuMusicInfo& root = project.rootMenu[0].music;
+    EXPECT_EQ(song, root.wszPath);
+    EXPECT_EQ(0, root.llBegin);
+    EXPECT_EQ(10000000, root.llEnd);
+    EXPECT_EQ(10000000, root.llDuration);
+    const MenuMusicInfo& titles = project.titlesMenu[0].music;
+    EXPECT_EQ(m_clips / L"jingle.wav", titles.wszPath);
+    EXPECT_EQ(9, titles.llDuration) << "found in the folder: the record keeps its length";
+    const MenuMusicInfo& subtitle = project.subtitleMenu[0].music;
+    EXPECT_EQ(unspellable, subtitle.wszPath);
+    if (::GetACP() != CP_UTF8) {
+        EXPECT_EQ(0, subtitle.llBegin);
+        EXPECT_EQ(0, subtitle.llEnd) << "a lossy ANSI path is not handed to the duration component";
+        EXPECT_EQ(0, subtitle.llDuration);
+    }
+}
+
 }  // namespace
 }  // namespace rf::test
