@@ -107,3 +107,6 @@
 #define IDD_UPLOAD_COPYRIGHT            5804
 #define IDD_UPLOAD_UPLOADING            5805
 #define IDD_UPLOAD_FINISHED             5806
+// The import page's updates after an import (res/importvideos.rc): the missing-clip dialog's
+// message for a missing first-play video or menu music.
+#define IDS_MISSING_FILE_MESSAGE        2671
