@@ -1,9 +1,9 @@
 // The demo host: does what the editor does with the module. It writes an InterOp file, imports
 // the quality profiles, registers the music library and the media components, loads
-// Reelforge.dll through DllGetClassObject, hands it its community services (signed out) and then
-// the simulated authoring engine and a parent window, and drives IReelforge from its own message
-// loop.
-//   ReelforgeDemo.exe [--press ID]... [--click X,Y]... [--screenshot FILE.png]
+// Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
+// simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
+// own message loop.
+//   ReelforgeDemo.exe [--press ID]... [--click X,Y]... [--pick CLIP]... [--screenshot FILE.png]
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up); --click does the same at a point of the host window's
 // client area (a tile of the template grid, which is no control); one after another in the order
@@ -12,6 +12,7 @@
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "core/IReelforge.h"
 #include "host/community/HostServicesStandIn.h"
+#include "host/demo/DemoRenderBar.h"
 #include "host/engine/SimEngine.h"
 #include "host/fxsieve/QsmPackage.h"
 #include "platform/base/Result.h"
@@ -21,6 +22,8 @@
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <memory>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,9 @@ const UINT_PTR kScreenshotTimer = 1;
 const UINT_PTR kPressTimer = 2;
 const UINT kSettleMs = 1500;  // let the page paint before the screenshot
 const UINT kPressMs = 400;    // between two clicks, and after the last before the screenshot
+// --pick: the file dialog a click opened is answered with clips of bin\DemoClips\.
+const UINT_PTR kPickTimer = 3;
+const UINT kPickMs = 500;
 // The template service's host: a name no resolver knows, so without a stand-in behind WinINet's
 // proxy every request fails as it would offline.
 const wchar_t kServiceHost[] = L"templates.test";
@@ -46,7 +52,11 @@ struct DemoState {
     std::wstring screenshot;
     std::vector<int> presses;   // control ids still to click, in order; -1 - n: clicks[n]
     std::vector<POINT> clicks;  // --click points, host client coordinates
+    std::vector<std::wstring> picks;   // clip names for the file dialog (--pick)
+    int pickStage = 0;          // 0 open the folder, 1 choose the names, 2 wait for the run's end
+    int quietTicks = 0;         // ticks without any dialog of the module
     bool created = false;
+    std::unique_ptr<DemoRenderBar> renderBar;   // handed to the module after Create
 };
 DemoState g_demo;
 
@@ -87,7 +97,7 @@ bool WriteInterOpFile(const std::wstring& path, const std::wstring& data) {
         L"AllFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov;*.wav;*.mp3;*.jpg;*.png;*.bmp",
         L"AudioFormatFilter=*.wav;*.mp3;*.wma;*.m4a",
         L"ImageFormatFilter=*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif",
-        L"VideoFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov",
+        L"VideoFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov;*.wtv;*.dvr-ms",
     };
     std::wstring text;
     for (const std::wstring& line : lines) text += line + L"\n";
@@ -157,6 +167,38 @@ void RegisterMediaComponents() {
             WriteValue(root, key, nullptr, REG_SZ, dll.c_str(), static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t)));
             WriteValue(root, key, L"ThreadingModel", REG_SZ, model, sizeof(model));
         }
+}
+
+// Clips to import with the import-videos button: bin\DemoClips\ holds a few files that the
+// media-information stand-in describes (beside each a ".mediainfo"), one of them a recording of
+// the TV that the converter stand-in (bin\Sundrydlg.dll) turns into an MPEG file.
+void WriteDemoFile(const std::wstring& path, const char* text) {
+    rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr));
+    DWORD written = 0;
+    if (!file || !::WriteFile(file.get(), text, static_cast<DWORD>(strlen(text)), &written, nullptr))
+        wprintf(L"demo: cannot write %ls\n", path.c_str());
+}
+
+void WriteDemoClips() {
+    const std::wstring folder = ExeFolder() + L"\\DemoClips";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    struct Clip {
+        const wchar_t* name;
+        const char* description;
+    };
+    const Clip clips[] = {
+        {L"Beach.mpg", "kind=1\nvideo=2\naudio=1\nduration=1200000000\n"},
+        {L"Garden party.wmv", "kind=1\nvideo=6\naudio=8\nduration=900000000\n"},
+        {L"Evening news.wtv", "kind=1\nvideo=2\naudio=1\nduration=1800000000\n"},
+    };
+    for (const Clip& clip : clips) {
+        const std::wstring path = folder + L"\\" + clip.name;
+        // A recording needs more than 1024 bytes for its converted copy to count.
+        std::string body(4096, 'v');
+        WriteDemoFile(path, body.c_str());
+        WriteDemoFile(path + L".mediainfo", clip.description);
+    }
 }
 
 // As the host's installer leaves it: the template-package installer, bin\Fxsieve.exe, named under
@@ -276,6 +318,50 @@ BOOL CALLBACK CancelDialog(HWND hwnd, LPARAM) {
     return TRUE;
 }
 
+// --pick: a dialog-class window of this thread that is shown (the file dialog, a message box or
+// a progress dialog of the module).
+BOOL CALLBACK FindShownDialog(HWND hwnd, LPARAM lParam) {
+    wchar_t name[16] = L"";
+    ::GetClassNameW(hwnd, name, 16);
+    if (wcscmp(name, L"#32770") != 0 || !::IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hwnd;
+    return FALSE;
+}
+
+HWND ShownDialog() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Types into the file dialog's name box and presses OK, as a user would: first the clip folder
+// (the dialog opens it), then the quoted names. Then waits until no dialog of the module has been
+// up for two ticks (the import and its update are over) before the screenshot.
+void PickTick(HWND hwnd) {
+    HWND dialog = ShownDialog();
+    if (g_demo.pickStage < 2) {
+        if (!dialog) return;
+        const int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
+        std::wstring text = ExeFolder() + L"\\DemoClips";
+        if (g_demo.pickStage == 1) {
+            text.clear();
+            for (const std::wstring& name : g_demo.picks) text += L"\"" + name + L"\" ";
+        }
+        ::SetDlgItemTextW(dialog, kFileNameCombo, text.c_str());
+        ::SetDlgItemTextW(dialog, kFileNameEdit, text.c_str());
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        wprintf(L"demo: file dialog given %ls\n", text.c_str());
+        fflush(stdout);
+        ++g_demo.pickStage;
+        return;
+    }
+    g_demo.quietTicks = dialog ? 0 : g_demo.quietTicks + 1;
+    if (g_demo.quietTicks < 2) return;
+    ::KillTimer(hwnd, kPickTimer);
+    g_demo.picks.clear();
+    if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kPressMs, nullptr);
+}
+
 void ShutDownModule() {
     if (g_demo.module) {
         if (g_demo.created) g_demo.module->Show(0);
@@ -309,7 +395,12 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
                 return 0;
             }
             ::KillTimer(hwnd, kPressTimer);
-            if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kPressMs, nullptr);
+            if (!g_demo.picks.empty()) ::SetTimer(hwnd, kPickTimer, kPickMs, nullptr);
+            else if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kPressMs, nullptr);
+            return 0;
+        }
+        if (wParam == kPickTimer) {
+            PickTick(hwnd);
             return 0;
         }
         if (wParam == kScreenshotTimer) {
@@ -362,6 +453,8 @@ int wmain(int argc, wchar_t** argv) {
             } else {
                 wprintf(L"demo: --click wants X,Y, not %ls\n", argv[i]);
             }
+        } else if (wcscmp(argv[i], L"--pick") == 0 && i + 1 < argc) {
+            g_demo.picks.push_back(argv[++i]);
         }
     }
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -374,6 +467,7 @@ int wmain(int argc, wchar_t** argv) {
     RegisterMusicLibrary();
     RegisterMediaComponents();
     RegisterPackageInstaller();
+    WriteDemoClips();
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring interOp = std::wstring(temp) + L"ReelforgeDemo_InterOp.ini";
@@ -415,7 +509,12 @@ int wmain(int argc, wchar_t** argv) {
         hr = g_demo.module->Create(hwnd, &client, engine.get(), interOp.c_str());
         wprintf(L"demo: Create = 0x%08lX\n", static_cast<unsigned long>(hr));
         g_demo.created = SUCCEEDED(hr);
-        if (g_demo.created) g_demo.module->Show(1);
+        if (g_demo.created) {
+            // The module takes the bar when it is shown and gives it back when it is hidden.
+            g_demo.renderBar = std::make_unique<DemoRenderBar>(hwnd);
+            g_demo.module->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(g_demo.renderBar.get())));
+            g_demo.module->Show(1);
+        }
         else rc = 3;
     }
     // The clicks, then the screenshot, once the page has painted.
@@ -429,6 +528,7 @@ int wmain(int argc, wchar_t** argv) {
         ::DispatchMessageW(&msg);
     }
     ShutDownModule();
+    g_demo.renderBar.reset();
     Gdiplus::GdiplusShutdown(gdiplusToken);
     ::CoUninitialize();
     return rc;
