@@ -25,6 +25,7 @@ class CGButton;
 class CProgressDlg;
 class CTitleScroll;
 class Cinebay;
+struct IOXUTitleSelection;
 
 // Posted by the title preview dialog to its owner after it took a new thumbnail for a title:
 // wParam the title index, lParam the thumbnail (HBITMAP, the sender's).
@@ -119,7 +120,7 @@ protected:
     afx_msg void OnMenuStructure();
     DECLARE_MESSAGE_MAP()
 
-    // The title actions the window procedure hands on (ImportTitleFlows.cpp).
+    // The title actions the window procedure hands on (ImportTitleActions.cpp).
     virtual void OnTitleDelete(int title);
     virtual void OnTitleEdit(int title);
     virtual void OnTitleSetChapter(int title);
@@ -134,6 +135,9 @@ protected:
     virtual void OnEditSelectedTitle();
     // The question whether a photo slide show becomes a video: IDOK or IDCANCEL.
     virtual int AskSlideShowConversion(int title);
+    // For a photo slide show: the question, and on OK the conversion. FALSE without the title
+    // list or when the user refused.
+    BOOL ConvertSlideShow(IOXUTitleSelection* selection, int title);
 
     // The panel lock under the page's name; its answers are not needed.
     static void Lock();

@@ -122,6 +122,8 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_PLOOM_MUSIC_STEP_VARIATION", L"IDC_BUTTON_LIBRARY_PURCHASE", L"IDC_TOOLTIP_SMARTSOUND_PURCHASE",
         L"IDS_PROPERTY_SMARTSOUND", L"IDC_TOOLTIP_SMARTSOUND_PROPERTY", L"IDS_TOOLTIP_PLOOMMUSIC_PROPERTIES",
         L"IDS_SMARTSOUND_PURCHASE_WARNING", L"IDS_PLOOMMUSIC_RENDER_FAILED",
+        // The import page's title actions and the title-list rebuild.
+        L"IDS_EDITALBUM_TRANSFORM_TO_VIDEO", L"IDS_CAPTION_TRANSFORMATION", L"IDC_TITLENAME_DEFAULT",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));
