@@ -1,8 +1,8 @@
 // The demo host: does what the editor does with the module. It writes an InterOp file, imports
 // the quality profiles, registers the music library and the media components, loads
-// Reelforge.dll through DllGetClassObject, hands it its community services (signed out) and then
-// the simulated authoring engine and a parent window, and drives IReelforge from its own message
-// loop.
+// Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
+// simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
+// own message loop.
 //   ReelforgeDemo.exe [--titles N] [--press ID]... [--screenshot FILE.png]
 // --titles has the engine import N generated clips (1 to 99) before Create, so the project the
 // module starts with has titles.
@@ -13,6 +13,7 @@
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "core/IReelforge.h"
 #include "host/community/HostServicesStandIn.h"
+#include "host/demo/DemoRenderBar.h"
 #include "host/engine/SimEngine.h"
 #include "host/fxsieve/QsmPackage.h"
 #include "platform/base/Result.h"
@@ -22,6 +23,7 @@
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,7 @@ struct DemoState {
     std::vector<int> presses;   // control ids still to click, in order
     int titles = 0;             // generated clips the engine imports before Create
     bool created = false;
+    std::unique_ptr<DemoRenderBar> renderBar;   // handed to the module after Create
 };
 DemoState g_demo;
 
@@ -409,7 +412,12 @@ int wmain(int argc, wchar_t** argv) {
         hr = g_demo.module->Create(hwnd, &client, engine.get(), interOp.c_str());
         wprintf(L"demo: Create = 0x%08lX\n", static_cast<unsigned long>(hr));
         g_demo.created = SUCCEEDED(hr);
-        if (g_demo.created) g_demo.module->Show(1);
+        if (g_demo.created) {
+            // The module takes the bar when it is shown and gives it back when it is hidden.
+            g_demo.renderBar = std::make_unique<DemoRenderBar>(hwnd);
+            g_demo.module->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(g_demo.renderBar.get())));
+            g_demo.module->Show(1);
+        }
         else rc = 3;
     }
     // The clicks, then the screenshot, once the page has painted.
@@ -423,6 +431,7 @@ int wmain(int argc, wchar_t** argv) {
         ::DispatchMessageW(&msg);
     }
     ShutDownModule();
+    g_demo.renderBar.reset();
     Gdiplus::GdiplusShutdown(gdiplusToken);
     ::CoUninitialize();
     return rc;

@@ -15,6 +15,7 @@
 // points its life cycle names (ImportTitleFlows.cpp).
 #pragma once
 
+#include "panels/import/PackageInstallWait.h"
 #include "panels/main/MenuTreeView.h"
 #include "skin/GBaseWnd.h"
 
@@ -31,25 +32,17 @@ struct IOXUTitleSelection;
 // wParam the title index, lParam the thumbnail (HBITMAP, the sender's).
 constexpr UINT WM_TITLE_THUMBNAIL = 0xA71C;
 
-// Where the package installation reads the time (milliseconds) and sleeps; tests replace both to
-// drive the time-driven progress without waiting.
-struct PackageInstallClock {
-    ULONGLONG (*Now)();
-    void (*Sleep)(DWORD milliseconds);
-};
-extern PackageInstallClock g_packageInstallClock;
-
 class CImportTitlePanel : public CGBaseWnd {
     DECLARE_DYNAMIC(CImportTitlePanel)
 public:
     // The page's timers: the package wait's tick and the retry of the requests the busy rule
     // keeps back.
-    static constexpr UINT_PTR kPackageTimer = 4026;
-    static constexpr UINT kPackageTimerMs = 200;
+    static constexpr UINT_PTR kPackageTimer = CPackageInstallWait::kTimerId;
+    static constexpr UINT kPackageTimerMs = CPackageInstallWait::kTimerMs;
     static constexpr UINT_PTR kBusyRetryTimer = 0x4024;
     static constexpr UINT kBusyRetryMs = 50;
     // A package whose completion never comes counts as done after this long.
-    static constexpr ULONGLONG kPackageWaitLimitMs = 120000;
+    static constexpr ULONGLONG kPackageWaitLimitMs = CPackageInstallWait::kDefaultLimitMs;
 
     // The first seven build the CGBaseWnd; cinebay is the engine holder (may be null). Registers
     // the page, builds its controls and reports its share of "RF_PANELREADY".
@@ -195,8 +188,6 @@ private:
 
     // The package installation (ImportTemplatePackage.cpp).
     void StopPackageTimer();
-    CString FindPackageInstaller() const;
-    BOOL StartPackageInstaller(const CString& installer, const CString& package, BOOL bSilentSwitch);
     void SetPackageTitle(int percent);
     // The time-driven display of the waiting package at percent.
     void ShowPackageWait(int percent, BOOL bMulti);

@@ -33,8 +33,8 @@
 //     the no-player cases remove for a while                              audiopreview, the demo host
 //   the package installer's HKLM "Fxsieve" value under the    fxsieve     importpage,
 //     host's Quillshare key                                               the demo host
-//   the http and https "open" commands (HKLM\Software\       browser     helpers, communityclients
-//     Classes\http(s)\shell\open\command; BrowserRecorder)
+//   the http and https "open" commands (HKLM\Software\       browser     helpers, communityclients,
+//     Classes\http(s)\shell\open\command; BrowserRecorder)            roomwindows
 //
 // Not shared, so no lock: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
