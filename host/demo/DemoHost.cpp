@@ -3,7 +3,7 @@
 // Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
 // simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
 // own message loop.
-//   ReelforgeDemo.exe [--titles N] [--press ID]... [--screenshot FILE.png]
+//   ReelforgeDemo.exe [--titles N] [--press ID]... [--pick CLIP]... [--screenshot FILE.png]
 // --titles has the engine import N generated clips (1 to 99) before Create, so the project the
 // module starts with has titles.
 // --press clicks the module's control of that id once the page has painted, as a user would
