@@ -3,7 +3,9 @@
 // Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
 // simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
 // own message loop.
-//   ReelforgeDemo.exe [--press ID]... [--click X,Y]... [--pick CLIP]... [--screenshot FILE.png]
+//   ReelforgeDemo.exe [--titles N] [--press ID]... [--click X,Y]... [--pick CLIP]... [--screenshot FILE.png]
+// --titles has the engine import N generated clips (1 to 99) before Create, so the project the
+// module starts with has titles.
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up); --click does the same at a point of the host window's
 // client area (a tile of the template grid, which is no control); one after another in the order
@@ -55,6 +57,7 @@ struct DemoState {
     std::vector<std::wstring> picks;   // clip names for the file dialog (--pick)
     int pickStage = 0;          // 0 open the folder, 1 choose the names, 2 wait for the run's end
     int quietTicks = 0;         // ticks without any dialog of the module
+    int titles = 0;             // generated clips the engine imports before Create
     bool created = false;
     std::unique_ptr<DemoRenderBar> renderBar;   // handed to the module after Create
 };
@@ -422,6 +425,33 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+// N small clip files in a folder of the temporary folder, imported one after the other as the
+// host's own import does; each becomes a title named after its file.
+void ImportGeneratedClips(IUnknown* engine, int count) {
+    rf::ComPtr<IOXUMediaList> media;
+    if (!engine || FAILED(engine->QueryInterface(__uuidof(IOXUMediaList), media.put_void())) || !media) return;
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"ReelforgeDemoClips\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    for (int i = 1; i <= count; ++i) {
+        wchar_t name[32];
+        swprintf(name, 32, L"Clip %02d.mpg", i);
+        const std::wstring path = folder + name;
+        {
+            rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+            const char header[] = "\x00\x00\x01\xBA demo clip";
+            DWORD written = 0;
+            if (file) ::WriteFile(file.get(), header, sizeof(header), &written, nullptr);
+        }
+        const HRESULT hr = media->ImportFile(path.c_str(), 0, 0);
+        if (FAILED(hr)) wprintf(L"demo: cannot import %ls: 0x%08lX\n", path.c_str(), static_cast<unsigned long>(hr));
+    }
+    wprintf(L"demo: %d clips imported\n", count);
+    fflush(stdout);
+}
+
 HRESULT LoadModule(IReelforge** out) {
     const std::wstring dllPath = ExeFolder() + L"\\Reelforge.dll";
     g_demo.dll = ::LoadLibraryW(dllPath.c_str());
@@ -455,6 +485,11 @@ int wmain(int argc, wchar_t** argv) {
             }
         } else if (wcscmp(argv[i], L"--pick") == 0 && i + 1 < argc) {
             g_demo.picks.push_back(argv[++i]);
+        } else if (wcscmp(argv[i], L"--titles") == 0 && i + 1 < argc) {
+            wchar_t* end = nullptr;
+            const long n = wcstol(argv[++i], &end, 10);
+            if (end && *end == L'\0' && n >= 1 && n <= 99) g_demo.titles = static_cast<int>(n);
+            else wprintf(L"demo: --titles wants 1 to 99, not %ls\n", argv[i]);
         }
     }
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -497,6 +532,7 @@ int wmain(int argc, wchar_t** argv) {
         rf::ComPtr<IUnknown> engine;
         hr = CreateSimulatedEngine(engine.put());
         if (FAILED(hr)) wprintf(L"demo: no simulated engine: 0x%08lX\n", static_cast<unsigned long>(hr));
+        else if (g_demo.titles > 0) ImportGeneratedClips(engine.get(), g_demo.titles);
         g_demo.module->SetProgressCallback(OnProgress, nullptr);
         g_demo.module->SetHostCallback(OnHostEvent, nullptr);
         g_demo.address.SetServerName(kHostServerRequests, kServiceHost);
