@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ Bytes ToBytes(const std::string& text);
 // UTF-16LE code units, a byte-order mark first when asked.
 Bytes Utf16Bytes(const std::wstring& text, bool bom);
 void RemoveTree(const std::wstring& folder);
+// A REG_SZ under the user's community key (the service clients' configuration); the values
+// removed again.
+bool SetCommunityValue(const wchar_t* name, const wchar_t* text);
+void DeleteCommunityValues(std::initializer_list<const wchar_t*> names);
 
 // Registry values packed into one input: records of a type byte, a 16-bit little-endian length
 // and the data; the value names are "0", "1", ... in order.

@@ -1,8 +1,10 @@
 #include "tests/fuzz/Fuzz.h"
 
+#include "core/SettingsKey.h"
 #include "platform/base/Unique.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 
 namespace rf::fuzz {
@@ -163,6 +165,15 @@ void WriteRegRecords(HKEY root, const std::wstring& key, const std::vector<RegRe
         ::RegSetValueExW(hkey.get(), name.c_str(), 0, records[i].type, records[i].data.data(),
                          static_cast<DWORD>(records[i].data.size()));
     }
+}
+
+bool SetCommunityValue(const wchar_t* name, const wchar_t* text) {
+    return ::RegSetKeyValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, REG_SZ, text,
+                             static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+void DeleteCommunityValues(std::initializer_list<const wchar_t*> names) {
+    for (const wchar_t* name : names) ::RegDeleteKeyValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name);
 }
 
 }  // namespace rf::fuzz

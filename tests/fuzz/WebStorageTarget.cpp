@@ -51,14 +51,8 @@ bool IsEncodedValue(const std::basic_string<Ch>& text) {
 }
 
 void ClearSettings() {
-    for (const wchar_t* name :
-         {kWebStorageHostValue, kWebStorageLoginHostValue, kWebStorageLicenseValue, kWebStorageAppKeyValue})
-        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name);
-}
-
-bool SetValue(const wchar_t* name, const wchar_t* text) {
-    return ::RegSetKeyValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, REG_SZ, text,
-                             static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    DeleteCommunityValues(
+        {kWebStorageHostValue, kWebStorageLoginHostValue, kWebStorageLicenseValue, kWebStorageAppKeyValue});
 }
 
 void StartService(Shared* shared) {
@@ -73,7 +67,8 @@ void SetUp(const Session&) {
     StartService(g_shared);
     ClearSettings();
     StringRegEx licence(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), kWebStorageLicenseValue, FALSE);
-    if (!SetValue(kWebStorageHostValue, kHost) || !SetValue(kWebStorageLoginHostValue, L"login.storage.test") ||
+    if (!SetCommunityValue(kWebStorageHostValue, kHost) ||
+        !SetCommunityValue(kWebStorageLoginHostValue, L"login.storage.test") ||
         !licence.Set(L"LIC").Save())
         throw Violation("the configuration could not be written");
     g_strWebStorageHost = ReadWebStorageHost();

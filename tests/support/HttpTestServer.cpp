@@ -242,6 +242,13 @@ bool HttpTestServer::SetUploadRoute(const std::wstring& path, int status, const 
     return Control(L"PUT", L"/__upload?path=" + PercentEncoded(path), headers, body, &code) && code == 204;
 }
 
+std::string HttpTestServer::TestCaCertificate() const {
+    DWORD code = 0;
+    std::string der;
+    if (!Control(L"GET", L"/__tls-ca", L"", "", &code, &der) || code != 200) return {};
+    return der;
+}
+
 bool HttpTestServer::GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out) const {
     if (!out) return false;
     // The server holds its answer back until the upload has ended, a few seconds at a time (well
@@ -276,6 +283,7 @@ bool HttpTestServer::GetUpload(const std::wstring& path, size_t index, DWORD wai
         else if (name == "short") out->endedShort = value == "1";
         else if (name == "sha256") out->sha256 = value;
         else if (name == "seconds") out->seconds = strtod(value.c_str(), nullptr);
+        else if (name == "tls") out->secure = value == "1";
         else if (name == "head") headLength = strtoull(value.c_str(), nullptr, 10);
         at = eol + 1;
     }

@@ -54,7 +54,11 @@ public:
         bool endedShort = false;       // the connection ended before the declared length
         std::string sha256;            // of all bytes received, lower-case hex
         double seconds = 0;            // from the head to the last body byte
+        bool secure = false;           // it came through a TLS tunnel (CONNECT)
     };
+    // The test CA's certificate (DER) that signs the server's TLS certificates, one per host a
+    // CONNECT names; made on first use. Empty when it could not be made.
+    std::string TestCaCertificate() const;
     // Upload index (from 0) of path, waiting up to waitMs for it to end; false when none did.
     bool GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out) const;
 
