@@ -102,6 +102,18 @@ protected:
         ASSERT_TRUE(StandIn().SetAnswer(kSignInHost, kSignInPath, kSignInReply, 200, "text/plain"));
         ASSERT_EQ(1, client->SignIn(user, "p&w"));
     }
+    // A signed-in client's request for uploading a file of these bytes, with these texts.
+    UploadRequest Prepared(const wchar_t* file, const std::string& bytes, const char* user, const wchar_t* title,
+                           const wchar_t* privacy) {
+        VideoShareClient client;
+        SignedIn(&client, user);
+        EXPECT_EQ(1, client.SetUploadFields(title, L"d \"q\"", L"t1, t2", L"Film", privacy));
+        EXPECT_TRUE(WriteFileText(m_scratch / file, bytes));
+        UploadRequest request;
+        EXPECT_TRUE(client.FillUploadRequest(&request, (m_scratch / file).c_str(), L"video/quicktime"));
+        EXPECT_EQ(0, strncmp("https://", client.GetUploadAddress(), 8));
+        return request;
+    }
     // The entry part of an upload with these texts (public, with fixed description and tags).
     std::string EntryOf(const wchar_t* title, const wchar_t* tags, const wchar_t* privacy) {
         VideoShareClient client;
@@ -268,14 +280,7 @@ TEST_F(VideoShareTest, PrivacyGivesThePrivateLine) {
 }
 
 TEST_F(VideoShareTest, TheUploadAsksForTlsOnPort443) {
-    VideoShareClient client;
-    SignedIn(&client);
-    ASSERT_EQ(1, client.SetUploadFields(L"t", L"d", L"k", L"c", L"public"));
-    const std::wstring path = m_scratch / L"v.mov";
-    ASSERT_TRUE(WriteFileText(path, "v"));
-    UploadRequest request;
-    ASSERT_TRUE(client.FillUploadRequest(&request, path.c_str(), L"video/quicktime"));
-    EXPECT_EQ(0, wcsncmp(L"https://", CString(client.GetUploadAddress()), 8));
+    UploadRequest request = Prepared(L"v.mov", "v", "a@b.c", L"t", L"public");
     ASSERT_TRUE(StandIn().Reset());
     UploadResponse response;
     VideoUploadPoster poster(nullptr, &request, &response);
@@ -289,13 +294,8 @@ TEST_F(VideoShareTest, TheUploadAsksForTlsOnPort443) {
 TEST_F(VideoShareTest, UploadsAZeroByteFileWithItsEntry) {
     PlainUpload plain;
     TraceCapture traces;
-    VideoShareClient client;
-    SignedIn(&client);
-    ASSERT_EQ(1, client.SetUploadFields(L"a<b&c", L"d \"q\"", L"t1, t2", L"Film", L"public"));
+    UploadRequest request = Prepared(L"empty.mov", "", "a@b.c", L"a<b&c", L"public");
     const std::wstring path = m_scratch / L"empty.mov";
-    ASSERT_TRUE(WriteFileText(path, ""));
-    UploadRequest request;
-    ASSERT_TRUE(client.FillUploadRequest(&request, path.c_str(), L"video/quicktime"));
     EXPECT_EQ(std::wstring(kUploadHost), std::wstring(request.m_host));
     EXPECT_EQ(kUploadPath, std::wstring(request.m_path));
     ASSERT_TRUE(Server().SetUploadRoute(kUploadPath, 201, "<entry/>", "application/atom+xml"));
@@ -409,15 +409,9 @@ TEST_F(VideoShareTest, ThePosterRefusesBeforeSending) {
 
 TEST_F(VideoShareTest, TheThreadReportsTheEndAndTheReply) {
     PlainUpload plain;
-    VideoShareClient client;
-    SignedIn(&client, "thread@b.c");
     const std::wstring uploadPath = L"/feeds/users/thread%40b.c/uploads";
-    ASSERT_EQ(1, client.SetUploadFields(L"t", L"d", L"k", L"c", L"private"));
-    const std::wstring path = m_scratch / L"clip.mov";
     const std::string bytes(100000, 'v');
-    ASSERT_TRUE(WriteFileText(path, bytes));
-    UploadRequest request;
-    ASSERT_TRUE(client.FillUploadRequest(&request, path.c_str(), L"video/quicktime"));
+    UploadRequest request = Prepared(L"clip.mov", bytes, "thread@b.c", L"t", L"private");
     ASSERT_TRUE(Server().SetUploadRoute(uploadPath, 201, "<entry>ok</entry>", "application/atom+xml"));
 
     RecordingSink sink;

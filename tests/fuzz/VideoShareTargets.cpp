@@ -209,7 +209,7 @@ const Registration kShareTarget({"videoshare",
                                  256 * 1024, 100, SetUp, ShareSeeds, ShareRun, TearDown});
 const Registration kUploadTarget({"videoupload",
                                   "the video-sharing service's whole reply to an upload (VideoUploadPoster::Post: "
-                                  "status, headers, body over TLS)",
+                                  "status, headers, body)",
                                   256 * 1024, 100, SetUp, UploadSeeds, UploadRun, TearDown});
 
 }  // namespace

@@ -30,9 +30,9 @@ public:
     bool SetReply(const std::wstring& path, int status, const std::string& body,
                   const std::string& contentType = "text/plain");
 
-    // One request to the server itself, bypassing every proxy: verb, object (path and query),
-    // extra headers ("Name: value\r\n" lines) and body. True when it was answered; the status
-    // and the body come back where asked.
+    // One request to the server itself on a socket of its own (no proxy, and none of WinINet's
+    // kept connections): verb, object (path and query), extra headers ("Name: value\r\n" lines)
+    // and body. True when it was answered; the status and the body come back where asked.
     bool Control(const wchar_t* verb, const std::wstring& object, const std::wstring& headers,
                  const std::string& body, DWORD* status = nullptr, std::string* reply = nullptr) const;
     // text with everything but letters, digits and "/-_.~" percent-encoded (UTF-8), for a query
