@@ -176,4 +176,19 @@ void DeleteCommunityValues(std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) ::RegDeleteKeyValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name);
 }
 
+bool HeadersTooCostlyForWine(const Bytes& input) {
+    constexpr unsigned long long kMaxHeaderLinesTimesBytes = 16ull << 20;
+    size_t end = input.size();
+    for (size_t i = 0; i + 1 < input.size(); ++i) {
+        if (input[i] == '\n' && (input[i + 1] == '\n' || (input[i + 1] == '\r' && i + 2 < input.size() &&
+                                                         input[i + 2] == '\n'))) {
+            end = i;
+            break;
+        }
+    }
+    unsigned long long lines = 1;
+    for (size_t i = 0; i < end; ++i) lines += input[i] == '\n';
+    return lines * end > kMaxHeaderLinesTimesBytes;
+}
+
 }  // namespace rf::fuzz

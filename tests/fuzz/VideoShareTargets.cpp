@@ -17,7 +17,7 @@
 #include "core/StringReg.h"
 #include "platform/base/Com.h"
 #include "platform/base/Xml.h"
-#include "tests/support/ServiceStandIn.h"
+#include "tests/fuzz/RenewedStandIn.h"
 
 #include <cwchar>
 #include <memory>
@@ -32,13 +32,8 @@ const wchar_t kUploadHost[] = L"uploads.test";
 const wchar_t kSignInPath[] = L"/youtube/accounts/ClientLogin";
 const wchar_t kCategoriesPath[] = L"/schemas/2007/categories.cat";
 const wchar_t kUploadPath[] = L"/feeds/users/u/uploads";
-// The test server ends itself ten minutes after it started; a campaign gets a new stand-in
-// (and trusts its new CA) well before then.
-constexpr ULONGLONG kStandInMs = 5 * 60 * 1000;
-
 struct Shared {
-    std::unique_ptr<rf::test::ServiceStandIn> service;
-    ULONGLONG serviceSince = 0;
+    RenewedStandIn service{true};
     std::wstring video;
     int users = 0;
     VideoUploadTransport transport = {};
@@ -50,23 +45,9 @@ void ClearSettings() {
                            kVideoShareDeveloperKeyValue});
 }
 
-void StartService(Shared* shared) {
-    shared->service.reset();
-    shared->service = std::make_unique<rf::test::ServiceStandIn>();
-    shared->serviceSince = ::GetTickCount64();
-    if (!shared->service->Started()) throw Violation("no service stand-in: " + shared->service->Error());
-    if (!shared->service->TrustTestCa()) throw Violation("the stand-in's CA: " + shared->service->Error());
-}
-
-void FreshService(Shared* shared) {
-    if (::GetTickCount64() - shared->serviceSince > kStandInMs) StartService(shared);
-    if (!shared->service->Reset()) throw Violation("the stand-in does not answer");
-}
-
 void SetUp(const Session& session) {
     if (!g_shared) {
         g_shared = new Shared;
-        StartService(g_shared);
         ClearSettings();
         StringRegEx key(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), kVideoShareDeveloperKeyValue, FALSE);
         if (!SetCommunityValue(kVideoShareSignInHostValue, kSignInHost) ||
@@ -139,12 +120,11 @@ std::vector<Bytes> ShareSeeds(const Session&) {
 }
 
 void ShareRun(const Session&, const Bytes& input) {
-    Shared& shared = *g_shared;
-    FreshService(&shared);
+    rf::test::ServiceStandIn& service = g_shared->service.ForInput();
     const std::string body(input.begin(), input.end());
     const size_t blank = body.find("\n\n");
-    shared.service->SetAnswer(kSignInHost, kSignInPath, body.substr(0, blank), 200, "text/plain");
-    shared.service->SetAnswer(kDataHost, kCategoriesPath, blank == std::string::npos ? body : body.substr(blank + 2));
+    service.SetAnswer(kSignInHost, kSignInPath, body.substr(0, blank), 200, "text/plain");
+    service.SetAnswer(kDataHost, kCategoriesPath, blank == std::string::npos ? body : body.substr(blank + 2));
     VideoShareClient client;
     if (client.SignIn("u@x.test", "pw")) {
         if (client.GetUploadAddress() != "https://uploads.test/feeds/users/u%40x.test/uploads")
@@ -184,12 +164,12 @@ std::vector<Bytes> UploadSeeds(const Session&) {
 }
 
 void UploadRun(const Session&, const Bytes& input) {
+    if (HeadersTooCostlyForWine(input)) return;
     Shared& shared = *g_shared;
-    FreshService(&shared);
     rf::test::ServiceStandIn::Answer answer;
     answer.raw = true;
     answer.body.assign(input.begin(), input.end());
-    shared.service->SetAnswer(kUploadHost, kUploadPath, answer);
+    shared.service.ForInput().SetAnswer(kUploadHost, kUploadPath, answer);
     UploadRequest request;
     request.m_host = kUploadHost;
     request.m_path = kUploadPath;
