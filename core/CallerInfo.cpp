@@ -51,3 +51,27 @@ BOOL IsHostSignedIn() {
     HostAccountService* const service = g_pHostAccountService;
     return service && service->IsSignedIn() != 0 ? TRUE : FALSE;
 }
+
+CString GetHostAccountName() {
+    HostAccountService* const service = g_pHostAccountService;
+    if (!service) return CString();
+    return ReadHostText([&](LPWSTR out) { service->GetAccountName(out); });
+}
+
+CString GetHostMemberServerName() {
+    HostAddressService* const service = g_pHostAddressService;
+    if (!service) return CString();
+    return ReadHostText([&](LPWSTR out) { service->GetMemberServerName(out); });
+}
+
+CString GetHostNewAccountUrl() {
+    HostAddressService* const service = g_pHostAddressService;
+    if (!service) return CString();
+    return ReadHostText([&](LPWSTR out) { service->GetNewAccountUrl(out); });
+}
+
+CString GetHostForgotPasswordUrl() {
+    HostAddressService* const service = g_pHostAddressService;
+    if (!service) return CString();
+    return ReadHostText([&](LPWSTR out) { service->GetForgotPasswordUrl(out); });
+}

@@ -29,3 +29,10 @@ CString GetHostServerName(int kind);
 CString GetHostToken();
 // The account service's answer, FALSE without the service.
 BOOL IsHostSignedIn();
+// The account service's account name; empty without the service.
+CString GetHostAccountName();
+// The address service's member server (the upload host) and its new-account and
+// forgotten-password pages; empty without the service.
+CString GetHostMemberServerName();
+CString GetHostNewAccountUrl();
+CString GetHostForgotPasswordUrl();

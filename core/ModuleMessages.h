@@ -61,6 +61,8 @@ enum ModuleMessage : UINT {
     // automation's tile count (to every page).
     kMsgCommunityApplyRequest = WM_USER + 18200,   // 19224: wParam package path, lParam 1 page / 2 all
     kMsgAutoTestTemplateCount = WM_USER + 30000,   // 31024: "ResultDWORD" := the tile count
+    // The display page: the automation's refresh of the titles menu ("ResultDWORD" := 1).
+    kMsgAutoTestRefreshMenu = WM_USER + 30001,     // 31025 (0x7931)
 };
 
 // kMsgRefreshPreview's lParam: rebuild the preview view (low word), run the engine's pending job

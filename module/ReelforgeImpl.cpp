@@ -3,6 +3,7 @@
 #include <afxwin.h>
 
 #include "audio/QVAuMixer.h"
+#include "community/MenuUploadWizard.h"
 #include "core/CallerInfo.h"
 #include "core/InterOpFile.h"
 #include "core/LangStringTable.h"
@@ -198,6 +199,8 @@ HRESULT CReelforgeImpl::CreateInState(HWND parent, const RECT* rect, IUnknown* e
     ReportStageProgress(kPrerequisiteStage, 1.0);
     if (manager) manager->EndInitStage(kPrerequisiteStage);
 
+    // The menu page's upload button opens the community's upload wizard.
+    g_menuCommunity.CreateUploadWizard = &CreateMenuUploadWizard;
     m_pMainPanel.reset(new (std::nothrow) CMainPanel(m_pLayout.get(), mainLayout, m_szSkinFolder, m_szResourceHeader,
                                                      m_pParent, kMainPanelId, &m_rect, GetCallerProductName(), engine));
     if (!m_pMainPanel) return E_FAIL;

@@ -89,3 +89,24 @@
 #define IDS_PLOOMMUSIC_PROPERTY_TITLE         3923
 #define IDS_PLOOMMUSIC_PROPERTY_LIBRARY       3924
 #define IDS_PLOOMMUSIC_PROPERTY_INFORMATION   3925
+
+// The template community (res/community.rc): the picture-in-picture template types (the upload
+// wizard's type list and the tooltip's type line; three distinct texts, so the list and its
+// PIPtype mapping agree) and the particle kind.
+#define IDS_PIPTYPE_1                   11310
+#define IDS_PIPTYPE_2                   11311
+#define IDS_PIPTYPE_3                   11312
+#define IDS_TEMPLATE_KIND_PARTICLE      16123
+// The upload wizard (res/upload.rc): the sheet (5374; 5108 the stand-alone run's) and its five
+// pages; every control comes from the layouts "upload_sheet_wizardbase_dlg.xml" and
+// "upload_step1_wizardbase_dlg.xml" to "upload_step5_wizardbase_dlg.xml".
+#define IDD_UPLOAD_SHEET                5374
+#define IDD_UPLOAD_SHEET_STANDALONE     5108
+#define IDD_UPLOAD_LOGIN                5802
+#define IDD_UPLOAD_TEMPLATE             5803
+#define IDD_UPLOAD_COPYRIGHT            5804
+#define IDD_UPLOAD_UPLOADING            5805
+#define IDD_UPLOAD_FINISHED             5806
+// The import page's updates after an import (res/importvideos.rc): the missing-clip dialog's
+// message for a missing first-play video or menu music.
+#define IDS_MISSING_FILE_MESSAGE        2671

@@ -24,6 +24,12 @@ void BlendPiece(HDC target, int x, int y, int width, int height, HDC source, int
 
 }  // namespace
 
+void StripWindowFrame(CWnd* window) {
+    if (!window || !window->GetSafeHwnd()) return;
+    window->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | DS_MODALFRAME, 0);
+    window->ModifyStyleEx(WS_EX_STATICEDGE | WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME, 0);
+}
+
 void AddStyleToChildren(CWnd* parent, DWORD style) {
     if (!parent || !parent->GetSafeHwnd()) return;
     for (CWnd* child = parent->GetWindow(GW_CHILD); child; child = child->GetNextWindow(GW_HWNDNEXT))

@@ -7,6 +7,10 @@
 // Adds style to every direct child of parent (no frame refresh).
 void AddStyleToChildren(CWnd* parent, DWORD style);
 
+// Takes a popup dialog's caption, frames and system menu and its extended edges away (no frame
+// refresh): the borderless bars and tips made on a framed template.
+void StripWindowFrame(CWnd* window);
+
 // Enables or disables every direct child of parent the way its control class wants: the control
 // library's buttons, radio buttons and combo boxes through their own EnableWindow (they repaint in
 // the new state), its edits and any other window through the plain one; its statics stay as

@@ -203,3 +203,71 @@
 #define IDC_PLOOMMUSIC_STATIC_STEP_VARIATION    3945
 #define IDC_PLOOMMUSIC_COMBO_STYLE              3903
 #define IDC_PLOOMMUSIC_SCROLLBAR_ROOM           5240
+
+// display_panel.xml: the display panel (its volume slider 1256, rate tip, font control 11940 and
+// preview container 11722 are the panel's own windows).
+#define IDC_CHECKBOX_BOLD                       1950
+#define IDC_CHECKBOX_ITALIC                     1951
+#define IDC_RADIO_ALIGN_LEFT                    1953
+#define IDC_RADIO_ALIGN_CENTER                  1954
+#define IDC_RADIO_ALIGN_RIGHT                   1955
+#define IDC_COMBOBOX_FONT_TYPE                  1968
+#define IDC_COMBOBOX_FONT_SIZE                  1969
+#define IDC_TITLE_BUTTON_ALIGNALL               4886
+#define IDC_CREATEDISC_BUT_NAV_ENTER            11207
+#define IDC_CREATEDISC_BUT_NAV_PLAY             4191
+#define IDC_CREATEDISC_BUT_NAV_STOP             4192
+#define IDC_CREATEDISC_BUT_NAV_PRE_CHAPTER      4193
+#define IDC_CREATEDISC_BUT_NAV_NEXT_CHAPTER     4194
+#define IDC_CREATEDISC_BUT_NAV_F_FORWARD        4195
+#define IDC_CREATEDISC_BUT_NAV_PAUSE            4198
+#define IDC_CREATEDISC_BUT_NAV_PRE_PAGE         4199
+#define IDC_CREATEDISC_BUT_NAV_NEXT_PAGE        4200
+#define IDC_CREATEDISC_BUT_NAV_FIRST_PAGE       4201
+#define IDC_CREATEDISC_BUT_NAV_VOLUME           4203
+#define IDC_CREATEDISC_BUT_NAV_VOLUME_PB        11823
+#define IDC_CREATEDISC_BUT_NAV_SAVEZONE         11785
+#define IDC_CREATEDISC_EDIT_PAGE_NUM            11824
+#define IDC_PREVIEW_SPINTIMEEDITDURATION        11783
+#define IDC_CREATEDISC_STATIC_BG_MUSIC          3717
+#define IDC_CREATEDISC_BUT_BG_MUSIC             4004
+#define IDC_CREATEDISC_BUT_DEL_MUSIC            3712
+#define IDC_CREATEDISC_BUT_PLOOM_MUSIC          3713
+#define IDC_CREATEDISC_STATIC_FP_VIDEO          3718
+#define IDC_CREATEDISC_STATIC_PLAYBACK_MODE     11734
+#define IDC_CREATEDISC_BUT_FIRST_PLAY_VIDEO     4005
+#define IDC_CREATEDISC_BUT_DEL_FP_VIDEO         3715
+#define IDC_CREATEDISC_BUT_PLAY_FP_VIDEO        3716
+#define IDC_CREATEDISC_EDIT_BG_MUSIC            5397
+#define IDC_CREATEDISC_EDIT_FP_VIDEO            5396
+#define IDC_CREATEDISC_EDIT_PLAYBACK_MODE       11735
+#define IDC_CREATEDISC_BUT_PLAYBACK_MODE        11736
+// qsm_tooltips.xml: the community room's template tooltip (title, type and count lines, the five
+// stars left to right, the link to the template's page).
+#define IDC_QS_TOOLTIPS_LINK                16215
+#define IDC_QS_TOOLTIPS_STATIC_TYPE         16216
+#define IDC_QS_TOOLTIPS_STATIC_TITLE        16266
+#define IDC_QS_TOOLTIPS_STATIC_COUNT        16267
+#define IDC_QS_TOOLTIPS_STATIC_STAR_1       16271
+#define IDC_QS_TOOLTIPS_STATIC_STAR_2       16272
+#define IDC_QS_TOOLTIPS_STATIC_STAR_3       16273
+#define IDC_QS_TOOLTIPS_STATIC_STAR_4       16274
+#define IDC_QS_TOOLTIPS_STATIC_STAR_5       16275
+
+// skin_Loading_Page.xml: no controls (the wait animation's frames and rectangle only).
+// upload_sheet_wizardbase_dlg.xml: the upload wizard's buttons.
+#define IDC_UPLOAD_BTN_NEXT                     5293
+#define IDC_UPLOAD_BTN_PREVIOUS                 5294
+#define IDC_UPLOAD_BTN_CANCEL                   5295
+#define IDC_UPLOAD_BTN_HOME                     5415
+// upload_step1_wizardbase_dlg.xml: the wizard's sign-in page.
+#define IDC_UPLOAD_LOGIN_STATIC_SUBTITLE1       5773
+#define IDC_UPLOAD_LOGIN_STATIC_SUBTITLE2       5774
+#define IDC_UPLOAD_LOGIN_STATIC_INSTRUCTION     5775
+#define IDC_UPLOAD_LOGIN_STATIC_USERNAME        5776
+#define IDC_UPLOAD_LOGIN_STATIC_PASSWORD        5777
+#define IDC_UPLOAD_LOGIN_EDIT_USERNAME          5778
+#define IDC_UPLOAD_LOGIN_EDIT_PASSWORD          5779
+#define IDC_UPLOAD_LOGIN_BTN_GETACCOUNT         11236
+#define IDC_UPLOAD_LOGIN_STATIC_FORGETPASSWORD  11237
+#define IDC_UPLOAD_LOGIN_CHECK_AUTOLOGIN        11238

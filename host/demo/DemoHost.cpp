@@ -1,9 +1,11 @@
 // The demo host: does what the editor does with the module. It writes an InterOp file, imports
 // the quality profiles, registers the music library and the media components, loads
-// Reelforge.dll through DllGetClassObject, hands it its community services (signed out) and then
-// the simulated authoring engine and a parent window, and drives IReelforge from its own message
-// loop.
-//   ReelforgeDemo.exe [--press ID]... [--screenshot FILE.png]
+// Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
+// simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
+// own message loop.
+//   ReelforgeDemo.exe [--titles N] [--press ID]... [--pick CLIP]... [--screenshot FILE.png]
+// --titles has the engine import N generated clips (1 to 99) before Create, so the project the
+// module starts with has titles.
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up), one after another in the order given; the screenshot
 // follows the last click.
@@ -11,6 +13,7 @@
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "core/IReelforge.h"
 #include "host/community/HostServicesStandIn.h"
+#include "host/demo/DemoRenderBar.h"
 #include "host/engine/SimEngine.h"
 #include "host/fxsieve/QsmPackage.h"
 #include "platform/base/Result.h"
@@ -20,6 +23,8 @@
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <memory>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,9 @@ const UINT_PTR kScreenshotTimer = 1;
 const UINT_PTR kPressTimer = 2;
 const UINT kSettleMs = 1500;  // let the page paint before the screenshot
 const UINT kPressMs = 400;    // between two clicks, and after the last before the screenshot
+// --pick: the file dialog a click opened is answered with clips of bin\DemoClips\.
+const UINT_PTR kPickTimer = 3;
+const UINT kPickMs = 500;
 // The template service's host: a name no resolver knows, so without a stand-in behind WinINet's
 // proxy every request fails as it would offline.
 const wchar_t kServiceHost[] = L"templates.test";
@@ -42,7 +50,12 @@ struct DemoState {
     HMODULE dll = nullptr;
     std::wstring screenshot;
     std::vector<int> presses;   // control ids still to click, in order
+    std::vector<std::wstring> picks;   // clip names for the file dialog (--pick)
+    int pickStage = 0;          // 0 open the folder, 1 choose the names, 2 wait for the run's end
+    int quietTicks = 0;         // ticks without any dialog of the module
+    int titles = 0;             // generated clips the engine imports before Create
     bool created = false;
+    std::unique_ptr<DemoRenderBar> renderBar;   // handed to the module after Create
 };
 DemoState g_demo;
 
@@ -83,7 +96,7 @@ bool WriteInterOpFile(const std::wstring& path, const std::wstring& data) {
         L"AllFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov;*.wav;*.mp3;*.jpg;*.png;*.bmp",
         L"AudioFormatFilter=*.wav;*.mp3;*.wma;*.m4a",
         L"ImageFormatFilter=*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif",
-        L"VideoFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov",
+        L"VideoFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov;*.wtv;*.dvr-ms",
     };
     std::wstring text;
     for (const std::wstring& line : lines) text += line + L"\n";
@@ -153,6 +166,38 @@ void RegisterMediaComponents() {
             WriteValue(root, key, nullptr, REG_SZ, dll.c_str(), static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t)));
             WriteValue(root, key, L"ThreadingModel", REG_SZ, model, sizeof(model));
         }
+}
+
+// Clips to import with the import-videos button: bin\DemoClips\ holds a few files that the
+// media-information stand-in describes (beside each a ".mediainfo"), one of them a recording of
+// the TV that the converter stand-in (bin\Sundrydlg.dll) turns into an MPEG file.
+void WriteDemoFile(const std::wstring& path, const char* text) {
+    rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr));
+    DWORD written = 0;
+    if (!file || !::WriteFile(file.get(), text, static_cast<DWORD>(strlen(text)), &written, nullptr))
+        wprintf(L"demo: cannot write %ls\n", path.c_str());
+}
+
+void WriteDemoClips() {
+    const std::wstring folder = ExeFolder() + L"\\DemoClips";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    struct Clip {
+        const wchar_t* name;
+        const char* description;
+    };
+    const Clip clips[] = {
+        {L"Beach.mpg", "kind=1\nvideo=2\naudio=1\nduration=1200000000\n"},
+        {L"Garden party.wmv", "kind=1\nvideo=6\naudio=8\nduration=900000000\n"},
+        {L"Evening news.wtv", "kind=1\nvideo=2\naudio=1\nduration=1800000000\n"},
+    };
+    for (const Clip& clip : clips) {
+        const std::wstring path = folder + L"\\" + clip.name;
+        // A recording needs more than 1024 bytes for its converted copy to count.
+        std::string body(4096, 'v');
+        WriteDemoFile(path, body.c_str());
+        WriteDemoFile(path + L".mediainfo", clip.description);
+    }
 }
 
 // As the host's installer leaves it: the template-package installer, bin\Fxsieve.exe, named under
@@ -246,6 +291,50 @@ void PressControl(HWND host, int id) {
     fflush(stdout);
 }
 
+// --pick: a dialog-class window of this thread that is shown (the file dialog, a message box or
+// a progress dialog of the module).
+BOOL CALLBACK FindShownDialog(HWND hwnd, LPARAM lParam) {
+    wchar_t name[16] = L"";
+    ::GetClassNameW(hwnd, name, 16);
+    if (wcscmp(name, L"#32770") != 0 || !::IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hwnd;
+    return FALSE;
+}
+
+HWND ShownDialog() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Types into the file dialog's name box and presses OK, as a user would: first the clip folder
+// (the dialog opens it), then the quoted names. Then waits until no dialog of the module has been
+// up for two ticks (the import and its update are over) before the screenshot.
+void PickTick(HWND hwnd) {
+    HWND dialog = ShownDialog();
+    if (g_demo.pickStage < 2) {
+        if (!dialog) return;
+        const int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
+        std::wstring text = ExeFolder() + L"\\DemoClips";
+        if (g_demo.pickStage == 1) {
+            text.clear();
+            for (const std::wstring& name : g_demo.picks) text += L"\"" + name + L"\" ";
+        }
+        ::SetDlgItemTextW(dialog, kFileNameCombo, text.c_str());
+        ::SetDlgItemTextW(dialog, kFileNameEdit, text.c_str());
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        wprintf(L"demo: file dialog given %ls\n", text.c_str());
+        fflush(stdout);
+        ++g_demo.pickStage;
+        return;
+    }
+    g_demo.quietTicks = dialog ? 0 : g_demo.quietTicks + 1;
+    if (g_demo.quietTicks < 2) return;
+    ::KillTimer(hwnd, kPickTimer);
+    g_demo.picks.clear();
+    if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kPressMs, nullptr);
+}
+
 void ShutDownModule() {
     if (g_demo.module) {
         if (g_demo.created) g_demo.module->Show(0);
@@ -277,7 +366,12 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
                 return 0;
             }
             ::KillTimer(hwnd, kPressTimer);
-            if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kPressMs, nullptr);
+            if (!g_demo.picks.empty()) ::SetTimer(hwnd, kPickTimer, kPickMs, nullptr);
+            else if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kPressMs, nullptr);
+            return 0;
+        }
+        if (wParam == kPickTimer) {
+            PickTick(hwnd);
             return 0;
         }
         if (wParam == kScreenshotTimer) {
@@ -296,6 +390,33 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// N small clip files in a folder of the temporary folder, imported one after the other as the
+// host's own import does; each becomes a title named after its file.
+void ImportGeneratedClips(IUnknown* engine, int count) {
+    rf::ComPtr<IOXUMediaList> media;
+    if (!engine || FAILED(engine->QueryInterface(__uuidof(IOXUMediaList), media.put_void())) || !media) return;
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"ReelforgeDemoClips\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    for (int i = 1; i <= count; ++i) {
+        wchar_t name[32];
+        swprintf(name, 32, L"Clip %02d.mpg", i);
+        const std::wstring path = folder + name;
+        {
+            rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+            const char header[] = "\x00\x00\x01\xBA demo clip";
+            DWORD written = 0;
+            if (file) ::WriteFile(file.get(), header, sizeof(header), &written, nullptr);
+        }
+        const HRESULT hr = media->ImportFile(path.c_str(), 0, 0);
+        if (FAILED(hr)) wprintf(L"demo: cannot import %ls: 0x%08lX\n", path.c_str(), static_cast<unsigned long>(hr));
+    }
+    wprintf(L"demo: %d clips imported\n", count);
+    fflush(stdout);
 }
 
 HRESULT LoadModule(IReelforge** out) {
@@ -321,6 +442,13 @@ int wmain(int argc, wchar_t** argv) {
             const long id = wcstol(argv[++i], &end, 10);
             if (end && *end == L'\0' && id > 0 && id <= 0xFFFF) g_demo.presses.push_back(static_cast<int>(id));
             else wprintf(L"demo: --press wants a control id, not %ls\n", argv[i]);
+        } else if (wcscmp(argv[i], L"--pick") == 0 && i + 1 < argc) {
+            g_demo.picks.push_back(argv[++i]);
+        } else if (wcscmp(argv[i], L"--titles") == 0 && i + 1 < argc) {
+            wchar_t* end = nullptr;
+            const long n = wcstol(argv[++i], &end, 10);
+            if (end && *end == L'\0' && n >= 1 && n <= 99) g_demo.titles = static_cast<int>(n);
+            else wprintf(L"demo: --titles wants 1 to 99, not %ls\n", argv[i]);
         }
     }
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -333,6 +461,7 @@ int wmain(int argc, wchar_t** argv) {
     RegisterMusicLibrary();
     RegisterMediaComponents();
     RegisterPackageInstaller();
+    WriteDemoClips();
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring interOp = std::wstring(temp) + L"ReelforgeDemo_InterOp.ini";
@@ -362,6 +491,7 @@ int wmain(int argc, wchar_t** argv) {
         rf::ComPtr<IUnknown> engine;
         hr = CreateSimulatedEngine(engine.put());
         if (FAILED(hr)) wprintf(L"demo: no simulated engine: 0x%08lX\n", static_cast<unsigned long>(hr));
+        else if (g_demo.titles > 0) ImportGeneratedClips(engine.get(), g_demo.titles);
         g_demo.module->SetProgressCallback(OnProgress, nullptr);
         g_demo.module->SetHostCallback(OnHostEvent, nullptr);
         g_demo.address.SetServerName(kHostServerRequests, kServiceHost);
@@ -373,7 +503,12 @@ int wmain(int argc, wchar_t** argv) {
         hr = g_demo.module->Create(hwnd, &client, engine.get(), interOp.c_str());
         wprintf(L"demo: Create = 0x%08lX\n", static_cast<unsigned long>(hr));
         g_demo.created = SUCCEEDED(hr);
-        if (g_demo.created) g_demo.module->Show(1);
+        if (g_demo.created) {
+            // The module takes the bar when it is shown and gives it back when it is hidden.
+            g_demo.renderBar = std::make_unique<DemoRenderBar>(hwnd);
+            g_demo.module->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(g_demo.renderBar.get())));
+            g_demo.module->Show(1);
+        }
         else rc = 3;
     }
     // The clicks, then the screenshot, once the page has painted.
@@ -387,6 +522,7 @@ int wmain(int argc, wchar_t** argv) {
         ::DispatchMessageW(&msg);
     }
     ShutDownModule();
+    g_demo.renderBar.reset();
     Gdiplus::GdiplusShutdown(gdiplusToken);
     ::CoUninitialize();
     return rc;

@@ -24,6 +24,8 @@ using mediainfo::MediaFacts;
 HINSTANCE g_instance = nullptr;
 LONG g_objects = 0;
 LONG g_locks = 0;
+// Media objects made since the library was loaded (MediaInfo_CreatedCount).
+LONG g_mediaObjectsMade = 0;
 
 constexpr wchar_t kVideoClass[] = L"RfMediaInfoVideo";
 constexpr UINT_PTR kPlayTimer = 1;
@@ -36,7 +38,10 @@ class CMediaObject final : public IMediaPlayObject,
                            public IMediaProbeProtection,
                            public IMediaInfoRegistry {
 public:
-    CMediaObject() { ::InterlockedIncrement(&g_objects); }
+    CMediaObject() {
+        ::InterlockedIncrement(&g_objects);
+        ::InterlockedIncrement(&g_mediaObjectsMade);
+    }
     ~CMediaObject() {
         StopPlayback();
         m_video.reset();
@@ -306,3 +311,7 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
 }
 
 STDAPI DllCanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }
+
+// For tests: how many media objects the library has made since it was loaded, so a caller that
+// must not create the component at all can be checked.
+extern "C" LONG WINAPI MediaInfo_CreatedCount() { return ::InterlockedCompareExchange(&g_mediaObjectsMade, 0, 0); }

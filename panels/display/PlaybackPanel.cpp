@@ -5,6 +5,7 @@
 #include "core/TimeCode.h"
 #include "res/resource.h"
 #include "skin/ControlFont.h"
+#include "skin/WindowHelpers.h"
 #include "skin/SkinFolder.h"
 
 #include <shlwapi.h>
@@ -79,10 +80,7 @@ CPlaybackPanel::~CPlaybackPanel() {
     if (m_hWnd) DestroyWindow();
 }
 
-void CPlaybackPanel::StripFrame() {
-    ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | DS_MODALFRAME, 0);
-    ModifyStyleEx(WS_EX_STATICEDGE | WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME, 0);
-}
+void CPlaybackPanel::StripFrame() { StripWindowFrame(this); }
 
 void CPlaybackPanel::PreSubclassWindow() {
     // The template is a framed popup; the bar has no frame at all.

@@ -10,29 +10,19 @@
 #include "core/MessagePump.h"
 #include "core/Paths.h"
 #include "core/SafeFormat.h"
-#include "core/SettingsKey.h"
-#include "core/StringReg.h"
 #include "res/resource.h"
-
-#include <shellapi.h>
 
 #include <algorithm>
 #include <new>
 
 namespace {
 
-// The time-driven percent grows by this much a second and stops below the finished value.
-constexpr int kPercentPerSecond = 20;
-constexpr int kWaitPercentCap = 89;
-// The package path shown in the dialog's text.
-constexpr int kShownPathChars = 259;
-
 CString ExtractingText(const CString& file) {
-    return FormatIdsString(LangText(L"IDS_EXTRACTING_QSMMENU_CAPTION"), file.Left(kShownPathChars)).c_str();
+    return CPackageInstallWait::FormatPathLine(LangText(L"IDS_EXTRACTING_QSMMENU_CAPTION"), file);
 }
 
 CString SubText(int percent) {
-    return FormatString(LangText(L"IDS_STATIC_TITLE_IMPORT_SUB"), percent, L"");
+    return CPackageInstallWait::FormatPercentLine(LangText(L"IDS_STATIC_TITLE_IMPORT_SUB"), percent);
 }
 
 }  // namespace
@@ -43,34 +33,7 @@ void CImportTitlePanel::StopPackageTimer() {
 }
 
 void CImportTitlePanel::SetPackageTitle(int percent) {
-    if (m_pProgress) m_pProgress->SetWindowText(FormatString(L"%s [%d%%]", m_strCaptionInstallPackages, percent));
-}
-
-CString CImportTitlePanel::FindPackageInstaller() const {
-    // The machine's value wins; only a missing or empty one falls back to the shared folder.
-    StringReg value(HKEY_LOCAL_MACHINE, GetQuillshareRegistryKey(), L"Fxsieve", FALSE, FALSE);
-    if (value.Load() && !value.IsEmpty()) return value.GetString();
-    return GetHostProgramFolder() + L"..\\Shared files\\Fxsieve.exe";
-}
-
-BOOL CImportTitlePanel::StartPackageInstaller(const CString& installer, const CString& package, BOOL bSilentSwitch) {
-    // Only a program is started: "Open" on any other file would hand it to whatever the machine
-    // opens such files with. A quote in the package path would end the quoted parameter early.
-    if (!IsExistingFile(installer) || installer.Right(4).CompareNoCase(L".exe") != 0) return FALSE;
-    if (package.IsEmpty() || package.Find(L'"') >= 0) return FALSE;
-    CString parameters = L"\"" + package + L"\"";
-    if (bSilentSwitch) parameters += L" /s";
-    SHELLEXECUTEINFOW info = {};
-    info.cbSize = sizeof(info);
-    info.fMask = 0;
-    info.hwnd = m_hWnd;
-    info.lpVerb = L"Open";
-    info.lpFile = installer;
-    info.lpParameters = parameters;
-    info.lpDirectory = L"";
-    info.nShow = SW_SHOWNORMAL;
-    // The page neither waits for the process nor keeps it: the host's import says it is done.
-    return ::ShellExecuteExW(&info);
+    if (m_pProgress) m_pProgress->SetWindowText(CPackageInstallWait::FormatCaption(m_strCaptionInstallPackages, percent));
 }
 
 void CImportTitlePanel::ShowPackageWait(int percent, BOOL bMulti) {
@@ -133,9 +96,7 @@ HRESULT CImportTitlePanel::ImportTemplatePackage(const std::vector<CString>& pac
     const float step = packages.empty() ? 100.0f : 100.0f / static_cast<float>(packages.size());
     float accumulated = 0.0f;
     size_t next = 0;
-    ULONGLONG started = 0;
-    ULONGLONG seconds = 0;
-    int percent = 0;
+    CPackageInstallWait wait;
     BOOL firstUpdate = TRUE;
 
     while (next < packages.size() && !m_bDone) {
@@ -145,9 +106,7 @@ HRESULT CImportTitlePanel::ImportTemplatePackage(const std::vector<CString>& pac
             // count as waiting, or it would be started again.
             if (!m_nPackageTimer) m_nPackageTimer = kPackageTimer;
             m_bPackageDone = FALSE;
-            started = g_packageInstallClock.Now();
-            seconds = 0;
-            percent = 0;
+            wait.Start();
             firstUpdate = TRUE;
             accumulated = std::min(100.0f, accumulated + step);
             const int packagePercent = static_cast<int>(accumulated);
@@ -157,46 +116,33 @@ HRESULT CImportTitlePanel::ImportTemplatePackage(const std::vector<CString>& pac
             if (m_bDone) break;
             // With one package the first bar is the time-driven one from the start: showing the
             // package's share (all of it) first made the bar jump to the end and back to 0.
-            const int shown = multi ? packagePercent : percent;
+            const int shown = multi ? packagePercent : wait.Percent();
             if (m_pProgress) {
                 m_pProgress->SetText(text, FALSE);
                 m_pProgress->SetPos(shown, FALSE);
             }
             SetPackageTitle(shown);
-            const CString installer = FindPackageInstaller();
+            const CString installer = CPackageInstallWait::FindInstaller();
             BOOL running = FALSE;
             if (IsExistingFile(installer)) {
                 if (multi && m_pProgress) m_pProgress->EnableCancel(FALSE);
-                running = StartPackageInstaller(installer, package, bSilent && next + 1 == packages.size());
+                running = CPackageInstallWait::StartInstaller(m_hWnd, installer, package,
+                                                              bSilent && next + 1 == packages.size());
             }
             // Nothing will ever report a package whose installer did not start.
             if (!running) m_bPackageDone = TRUE;
         } else if (!m_bPackageDone) {
-            MSG msg;
-            if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                // Sleep until something comes; the package timer brings a message five times a
-                // second.
-                ::MsgWaitForMultipleObjectsEx(0, nullptr, kPackageTimerMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            } else if (msg.message == WM_QUIT) {
-                // The host is ending: its loop gets the message back, and the run ends here.
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
+            const CPackageInstallWait::Step step = wait.Pump(
+                [&](int percent) {
+                    if (multi && m_pProgress) m_pProgress->EnableCancel(FALSE);
+                    ShowPackageWait(multi && firstUpdate ? 0 : percent, multi);
+                    firstUpdate = FALSE;
+                },
+                &m_bPackageDone);
+            if (step == CPackageInstallWait::kQuit) {
                 m_bDone = TRUE;
                 break;
-            } else {
-                if (multi && m_pProgress) m_pProgress->EnableCancel(FALSE);
-                const ULONGLONG now = (g_packageInstallClock.Now() - started) / 1000;
-                if (now > seconds) {
-                    const ULONGLONG grown = static_cast<ULONGLONG>(percent) + (now - seconds) * kPercentPerSecond;
-                    percent = static_cast<int>(std::min<ULONGLONG>(grown, kWaitPercentCap));
-                    seconds = now;
-                }
-                ShowPackageWait(multi && firstUpdate ? 0 : percent, multi);
-                firstUpdate = FALSE;
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
             }
-            // The host's import may never come (the installer failed or was closed).
-            if (!m_bPackageDone && g_packageInstallClock.Now() - started >= kPackageWaitLimitMs) m_bPackageDone = TRUE;
         }
         if (m_bPackageDone) {
             StopPackageTimer();

@@ -57,12 +57,7 @@ BOOL SameSize(const RECT& a, const RECT& b) {
     return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
 }
 
-ULONGLONG TickNow() { return ::GetTickCount64(); }
-void SleepFor(DWORD milliseconds) { ::Sleep(milliseconds); }
-
 }  // namespace
-
-PackageInstallClock g_packageInstallClock = {TickNow, SleepFor};
 
 IMPLEMENT_DYNAMIC(CImportTitlePanel, CGBaseWnd)
 

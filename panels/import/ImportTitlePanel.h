@@ -15,6 +15,7 @@
 // points its life cycle names (ImportTitleFlows.cpp).
 #pragma once
 
+#include "panels/import/PackageInstallWait.h"
 #include "panels/main/MenuTreeView.h"
 #include "skin/GBaseWnd.h"
 
@@ -25,30 +26,24 @@ class CGButton;
 class CProgressDlg;
 class CTitleScroll;
 class Cinebay;
+struct IOXUMediaList;
+struct IOXUTitleSelection;
 
 // Posted by the title preview dialog to its owner after it took a new thumbnail for a title:
 // wParam the title index, lParam the thumbnail (HBITMAP, the sender's).
 constexpr UINT WM_TITLE_THUMBNAIL = 0xA71C;
-
-// Where the package installation reads the time (milliseconds) and sleeps; tests replace both to
-// drive the time-driven progress without waiting.
-struct PackageInstallClock {
-    ULONGLONG (*Now)();
-    void (*Sleep)(DWORD milliseconds);
-};
-extern PackageInstallClock g_packageInstallClock;
 
 class CImportTitlePanel : public CGBaseWnd {
     DECLARE_DYNAMIC(CImportTitlePanel)
 public:
     // The page's timers: the package wait's tick and the retry of the requests the busy rule
     // keeps back.
-    static constexpr UINT_PTR kPackageTimer = 4026;
-    static constexpr UINT kPackageTimerMs = 200;
+    static constexpr UINT_PTR kPackageTimer = CPackageInstallWait::kTimerId;
+    static constexpr UINT kPackageTimerMs = CPackageInstallWait::kTimerMs;
     static constexpr UINT_PTR kBusyRetryTimer = 0x4024;
     static constexpr UINT kBusyRetryMs = 50;
     // A package whose completion never comes counts as done after this long.
-    static constexpr ULONGLONG kPackageWaitLimitMs = 120000;
+    static constexpr ULONGLONG kPackageWaitLimitMs = CPackageInstallWait::kDefaultLimitMs;
 
     // The first seven build the CGBaseWnd; cinebay is the engine holder (may be null). Registers
     // the page, builds its controls and reports its share of "RF_PANELREADY".
@@ -75,8 +70,29 @@ public:
     // The flows of the later parts of the page (ImportTitleFlows.cpp).
     virtual void RebuildTitleList();
     virtual HRESULT PreviewTitle(int title, int second);
-    // menuMode 0: the short update after a clip import; any other value the full one.
+
+    // Video clips as titles (ImportVideos.cpp): each path imported into the engine, recordings
+    // converted first, under the progress dialog. E_UNEXPECTED without the engine's interfaces or
+    // when no title came in, E_OUTOFMEMORY without a dialog, else the last file's result.
+    HRESULT AddVideoTitles(const std::vector<CString>& paths);
+    // The media list's progress callback while clips come in (context: the page).
+    static LONG CALLBACK OnSceneDetectProgress(void* context, LONG event, LONG percent, LPCWSTR text, void* record);
+    // The engine's request for a music file's information (event 8): the record's first word is
+    // 1 and a path of at most 260 characters, ending within them, follows. TRUE and the path,
+    // else FALSE and an empty path.
+    static BOOL ReadAudioFileInfoRequest(const void* record, WCHAR (&path)[MAX_PATH]);
+
+    // The updates after an import (UpdateAfterImport.cpp). menuMode 0: the short update after a
+    // clip import; any other value the full one. S_OK, or E_FAIL without a progress dialog.
     virtual HRESULT UpdateAfterImport(UINT menuMode, int refresh);
+    // The first-play video looked for (only inside the update, callback mode 3).
+    HRESULT CheckFirstPlayFile(int startPercent, int endPercent);
+    // Every menu page's music looked for, the bar walking from start to end (callback mode 2 or 3).
+    HRESULT CheckAllMenuPages(int startPercent, int endPercent);
+    // One page's music looked for; the bar then shows percent.
+    virtual HRESULT CheckMenuPageMusic(LONGLONG kind, LONGLONG index, int percent);
+    // Cinebay's profile progress while the update (or a project load) applies the profile.
+    static void OnProfileProgress(void* context, int percent, const wchar_t* text);
     // The authoring panel's drop handler (context: the page).
     static int ImportDroppedFiles(CWnd* pAuthorPanel, WPARAM* pDrop, void* context);
 
@@ -119,7 +135,7 @@ protected:
     afx_msg void OnMenuStructure();
     DECLARE_MESSAGE_MAP()
 
-    // The title actions the window procedure hands on (ImportTitleFlows.cpp).
+    // The title actions the window procedure hands on (ImportTitleActions.cpp).
     virtual void OnTitleDelete(int title);
     virtual void OnTitleEdit(int title);
     virtual void OnTitleSetChapter(int title);
@@ -134,6 +150,12 @@ protected:
     virtual void OnEditSelectedTitle();
     // The question whether a photo slide show becomes a video: IDOK or IDCANCEL.
     virtual int AskSlideShowConversion(int title);
+    // The file dialog of the import-videos button: IDOK with the chosen paths (possibly none),
+    // or another answer.
+    virtual INT_PTR AskVideoFiles(std::vector<CString>* paths);
+    // For a photo slide show: the question, and on OK the conversion. FALSE without the title
+    // list or when the user refused.
+    BOOL ConvertSlideShow(IOXUTitleSelection* selection, int title);
 
     // The panel lock under the page's name; its answers are not needed.
     static void Lock();
@@ -191,12 +213,31 @@ private:
 
     // The package installation (ImportTemplatePackage.cpp).
     void StopPackageTimer();
-    CString FindPackageInstaller() const;
-    BOOL StartPackageInstaller(const CString& installer, const CString& package, BOOL bSilentSwitch);
     void SetPackageTitle(int percent);
     // The time-driven display of the waiting package at percent.
     void ShowPackageWait(int percent, BOOL bMulti);
     void ShowPackageDone(BOOL bMulti);
+
+    // The clip import (ImportVideos.cpp).
+    // A message box while the progress dialog is up: the main panel and the dialog disabled
+    // around it.
+    int ShowFramedMessage(CWnd* owner, LPCWSTR text, LPCWSTR caption, UINT type);
+    HRESULT ImportVideoFile(IOXUMediaList* media, const CString& path);
+    HRESULT ImportRecording(IOXUMediaList* media, const CString& path);
+    void SetImportTitle(int percent);
+    BOOL PrepareImportDialog(size_t fileCount);
+
+    // The updates after an import (UpdateAfterImport.cpp).
+    BOOL PrepareUpdateDialog();
+    void ShowUpdateProgress(int percent);
+    void ApplyProfileStep(int startPercent, int endPercent);
+    // The engine's menu job, the bar at GetJobPercent() * scale / 100 + offset.
+    void RunMenuJob(int scale, int offset);
+    // A missing file of the update: relinked from the missing-clip folder when it lies there,
+    // else the missing-clip dialog (UpdateAfterImport.cpp names the answers).
+    int ResolveMissingUpdateFile(LPCWSTR missing, CString* newPath);
+    void EndUpdateDialog();
+    CString m_strUpdateStep;
 
     CGButton* m_pMenuStructureButton = nullptr;
     CGButton* m_pImportVideosButton = nullptr;

@@ -1,5 +1,6 @@
 #include "panels/main/MainPanel.h"
 
+#include "panels/display/DisplayPanel.h"
 #include "panels/main/AuthorPanel.h"
 #include "panels/main/PanelManager.h"
 
@@ -74,7 +75,6 @@ CMainPanel::CMainPanel(CSkinplan* pParentLayout, LPCWSTR lpszLayoutPath, LPCWSTR
                        LPCWSTR lpszWindowName, IUnknown* engine)
     : CFormWnd(pParentLayout, lpszLayoutPath, lpszSkinFolder, lpszResourceHeader, pParent, nID, pViewRect,
                lpszWindowName),
-      m_pDisplayPanel(nullptr),
       m_pDiscBurnPanel(nullptr),
       m_pPanelManager(g_pPanelManager),
       m_pCinebay(nullptr) {
@@ -174,8 +174,8 @@ const CMainPanel::PanelKind* CMainPanel::FindPanelKind(LPCWSTR tagName) {
 CWnd* CMainPanel::CreatePanel(const PanelKind& kind, const CString& layoutPath, const CRect& rect) {
     // Each panel is made here, under the module's MFC state, from the main panel's parent layout,
     // the layout path, the skin folder and resource header, this window as parent, kind.id, the
-    // rectangle and Cinebay. A panel already made, or one whose class is not there yet (the
-    // display panel and the burn page come with their pages), gives null and is passed over.
+    // rectangle and Cinebay. A panel already made, or one whose class is not there yet (the burn
+    // page comes with its page), gives null and is passed over.
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     switch (kind.id) {
     case kAuthorPanelId: {
@@ -186,9 +186,14 @@ CWnd* CMainPanel::CreatePanel(const PanelKind& kind, const CString& layoutPath, 
         m_pAuthorPanel = std::move(panel);
         return m_pAuthorPanel.get();
     }
-    case kDisplayPanelId:
-        // CDisplayPanel.
-        break;
+    case kDisplayPanelId: {
+        if (m_pDisplayPanel) return nullptr;
+        auto panel = std::make_unique<CDisplayPanel>(m_pParentLayout, layoutPath, m_strSkinFolder, m_strResourceHeader,
+                                                     this, kind.id, &rect, m_pCinebay);
+        if (!panel->GetSafeHwnd()) return nullptr;
+        m_pDisplayPanel = std::move(panel);
+        return m_pDisplayPanel.get();
+    }
     case kDiscBurnPanelId:
         // CDiscBurnPanel.
         break;
@@ -227,20 +232,25 @@ void CMainPanel::DestroyPanel(LPCWSTR name) {
             m_pAuthorPanel->DestroyWindow();
             m_pAuthorPanel.reset();
         }
+        if (kind.id == kDisplayPanelId && m_pDisplayPanel) {
+            m_pDisplayPanel->DestroyWindow();
+            m_pDisplayPanel.reset();
+        }
         return;
     }
 }
 
 std::array<CWnd*, 3> CMainPanel::PanelWindows() const {
-    // The display and burn panels come with their pages.
-    return {m_pAuthorPanel.get(), nullptr, nullptr};
+    // The burn panel comes with its page.
+    return {m_pAuthorPanel.get(), m_pDisplayPanel.get(), nullptr};
 }
 
 void CMainPanel::AttachDisplayHost() {
-    // The display page attaches the host's render bar; nothing while there is no display page.
+    if (m_pDisplayPanel) m_pDisplayPanel->AttachRenderBar();
 }
 
 void CMainPanel::DetachDisplayHost() {
+    if (m_pDisplayPanel) m_pDisplayPanel->DetachRenderBar();
 }
 
 LRESULT CMainPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -44,6 +44,7 @@ public:
 
     Cinebay* GetCinebay() const { return m_pCinebay; }
     CAuthorPanel* GetAuthorPanel() const { return m_pAuthorPanel.get(); }
+    CDisplayPanel* GetDisplayPanel() const { return m_pDisplayPanel.get(); }
     DataManager* GetDataManager() const { return m_pDataManager.get(); }
     BOOL ArePanelsLoaded() const { return m_nPanelsLoaded != 0; }
 
@@ -80,8 +81,8 @@ private:
     std::array<CWnd*, 3> PanelWindows() const;
 
     std::unique_ptr<CAuthorPanel> m_pAuthorPanel;
-    // The display and burn panels come with their pages; until then they stay null.
-    CDisplayPanel* m_pDisplayPanel;
+    std::unique_ptr<CDisplayPanel> m_pDisplayPanel;
+    // The burn panel comes with its page; until then it stays null.
     CDiscBurnPanel* m_pDiscBurnPanel;
     CPanelManager* m_pPanelManager;   // the process-wide manager, not owned
     std::unique_ptr<DataManager> m_pDataManager;

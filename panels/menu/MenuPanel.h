@@ -30,6 +30,7 @@
 
 class CGButton;
 class CGComboBox;
+class CProgressDlg;
 class CGStatic;
 class Cinebay;
 struct MTNode;
@@ -117,8 +118,17 @@ public:
     BOOL WriteLayoutloomInterop(BOOL newMenu);
     void LaunchLayoutloom(LPCWSTR interopPath, BOOL newMenu);
     CString GetLayoutloomInteropPath() const;
-    // Package installation (MenuPanelPackages.cpp): the packages, one after another.
+    // Package installation (MenuPanelPackages.cpp): the packages, one after another, each through
+    // the host's installer and back as the host's import (4026). S_OK when every package is done
+    // or the user cancelled; E_OUTOFMEMORY without a progress dialog; E_PENDING while a run is
+    // going on (the running one goes on).
     HRESULT InstallTemplatePackage(const CStringArray& paths, BOOL silent);
+    // What the installation shows and keeps, for tests; the wait limit (default 120 s) for tests.
+    CProgressDlg* GetPackageProgress() const { return m_pPackageProgress; }
+    UINT_PTR GetPackageTimer() const { return m_nPackageTimer; }
+    BOOL IsPackageStopped() const { return m_bPackageStop; }
+    const CString& GetCurrentPackage() const { return m_strCurrentPackage; }
+    void SetPackageWaitLimit(ULONGLONG milliseconds) { m_packageWaitLimitMs = milliseconds; }
 
     // What the page shows and keeps.
     int GetLowerPaneMode() const { return m_nLowerPaneMode; }
@@ -290,10 +300,16 @@ private:
     // Kept by other files' members: the designer's file list; the installer's progress dialog,
     // stop word, wait timer and done word.
     CStringArray m_designerFiles;
-    CWnd* m_pPackageProgress = nullptr;
+    CProgressDlg* m_pPackageProgress = nullptr;
     BOOL m_bPackageStop = TRUE;
     UINT_PTR m_nPackageTimer = 0;
     BOOL m_bPackageDone = FALSE;
+    // The package installation's own (MenuPanelPackages.cpp).
+    CString m_strCurrentPackage;
+    BOOL m_bPackageSingle = FALSE;
+    ULONGLONG m_packageWaitLimitMs = 120000;
+    void StopPackageTimer();
+    void ShowPackageLine(const CString& text, int percent);
 
     std::vector<Kept> m_kept;
     HWND m_hRegistered = nullptr;

@@ -135,7 +135,8 @@ std::unique_ptr<CWnd> CGadgetry::Make(CtrlTag* tag, UINT id, BOOL shown, const L
     case kEdit: {
         auto edit = std::make_unique<CGEdit>();
         edit->SetLogFont(font, FALSE);
-        const DWORD editStyle = style | ES_AUTOHSCROLL | (Flag(tag, L"readonly") ? ES_READONLY : 0);
+        const DWORD editStyle = style | ES_AUTOHSCROLL | (Flag(tag, L"readonly") ? ES_READONLY : 0) |
+                                (Flag(tag, L"password") ? ES_PASSWORD : 0);
         if (!edit->Create(editStyle, rect, m_owner, id, text)) return nullptr;
         edit->SetParentBackground(background);
         return edit;

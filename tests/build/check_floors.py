@@ -33,7 +33,8 @@ ALLOWED = {
     # The stand-ins talk to the module only through its interface headers.
     "host": ["platform/base", "core/IReelforge.h", "core/HostServices.h", "core/LangshiftLibrary.h",
              "core/MediaInfo.h", "core/QVAuMixerLibrary.h", "core/QVVistaAudioLibrary.h", "core/SmartSoundAgent.h",
-             "project/EngineInterfaces.h", "project/EngineRecords.h"],
+             "project/EngineInterfaces.h", "project/EngineRecords.h",
+             "core/SundrydlgLibrary.h"],
 }
 # The layer's MFC header names, included with angle brackets from platform/afx.
 AFX_HEADER = re.compile(r"afx[a-z]*\.h$")

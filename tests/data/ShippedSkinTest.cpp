@@ -17,6 +17,9 @@ namespace {
 
 using rf::test::SizeOf;
 
+// A rectangle as one comparable value.
+std::vector<LONG> Edges(LONG left, LONG top, LONG right, LONG bottom) { return {left, top, right, bottom}; }
+
 std::wstring SkinFolder() {
     wchar_t path[MAX_PATH];
     ::GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -143,6 +146,46 @@ TEST_F(ShippedSkinTest, AuthorPanelHoldsItsTabsAndListsItsPagesInOrder) {
     ::DeleteObject(strip);
     EXPECT_EQ(8 * 100, size.cx);
     EXPECT_EQ(28, size.cy);
+}
+
+TEST_F(ShippedSkinTest, DisplayPanelHoldsEveryTagThePanelAsksFor) {
+    const RECT main = {0, 0, 1024, 768};
+    auto display = Open(L"display_panel.xml", m_style->GetViewTag(), &main);
+    ViewTag* view = display->GetViewTag();
+    ASSERT_NE(nullptr, view);
+    RECT rect = {};
+    ASSERT_HRESULT_SUCCEEDED(display->GetViewRect(rect));
+    EXPECT_EQ(Edges(520, 0, 1024, 768), Edges(rect.left, rect.top, rect.right, rect.bottom)) << "beside the authoring panel";
+    for (const wchar_t* tag :
+         {L"IDC_COMBOBOX_FONT_TYPE", L"IDC_COMBOBOX_FONT_SIZE", L"IDC_TITLE_BUTTON_ALIGNALL", L"IDC_RADIO_ALIGN_LEFT",
+          L"IDC_RADIO_ALIGN_CENTER", L"IDC_RADIO_ALIGN_RIGHT", L"IDC_CHECKBOX_BOLD", L"IDC_CHECKBOX_ITALIC",
+          L"IDC_CREATEDISC_BUT_NAV_ENTER", L"IDC_CREATEDISC_BUT_NAV_PLAY", L"IDC_CREATEDISC_BUT_NAV_PAUSE",
+          L"IDC_CREATEDISC_BUT_NAV_STOP", L"IDC_CREATEDISC_BUT_NAV_PRE_CHAPTER", L"IDC_CREATEDISC_BUT_NAV_NEXT_CHAPTER",
+          L"IDC_CREATEDISC_BUT_NAV_F_FORWARD", L"IDC_CREATEDISC_BUT_NAV_FIRST_PAGE", L"IDC_CREATEDISC_BUT_NAV_PRE_PAGE",
+          L"IDC_CREATEDISC_BUT_NAV_NEXT_PAGE", L"IDC_CREATEDISC_BUT_NAV_VOLUME", L"IDC_CREATEDISC_BUT_NAV_VOLUME_PB",
+          L"RECT_DISPLAYPANEL_VOLCTRL_NAVIGATE", L"RECT_DISPLAYPANEL_VOLCTRL_PLAYBACK", L"IDC_CREATEDISC_BUT_NAV_SAVEZONE",
+          L"IDC_CREATEDISC_EDIT_PAGE_NUM", L"IDC_PREVIEW_SPINTIMEEDITDURATION", L"DisplayWindow",
+          L"IDC_CREATEDISC_STATIC_BG_MUSIC", L"IDC_CREATEDISC_BUT_BG_MUSIC", L"IDC_CREATEDISC_BUT_DEL_MUSIC",
+          L"IDC_CREATEDISC_BUT_PLOOM_MUSIC", L"IDC_CREATEDISC_STATIC_FP_VIDEO", L"IDC_CREATEDISC_STATIC_PLAYBACK_MODE",
+          L"IDC_CREATEDISC_BUT_FIRST_PLAY_VIDEO", L"IDC_CREATEDISC_BUT_DEL_FP_VIDEO", L"IDC_CREATEDISC_BUT_PLAY_FP_VIDEO",
+          L"IDC_CREATEDISC_EDIT_BG_MUSIC", L"IDC_CREATEDISC_EDIT_FP_VIDEO", L"IDC_CREATEDISC_EDIT_PLAYBACK_MODE",
+          L"IDC_CREATEDISC_BUT_PLAYBACK_MODE", L"RENDERBAR_POS"}) {
+        BaseTag* found = nullptr;
+        EXPECT_TRUE(SUCCEEDED(display->QueryTag(tag, &found)) && found) << ::testing::PrintToString(std::wstring(tag));
+    }
+    std::vector<std::wstring> subViews;
+    ASSERT_NE(nullptr, view->subViews);
+    for (const SubViewTag* sub : *view->subViews)
+        if (sub->name[0]) subViews.push_back(sub->name);
+    EXPECT_EQ((std::vector<std::wstring>{L"SUBVIEW_CTRLBAR_NAVIGATE", L"SUBVIEW_CTRLBAR_PLAYBACK",
+                                         L"SUBVIEW_RECT_MENU_SETTING"}),
+              subViews);
+    // The volume slider's two places: 82 x 24, where the panel puts the slider (168 above the bottom).
+    RECT navigate = {}, playback = {};
+    ASSERT_HRESULT_SUCCEEDED(display->GetRectTag(L"RECT_DISPLAYPANEL_VOLCTRL_NAVIGATE", navigate));
+    ASSERT_HRESULT_SUCCEEDED(display->GetRectTag(L"RECT_DISPLAYPANEL_VOLCTRL_PLAYBACK", playback));
+    EXPECT_EQ(Edges(212, 600, 294, 624), Edges(navigate.left, navigate.top, navigate.right, navigate.bottom));
+    EXPECT_EQ(Edges(239, 600, 321, 624), Edges(playback.left, playback.top, playback.right, playback.bottom));
 }
 
 TEST_F(ShippedSkinTest, HelpLayoutServesTheShadowAndTheListBackground) {

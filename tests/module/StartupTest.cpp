@@ -2,6 +2,8 @@
 #include "core/InterOpFile.h"
 #include "core/LangStringTable.h"
 #include "module/ReelforgeImpl.h"
+#include "panels/display/DisplayPanel.h"
+#include "community/MenuUploadWizard.h"
 #include "panels/main/AuthorPanel.h"
 #include "panels/main/PanelManager.h"
 #include "host/engine/SimEngine.h"
@@ -152,12 +154,12 @@ TEST_F(Startup, CreateReportsTheWeightedStages) {
     const std::vector<UINT> percents = Percents();
     ASSERT_FALSE(percents.empty());
     // RF_PREREQUISITE 0..9 with its fractions; RF_CREATECINEBAY 9..18 with the profile fill;
-    // RF_LOGININQSM skipped (18 to 25); the engine preparation 25..62; RF_PANELREADY 62..100,
-    // the authoring panel's half of it (the only panel yet) up to 81, in which the import page
-    // reports 40, 60, 80 and 100 % of its controls (69, 73, 77, 81) and its end (81) before the
-    // main panel reports the authoring panel's (81).
+    // RF_LOGININQSM skipped (18 to 25); the engine preparation 25..62; RF_PANELREADY 62..100:
+    // the display panel's 0.3 first (73), then the authoring panel's half up to 92, in which the
+    // import page reports 40, 60, 80 and 100 % of its controls (81, 84, 88, 92) and its end (92)
+    // before the main panel reports the authoring panel's (92).
     EXPECT_EQ((std::vector<UINT>{0, 0, 1, 2, 4, 5, 7, 9, 9, 9, 9, 10, 10, 11, 11, 12, 12, 13, 14, 15, 15, 17, 18,
-                                 25, 33, 53, 53, 62, 62, 69, 73, 77, 81, 81, 81, 100}),
+                                 25, 33, 53, 53, 62, 62, 73, 81, 84, 88, 92, 92, 92, 100}),
               percents);
     EXPECT_EQ(0u, percents.front());
     EXPECT_EQ(100u, percents.back());
@@ -185,6 +187,12 @@ TEST_F(Startup, CreateReportsTheWeightedStages) {
     EXPECT_FALSE(m_object->IsVisible());
 }
 
+TEST_F(Startup, CreatePlugsTheUploadWizardIntoTheMenuPage) {
+    g_menuCommunity.CreateUploadWizard = nullptr;
+    ASSERT_EQ(S_OK, Create());
+    EXPECT_EQ(&CreateMenuUploadWizard, g_menuCommunity.CreateUploadWizard);
+}
+
 TEST_F(Startup, TheMainPanelMakesTheAuthoringPanelInItsShareOfTheStage) {
     ASSERT_EQ(S_OK, Create());
     HWND main = g_pPanelManager->GetPanelWnd(kMainPanelName);
@@ -198,11 +206,11 @@ TEST_F(Startup, TheMainPanelMakesTheAuthoringPanelInItsShareOfTheStage) {
     EXPECT_EQ(CAuthorPanel::kImportPage, panel->GetCurrentPage());
     EXPECT_EQ(0.0, panel->GetPageProgressStart()) << "the range is reset after the switch";
     EXPECT_EQ(0.0, panel->GetPageProgressEnd());
-    // The display panel before it in the layout makes nothing and reports nothing: the
-    // authoring panel's share is the first, 62 + 0.5 x 38.
+    // The display panel before it in the layout reports its 0.3 first: the authoring panel's
+    // share ends at 62 + 0.8 x 38.
     const std::vector<UINT> percents = Percents();
     ASSERT_GE(percents.size(), 2u);
-    EXPECT_EQ(81u, percents[percents.size() - 2]);
+    EXPECT_EQ(92u, percents[percents.size() - 2]);
 
     // Unload takes it away with its registration; the next Create makes a fresh one.
     EXPECT_EQ(S_OK, m_object->Unload());
@@ -210,6 +218,47 @@ TEST_F(Startup, TheMainPanelMakesTheAuthoringPanelInItsShareOfTheStage) {
     EXPECT_FALSE(::IsWindow(author));
     EXPECT_EQ(S_OK, Create());
     EXPECT_TRUE(::IsWindow(g_pPanelManager->GetPanelWnd(kAuthorPanelName)));
+}
+
+// The host's render bar as the module uses it: the owners it was given.
+struct OwnerLog : IHostRenderBar {
+    int STDMETHODCALLTYPE GetWidth() override { return 100; }
+    int STDMETHODCALLTYPE GetHeight() override { return 24; }
+    void STDMETHODCALLTYPE MoveTo(int, int) override { ++moves; }
+    HWND STDMETHODCALLTYPE SetOwner(HWND owner) override {
+        owners.push_back(owner);
+        return owners.size() == 1 ? home : owner;
+    }
+    void STDMETHODCALLTYPE SetBackground(HBITMAP) override {}
+    HWND home = nullptr;
+    std::vector<HWND> owners;
+    int moves = 0;
+};
+
+TEST_F(Startup, TheMainPanelMakesTheDisplayPanelAndHandsItTheRenderBar) {
+    ASSERT_EQ(S_OK, Create());
+    HWND main = g_pPanelManager->GetPanelWnd(kMainPanelName);
+    HWND display = g_pPanelManager->GetPanelWnd(kDisplayPanelName);
+    ASSERT_TRUE(display) << "registered as DISPLAY_PANEL";
+    EXPECT_EQ(main, ::GetParent(display));
+    EXPECT_EQ(static_cast<int>(kDisplayPanelId), ::GetDlgCtrlID(display));
+    ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(CDisplayPanel, CWnd::FromHandlePermanent(display)));
+
+    OwnerLog bar;
+    bar.home = m_host;
+    ASSERT_EQ(S_OK, m_object->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(&bar))));
+    EXPECT_EQ(S_OK, m_object->Show(1));
+    EXPECT_EQ((std::vector<HWND>{display}), bar.owners) << "shown: the panel owns the bar";
+    EXPECT_EQ(1, bar.moves);
+    // A resize relays 6035 to the panel, which places the bar again.
+    EXPECT_EQ(S_OK, m_object->Resize(1000, 700));
+    EXPECT_EQ(2, bar.moves);
+    EXPECT_EQ(S_OK, m_object->Show(0));
+    EXPECT_EQ((std::vector<HWND>{display, m_host}), bar.owners) << "hidden: given back";
+
+    EXPECT_EQ(S_OK, m_object->Unload());
+    EXPECT_EQ(nullptr, g_pPanelManager->GetPanelWnd(kDisplayPanelName));
+    EXPECT_FALSE(::IsWindow(display));
 }
 
 TEST_F(Startup, SecondCreateOnlyReloadsThePanels) {

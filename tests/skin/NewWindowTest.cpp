@@ -12,6 +12,7 @@
 #include "tests/skin/SkinScreen.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/LangshiftSession.h"
+#include "tests/support/NewSkinFolders.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/TestWindow.h"
 
@@ -37,9 +38,7 @@ class NewWindowTest : public rf::test::GdiplusFixture {
 protected:
     void SetUp() override {
         GdiplusFixture::SetUp();
-        SetNewLayoutFolder(Folder().c_str());
-        SetNewSkinFolder(Folder().c_str());
-        SetNewResourceHeaderPath((Folder() + L"TestResource.h").c_str());
+        m_folders = std::make_unique<rf::test::NewSkinFolders>(Folder(), Folder() + L"TestResource.h");
         m_style = std::make_unique<CSkinplan>(Folder().c_str(), (Folder() + L"DefaultStyle.xml").c_str(), nullptr,
                                               nullptr);
         ASSERT_NE(nullptr, m_style->GetViewTag());
@@ -49,9 +48,7 @@ protected:
     void TearDown() override {
         m_host.reset();
         m_style.reset();
-        SetNewLayoutFolder(nullptr);
-        SetNewSkinFolder(nullptr);
-        SetNewResourceHeaderPath(nullptr);
+        m_folders.reset();
     }
 
     static std::wstring Folder() { return ProgramFolder() + L"Skin\\"; }
@@ -63,6 +60,7 @@ protected:
                                               createCtrls, classStyle, kChildStyle, 0);
     }
 
+    std::unique_ptr<rf::test::NewSkinFolders> m_folders;
     std::unique_ptr<CSkinplan> m_style;
     std::unique_ptr<TestWindow> m_host;
 };

@@ -11,6 +11,7 @@
 #include "tests/skin/Skin/TestResource.h"
 #include "tests/skin/SkinScreen.h"
 #include "tests/support/GdiplusFixture.h"
+#include "tests/support/NewSkinFolders.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -317,15 +318,12 @@ TEST_F(ScrollWindowTest, DISABLED_SaveScreenshotOfAScrolledContainer) {
     rf::test::ColourTexts(*container.GetContentWnd());
     Scroll(container, 150);
     // Beside it a new-style window, which finds its layout through the new-style folders.
-    SetNewLayoutFolder(Folder().c_str());
-    SetNewSkinFolder(Folder().c_str());
-    SetNewResourceHeaderPath((Folder() + L"TestResource.h").c_str());
+    std::unique_ptr<rf::test::NewSkinFolders> folders =
+        std::make_unique<rf::test::NewSkinFolders>(Folder(), Folder() + L"TestResource.h");
     const RECT newPlace = {360, 24, 580, 200};
     CGNewBaseWnd fresh(pageLayout, L"new_window.xml", &page, 78, &newPlace, TRUE, 0,
                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0);
-    SetNewLayoutFolder(nullptr);
-    SetNewSkinFolder(nullptr);
-    SetNewResourceHeaderPath(nullptr);
+    folders.reset();
     rf::test::ColourTexts(fresh);
     page.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     ScreenPixel(page.GetSafeHwnd(), 0, 0);

@@ -37,8 +37,8 @@
 //     the no-player cases remove for a while                              audiopreview, the demo host
 //   the package installer's HKLM "Fxsieve" value under the    fxsieve     importpage,
 //     host's Quillshare key                                               the demo host
-//   the http and https "open" commands (HKLM\Software\       browser     helpers, communityclients
-//     Classes\http(s)\shell\open\command; BrowserRecorder)
+//   the http and https "open" commands (HKLM\Software\       browser     helpers, communityclients,
+//     Classes\http(s)\shell\open\command; BrowserRecorder)            roomwindows
 //
 // Not shared, so no lock: the stand-in's test CA in the ROOT store (every program has a CA of its
 // own and removes it).

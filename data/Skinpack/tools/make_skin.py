@@ -1884,6 +1884,307 @@ IMAGES.update({
 })
 
 
+# The display panel ("display_panel.xml", DisplayPanel\). The remote control's and the options'
+# buttons are the 24 x 24 icon buttons of the erase dialog (four frames; eight with the checked
+# look for the check buttons and radios); the mute button shows the sounding speaker, then the
+# muted one. Glyphs of the 30-unit playbar shapes are scaled to 24.
+def _scaled(draw_fn, k):
+    return lambda draw, s: draw_fn(draw, s * k)
+
+
+def _side_by_side(*strips):
+    out = blank(sum(img.size[0] for img in strips), strips[0].size[1])
+    x = 0
+    for img in strips:
+        out.paste(img, (x, 0))
+        x += img.size[0]
+    return out
+
+
+_FIRST_PAGE = [[(8, 8), (10.5, 8), (10.5, 22), (8, 22)], [(22, 8), (22, 22), (11.5, 15)]]
+_PREV_PAGE = [[(20, 8), (20, 22), (9, 15)]]
+_NEXT_PAGE = [[(10, 8), (10, 22), (21, 15)]]
+
+
+def _enter_glyph(draw, s):
+    width = int(1.8 * s)
+    draw.line((17 * s, 6 * s, 17 * s, 14 * s, 9 * s, 14 * s), fill=255, width=width, joint="curve")
+    draw.polygon([(5.5 * s, 14 * s), (10 * s, 10 * s), (10 * s, 18 * s)], fill=255)
+
+
+def _safezone_glyph(draw, s):
+    draw.rectangle((4.5 * s, 6 * s, 19.5 * s, 18 * s), outline=255, width=int(1.4 * s))
+    for x in range(8, 17, 3):
+        draw.rectangle((x * s, 9 * s, (x + 1.5) * s, 10.2 * s), fill=255)
+        draw.rectangle((x * s, 13.8 * s, (x + 1.5) * s, 15 * s), fill=255)
+
+
+def _bold_glyph(draw, s):
+    width = int(2.2 * s)
+    draw.rectangle((7.5 * s, 5.5 * s, 10 * s, 18.5 * s), fill=255)
+    draw.arc((5 * s, 5.5 * s, 15.5 * s, 12.2 * s), 270, 90, fill=255, width=width)
+    draw.arc((5 * s, 11.2 * s, 17 * s, 18.5 * s), 270, 90, fill=255, width=width)
+    draw.line((8 * s, 6.6 * s, 11 * s, 6.6 * s), fill=255, width=width)
+    draw.line((8 * s, 17.4 * s, 11 * s, 17.4 * s), fill=255, width=width)
+
+
+def _italic_glyph(draw, s):
+    draw.polygon([(12.6 * s, 6 * s), (15 * s, 6 * s), (11.4 * s, 18 * s), (9 * s, 18 * s)], fill=255)
+    draw.rectangle((11 * s, 5.5 * s, 17 * s, 6.8 * s), fill=255)
+    draw.rectangle((7 * s, 17.2 * s, 13 * s, 18.5 * s), fill=255)
+
+
+def _align_glyph(where):
+    def draw_fn(draw, s):
+        for y, length in ((6.5, 14), (10, 9), (13.5, 14), (17, 9)):
+            left = {"left": 5, "center": 12 - length / 2, "right": 19 - length}[where]
+            draw.rectangle((left * s, y * s, (left + length) * s, (y + 1.4) * s), fill=255)
+    return draw_fn
+
+
+def _align_all_glyph(draw, s):
+    for x in (6, 13):
+        for y in (6, 13):
+            draw.rectangle((x * s, y * s, (x + 5) * s, (y + 5) * s), fill=255)
+
+
+def _note(draw, s, x, y, size=1.0):
+    draw.ellipse((x * s, y * s, (x + 4.4 * size) * s, (y + 3.4 * size) * s), fill=255)
+    stem = x + 4.4 * size - 1.4
+    draw.rectangle((stem * s, (y - 9 * size + 1.7) * s, (stem + 1.4) * s, (y + 1.7) * s), fill=255)
+    return stem
+
+
+def _music_glyph(draw, s):
+    stem = _note(draw, s, 7, 15)
+    draw.polygon([(stem * s, 6.7 * s), (stem * s, 9.5 * s), ((stem + 5) * s, 11.5 * s), ((stem + 5) * s, 8.5 * s)],
+                 fill=255)
+
+
+def _ploom_music_glyph(draw, s):
+    _note(draw, s, 5, 15, 0.9)
+    _note(draw, s, 11, 13, 0.9)
+    draw.line((9.4 * s, 7.5 * s, 15.4 * s, 5.5 * s), fill=255, width=int(1.6 * s))
+    for cx, cy in ((18.5, 14.5),):
+        draw.polygon([(cx * s, (cy - 3) * s), ((cx + 0.9) * s, (cy - 0.9) * s), ((cx + 3) * s, cy * s),
+                      ((cx + 0.9) * s, (cy + 0.9) * s), (cx * s, (cy + 3) * s), ((cx - 0.9) * s, (cy + 0.9) * s),
+                      ((cx - 3) * s, cy * s), ((cx - 0.9) * s, (cy - 0.9) * s)], fill=255)
+
+
+def _remove_glyph(draw, s):
+    width = int(1.8 * s)
+    draw.line((7.5 * s, 7.5 * s, 16.5 * s, 16.5 * s), fill=255, width=width)
+    draw.line((16.5 * s, 7.5 * s, 7.5 * s, 16.5 * s), fill=255, width=width)
+
+
+def _first_play_glyph(draw, s):
+    draw.rectangle((4.5 * s, 6.5 * s, 19.5 * s, 17.5 * s), outline=255, width=int(1.4 * s))
+    draw.polygon([(10 * s, 9 * s), (10 * s, 15 * s), (15 * s, 12 * s)], fill=255)
+
+
+def _playback_mode_glyph(draw, s):
+    for y in (7, 11, 15):
+        draw.rectangle((5 * s, y * s, 13 * s, (y + 1.6) * s), fill=255)
+    draw.polygon([(15 * s, 7.5 * s), (15 * s, 16.5 * s), (20 * s, 12 * s)], fill=255)
+
+
+# DisplayPanel\btn_nav_volume.png: eight frames, the speaker sounding then muted (checked).
+def nav_volume_button():
+    return _side_by_side(_icon_button(_scaled(_speaker_on, 0.8)), _icon_button(_scaled(_speaker_off, 0.8)))
+
+
+# DisplayPanel\preview_well.png (488 x 518, stretched to the preview's place), remote_bk.png
+# (496 x 32, under the remote control) and readout_well.png (270 x 24, under a read-out).
+def preview_well():
+    return rounded_face(488, 518, 6, BK_DEEP, BK_DEEP, GROOVE)
+
+
+def remote_background():
+    return rounded_face(496, 32, 6, BK_TOP, BK_DEEP, EDGE)
+
+
+def readout_well():
+    return rounded_face(270, 24, 4, BK_DEEP, BK_DEEP, GROOVE)
+
+
+# DisplayPanel\Videowindow.PNG: the volume slider's background picture, 321 x 467; the slider
+# shows its part at (239, 443), 82 x 24: a groove on the remote control's face.
+def volume_slider_background():
+    img = Image.new("RGBA", (321, 467), rgba(BK_VIEW))
+    img.alpha_composite(gradient(82, 24, BK_TOP, BK_DEEP), (239, 443))
+    return img
+
+
+# Common\Default_Volume_Thumb2.PNG: the volume slider's thumb, four 8 x 16 frames (the slider
+# draws the first, centred on the position).
+def volume_slider_thumb():
+    return strip([
+        rounded_face(8, 16, 3, GLYPH_HOT, GLYPH, EDGE),
+        rounded_face(8, 16, 3, WHITE, GLYPH_HOT, ACCENT),
+        rounded_face(8, 16, 3, ACCENT_HOT, ACCENT, ACCENT_DOWN),
+        rounded_face(8, 16, 3, OFF_GLYPH, OFF_GLYPH, OFF_EDGE),
+    ])
+
+
+IMAGES.update({
+    "DisplayPanel/combo_font.png": lambda: combo_face(180),
+    "DisplayPanel/combo_size.png": lambda: combo_face(64),
+    "DisplayPanel/btn_bold.png": lambda: _checked_icon_button(_bold_glyph),
+    "DisplayPanel/btn_italic.png": lambda: _checked_icon_button(_italic_glyph),
+    "DisplayPanel/btn_align_left.png": lambda: _checked_icon_button(_align_glyph("left")),
+    "DisplayPanel/btn_align_center.png": lambda: _checked_icon_button(_align_glyph("center")),
+    "DisplayPanel/btn_align_right.png": lambda: _checked_icon_button(_align_glyph("right")),
+    "DisplayPanel/btn_align_all.png": lambda: _icon_button(_align_all_glyph),
+    "DisplayPanel/btn_nav_enter.png": lambda: _icon_button(_enter_glyph),
+    "DisplayPanel/btn_nav_play.png": lambda: _icon_button(_poly(_PLAY, 24)),
+    "DisplayPanel/btn_nav_pause.png": lambda: _icon_button(_poly(_PAUSE, 24)),
+    "DisplayPanel/btn_nav_stop.png": lambda: _icon_button(_poly(_STOP, 24)),
+    "DisplayPanel/btn_nav_prev_chapter.png": lambda: _icon_button(_poly(_CHAPTER_PREV, 24)),
+    "DisplayPanel/btn_nav_next_chapter.png": lambda: _icon_button(_poly(_CHAPTER_NEXT, 24)),
+    "DisplayPanel/btn_nav_ff.png": lambda: _icon_button(_poly(_FORWARD, 24)),
+    "DisplayPanel/btn_nav_first_page.png": lambda: _icon_button(_poly(_FIRST_PAGE, 24)),
+    "DisplayPanel/btn_nav_prev_page.png": lambda: _icon_button(_poly(_PREV_PAGE, 24)),
+    "DisplayPanel/btn_nav_next_page.png": lambda: _icon_button(_poly(_NEXT_PAGE, 24)),
+    "DisplayPanel/btn_nav_volume.png": nav_volume_button,
+    "DisplayPanel/btn_safezone.png": lambda: _checked_icon_button(_safezone_glyph),
+    "DisplayPanel/btn_music.png": lambda: _icon_button(_music_glyph),
+    "DisplayPanel/btn_remove.png": lambda: _icon_button(_remove_glyph),
+    "DisplayPanel/btn_ploom_music.png": lambda: _icon_button(_ploom_music_glyph),
+    "DisplayPanel/btn_first_play.png": lambda: _icon_button(_first_play_glyph),
+    "DisplayPanel/btn_playback_mode.png": lambda: _icon_button(_playback_mode_glyph),
+    "DisplayPanel/preview_well.png": preview_well,
+    "DisplayPanel/remote_bk.png": remote_background,
+    "DisplayPanel/readout_well.png": readout_well,
+    "DisplayPanel/Videowindow.PNG": volume_slider_background,
+    "DisplayPanel/fullsreen_vol_bg.PNG": lambda: volume_wedge(GROOVE),
+    "DisplayPanel/fullsreen_vol_unit.PNG": lambda: volume_wedge(ACCENT),
+    "Common/Default_Volume_Thumb2.PNG": volume_slider_thumb,
+})
+# The community room's template tooltip (Community\): the face, 240 x 100, the view's gradient in
+# a rounded rectangle with an edge and the accent line along the top; outside the corners fully
+# transparent, where the window's black key shows through. The stars, 14 x 14: an outline on
+# the groove colour (empty), the left half filled (half), all filled (full) in amber.
+def tooltip_background():
+    w, h, r = 240, 100, 6
+    s = SCALE
+    mask = Image.new("L", (w * s, h * s), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((0, 0, w * s - 1, h * s - 1), r * s, fill=255)
+    inner = Image.new("L", (w * s, h * s), 0)
+    ImageDraw.Draw(inner).rounded_rectangle((s, s, w * s - 1 - s, h * s - 1 - s), (r - 1) * s, fill=255)
+    big = blank(w * s, h * s)
+    big.paste(Image.new("RGBA", big.size, rgba(EDGE)), (0, 0), mask)
+    big.paste(gradient(w * s, h * s, BK_TOP, BK_DEEP), (0, 0), inner)
+    accent = Image.new("L", (w * s, h * s), 0)
+    ImageDraw.Draw(accent).rectangle((r * s, s, (w - r) * s - 1, 3 * s - 1), fill=255)
+    big.paste(Image.new("RGBA", big.size, rgba(ACCENT)), (0, 0), accent)
+    img = reduce(big)
+    # No pixel may be the key colour (pure black) inside the face.
+    px = img.load()
+    for y in range(h):
+        for x in range(w):
+            c = px[x, y]
+            if c[3] == 255 and c[:3] == (0, 0, 0):
+                px[x, y] = (1, 1, 1, 255)
+    return img
+
+
+def _star_points(s, size):
+    cx = cy = size * s / 2
+    outer, inner = size * s * 0.48, size * s * 0.2
+    points = []
+    for i in range(10):
+        radius = outer if i % 2 == 0 else inner
+        angle = -math.pi / 2 + i * math.pi / 5
+        points.append((cx + radius * math.cos(angle), cy + 0.6 * s + radius * math.sin(angle)))
+    return points
+
+
+def star(fill):
+    """fill: 0 empty, 1 the left half, 2 whole."""
+    size = 14
+    s = SCALE
+    points = _star_points(s, size)
+    shape = Image.new("L", (size * s, size * s), 0)
+    ImageDraw.Draw(shape).polygon(points, fill=255)
+    big = blank(size * s, size * s)
+    big.paste(Image.new("RGBA", big.size, rgba(GROOVE)), (0, 0), shape)
+    if fill:
+        part = Image.new("L", big.size, 0)
+        ImageDraw.Draw(part).rectangle((0, 0, (size * s if fill == 2 else size * s // 2) - 1, size * s - 1),
+                                       fill=255)
+        filled = Image.new("L", big.size, 0)
+        filled.paste(shape, (0, 0), part)
+        big.paste(Image.new("RGBA", big.size, rgba(AMBER)), (0, 0), filled)
+    outline = Image.new("L", big.size, 0)
+    ImageDraw.Draw(outline).polygon(points, outline=255, width=s)
+    big.paste(Image.new("RGBA", big.size, rgba(AMBER if fill == 2 else GLYPH)), (0, 0), outline)
+    return reduce(big)
+
+
+# Community\wait_01.png to wait_12.png: the wait animation's frames, 48 x 48, opaque: twelve dots
+# on a ring, the bright one at step N (clockwise from the top) with a fading tail behind it, each
+# dot anti-aliased against the view colour inside a small disc of it, magenta (the key) around.
+MAGENTA = (0xFF, 0x00, 0xFF)
+
+
+def wait_frame(step):
+    size, s = 48, SCALE
+    img = Image.new("RGBA", (size, size), rgba(MAGENTA))
+    for dot in range(12):
+        angle = -math.pi / 2 + dot * math.pi / 6
+        cx = size / 2 + 17 * math.cos(angle)
+        cy = size / 2 + 17 * math.sin(angle)
+        behind = (step - dot) % 12
+        level = max(0.0, 1.0 - behind / 4.0)
+        colour = tuple(round(GLYPH[i] * (1 - level) * 0.5 + GLYPH_HOT[i] * level + BK_VIEW[i] * (1 - level) * 0.5)
+                       for i in range(3))
+        radius = 3.2 if behind == 0 else 2.6
+        box = 6
+        big = Image.new("RGBA", (box * 2 * s, box * 2 * s), rgba(BK_VIEW))
+        ImageDraw.Draw(big).ellipse(((box - radius) * s, (box - radius) * s, (box + radius) * s - 1,
+                                     (box + radius) * s - 1), fill=rgba(colour))
+        disc = Image.new("L", big.size, 0)
+        ImageDraw.Draw(disc).ellipse((0, 0, box * 2 * s - 1, box * 2 * s - 1), fill=255)
+        small = reduce(big)
+        small_disc = reduce(disc).point(lambda v: 255 if v >= 128 else 0)
+        img.paste(small, (round(cx) - box, round(cy) - box), small_disc)
+    return img
+
+
+# The upload wizard. Upload\sheet_bk.png: the sheet's background (600 x 400), the confirm
+# background's look with the separator above the button row at y 342; the pages lie over its top
+# 342 rows and take them as their own background ("src"). Upload\login_bk.png: the sign-in page's
+# background, those rows with the wells of the e-mail and password edits.
+UPLOAD_SHEET_SIZE = (600, 400)
+UPLOAD_PAGE_HEIGHT = 342
+UPLOAD_LOGIN_WELLS = ((156, 106, 288, 30), (156, 144, 288, 30))
+
+
+def upload_sheet_background():
+    w, h = UPLOAD_SHEET_SIZE
+    return dialog_background(w, h, UPLOAD_PAGE_HEIGHT)
+
+
+def upload_login_background():
+    img = upload_sheet_background().crop((0, 0, UPLOAD_SHEET_SIZE[0], UPLOAD_PAGE_HEIGHT))
+    for x, y, ww, hh in UPLOAD_LOGIN_WELLS:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+IMAGES.update({
+    "Community/tooltip_bk.png": tooltip_background,
+    "Community/star_empty.png": lambda: star(0),
+    "Community/star_half.png": lambda: star(1),
+    "Community/star_full.png": lambda: star(2),
+})
+IMAGES.update({f"Community/wait_{n:02d}.png": (lambda n=n: wait_frame(n - 1)) for n in range(1, 13)})
+
+IMAGES.update({
+    "Upload/sheet_bk.png": upload_sheet_background,
+    "Upload/login_bk.png": upload_login_background,
+})
+
 def write(folder):
     for rel, make in IMAGES.items():
         path = os.path.join(folder, *rel.split("/"))

@@ -8,6 +8,7 @@
 #include "burn/ProgressDlg.h"
 #include "core/SettingsKey.h"
 #include "host/fxsieve/QsmPackage.h"
+#include "tests/support/FxsieveInstaller.h"
 #include "tests/support/QsmWriter.h"
 
 #include <cwchar>
@@ -22,30 +23,6 @@ constexpr UINT kMsgDeliver = WM_APP + 45;
 ULONGLONG g_now = 1000000;
 ULONGLONG FakeNow() { return g_now; }
 void FakeSleep(DWORD) {}
-
-std::wstring InstallerPath() {
-    std::wstring path = RF_FXSIEVE_EXE;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
-
-std::string ReadAll(const std::wstring& path) {
-    std::string text;
-    rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
-    if (!file) return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (::ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) text.append(buffer, read);
-    return text;
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t ch : text) out += static_cast<char>(ch);
-    return out;
-}
 
 // What the dialog shows each time its title changes: the title's percent, bar 1 and Cancel.
 struct Shown {
@@ -65,17 +42,13 @@ protected:
         s_self = this;
         m_realClock = g_packageInstallClock;
         g_packageInstallClock = {FakeNow, FakeSleep};
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = rf::fxsieve::kHostWindowClass;
-        ::RegisterClassW(&wc);
-        m_hostWindow = ::CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
-                                         wc.hInstance, nullptr);
+        m_installerHost = std::make_unique<FxsieveHost>([this](const std::wstring& path) { OnReported(path); },
+                                                        [this](UINT message) { OnHostRequest(message); });
+        m_hostWindow = m_installerHost->hwnd();
         ASSERT_TRUE(m_hostWindow);
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_TEMPLATES", Library().c_str());
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_LOG", LogFile().c_str());
-        SetInstaller(InstallerPath());
+        SetFxsieveInstaller(FxsieveStandInPath());
         m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, CallProc, nullptr, ::GetCurrentThreadId());
         MakePage(Open());
         m_page->onTimer = [this](UINT_PTR id) { OnPageTick(id); };
@@ -89,16 +62,8 @@ protected:
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_LOG", nullptr);
         g_packageInstallClock = m_realClock;
         ImportPageTest::TearDown();
-        if (m_hostWindow) ::DestroyWindow(m_hostWindow);
+        m_installerHost.reset();
         s_self = nullptr;
-    }
-
-    static void SetInstaller(const std::wstring& path) {
-        rf::UniqueHKey key;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, GetQuillshareRegistryKey(), 0, nullptr, 0,
-                                                   KEY_SET_VALUE, nullptr, key.put(), nullptr));
-        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(key.get(), L"Fxsieve", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                                                  static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))));
     }
 
     std::wstring Library() const { return m_library.Path() + L"Templates"; }
@@ -145,25 +110,17 @@ protected:
         m_answers.push_back(answer);
     }
 
-    static LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        PackageTest* self = s_self;
-        if (self && message == WM_COPYDATA) {
-            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-            if (!data || data->dwData != rf::fxsieve::kImportedCode || data->cbData < sizeof(wchar_t)) return FALSE;
-            const std::wstring path(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t) - 1);
-            ++self->m_reports;
-            self->m_imported.push_back(path);
-            if (self->m_delivery == Delivery::kAtOnce) self->Deliver(path);
-            else if (self->m_delivery == Delivery::kHeld) self->m_held = path;
-            return TRUE;
-        }
-        if (self && message == kMsgDeliver && !self->m_held.empty()) {
-            const std::wstring path = self->m_held;
-            self->m_held.clear();
-            self->Deliver(path);
-            return 0;
-        }
-        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    void OnReported(const std::wstring& path) {
+        ++m_reports;
+        m_imported.push_back(path);
+        if (m_delivery == Delivery::kAtOnce) Deliver(path);
+        else if (m_delivery == Delivery::kHeld) m_held = path;
+    }
+    void OnHostRequest(UINT message) {
+        if (message != kMsgDeliver || m_held.empty()) return;
+        const std::wstring path = m_held;
+        m_held.clear();
+        Deliver(path);
     }
     static LRESULT CALLBACK CallProc(int code, WPARAM wParam, LPARAM lParam) {
         const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -185,6 +142,7 @@ protected:
     PackageInstallClock m_realClock = {};
     ScratchFolder m_library;
     ScratchFolder m_files;
+    std::unique_ptr<FxsieveHost> m_installerHost;
     HWND m_hostWindow = nullptr;
     HHOOK m_hook = nullptr;
     Delivery m_delivery = Delivery::kAtOnce;
@@ -220,7 +178,7 @@ TEST_F(PackageTest, OnePackageClimbsASecondAtATimeAndWaitsAt89) {
     EXPECT_EQ(Library() + L"\\DOWNLOADED\\Seaside\\template.ini", m_imported[0]);
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_imported[0].c_str()));
     EXPECT_EQ((std::vector<LRESULT>{0}), m_answers) << "the waiting page claimed the import";
-    EXPECT_EQ("\"" + Narrow(package) + "\"\r\n", ReadAll(LogFile())) << "not silent";
+    EXPECT_EQ("\"" + NarrowAscii(package) + "\"\r\n", ReadFileText(LogFile())) << "not silent";
     EXPECT_GE(g_now - m_start, 8000u);
     EXPECT_EQ(package, std::wstring(m_page->GetCurrentFile()));
     ExpectRunEnded();
@@ -234,7 +192,7 @@ TEST_F(PackageTest, ThreePackagesSilentShowTheirSharesAndOnlyTheLastIsSilent) {
     ASSERT_EQ(S_OK, Install({p1.c_str(), p2.c_str(), p3.c_str()}, TRUE, Delivery::kAtOnce, 1000));
 
     EXPECT_EQ((std::vector<int>{0, 33, 66, 100}), Bars());
-    EXPECT_EQ("\"" + Narrow(p1) + "\"\r\n\"" + Narrow(p2) + "\"\r\n\"" + Narrow(p3) + "\" /s\r\n", ReadAll(LogFile()));
+    EXPECT_EQ("\"" + NarrowAscii(p1) + "\"\r\n\"" + NarrowAscii(p2) + "\"\r\n\"" + NarrowAscii(p3) + "\" /s\r\n", ReadFileText(LogFile()));
     EXPECT_EQ(3u, m_imported.size());
     EXPECT_EQ((std::vector<LRESULT>{0, 0, 0}), m_answers);
     // At the second and third start Cancel is back (the packages before are done); while a package
@@ -263,7 +221,7 @@ TEST_F(PackageTest, AMissingInstallerEndsTheRunAtOnce) {
     const std::wstring package = Package("Alone");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetInstaller(c.value);
+        SetFxsieveInstaller(c.value);
         m_shown.clear();
         ASSERT_EQ(S_OK, Install({package.c_str()}, FALSE, Delivery::kAtOnce, 1000));
         EXPECT_LT(g_now - m_start, 5000u) << "no wait for the time limit";
@@ -271,7 +229,7 @@ TEST_F(PackageTest, AMissingInstallerEndsTheRunAtOnce) {
         EXPECT_EQ(100, Bars().back());
         ExpectRunEnded();
     }
-    EXPECT_EQ("", ReadAll(LogFile())) << "no installer ran";
+    EXPECT_EQ("", ReadFileText(LogFile())) << "no installer ran";
     EXPECT_TRUE(m_imported.empty());
 }
 

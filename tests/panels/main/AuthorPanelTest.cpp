@@ -13,6 +13,7 @@
 #include "platform/skinplan/Skinplan.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/SourcePath.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,6 @@
 
 namespace rf::test {
 namespace {
-
-std::wstring SourcePath(const std::wstring& relative) {
-    std::wstring path = std::wstring(RF_SOURCE_DIR) + L"\\" + relative;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
 
 // A page as the panel manager knows it: a window registered under a page's name.
 struct FakePage {

@@ -23,6 +23,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/Skinpack.h"
+#include "tests/support/SourcePath.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,6 @@
 
 namespace rf::test {
 namespace {
-
-std::wstring SourcePath(const std::wstring& relative) {
-    std::wstring path = std::wstring(RF_SOURCE_DIR) + L"\\" + relative;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
 
 bool Shown(const CWnd* window) { return window && (window->GetStyle() & WS_VISIBLE) != 0; }
 

@@ -5,6 +5,7 @@
 #include <afxhtml.h>
 
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/BrowserSink.h"
 #include "tests/support/TestWindow.h"
 
 #include <exdispid.h>
@@ -80,25 +81,6 @@ protected:
         ::GetWindowRect(browser, &r);
         ::MapWindowPoints(nullptr, view.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
         return r;
-    }
-
-    // The sink the view advised on its browser, as the browser sees it.
-    static rf::ComPtr<IDispatch> AdvisedSink(IWebBrowser2* browser) {
-        rf::ComPtr<IDispatch> sink;
-        rf::ComPtr<IConnectionPointContainer> points;
-        rf::ComPtr<IConnectionPoint> events;
-        rf::ComPtr<IEnumConnections> connections;
-        if (!browser || FAILED(browser->QueryInterface(IID_IConnectionPointContainer, points.put_void())) ||
-            FAILED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, events.put())) ||
-            FAILED(events->EnumConnections(connections.put())))
-            return sink;
-        // Wine's enumerator hands out the sink without adding a reference for us (COM says it
-        // should): take one of our own and leave pUnk alone.
-        CONNECTDATA data = {};
-        ULONG fetched = 0;
-        if (connections->Next(1, &data, &fetched) == S_OK && fetched == 1 && data.pUnk)
-            data.pUnk->QueryInterface(IID_IDispatch, sink.put_void());
-        return sink;
     }
 
     rf::test::TestWindow m_parent{400, 300};
@@ -218,7 +200,7 @@ TEST_F(HtmlViewTest, CreationNeedsTheControlContainerAndLeavesNoWindowWhenRefuse
 TEST_F(HtmlViewTest, TheSinkPassesEachEventWithItsArguments) {
     CRecordingView view;
     ASSERT_TRUE(CreateView(view));
-    rf::ComPtr<IDispatch> sink = AdvisedSink(view.Browser());
+    rf::ComPtr<IDispatch> sink = rf::test::AdvisedBrowserSink(view.Browser());
     ASSERT_TRUE(sink) << "the view advises a sink on the browser's DWebBrowserEvents2 point";
     view.log.Clear();
 
@@ -317,7 +299,7 @@ TEST_F(HtmlViewTest, TheSinkPassesEachEventWithItsArguments) {
 TEST_F(HtmlViewTest, MalformedEventsReachNoHandlerOrArriveEmpty) {
     CRecordingView view;
     ASSERT_TRUE(CreateView(view));
-    rf::ComPtr<IDispatch> sink = AdvisedSink(view.Browser());
+    rf::ComPtr<IDispatch> sink = rf::test::AdvisedBrowserSink(view.Browser());
     ASSERT_TRUE(sink);
     view.log.Clear();
 
@@ -372,7 +354,7 @@ TEST_F(HtmlViewTest, ThePositionPropertiesMoveAndSizeTheBrowserAndItsMarginsSurv
 TEST_F(HtmlViewTest, TheViewOutlivesItsWindowAndLateEventsFindNobody) {
     auto view = std::make_unique<CRecordingView>();
     ASSERT_TRUE(CreateView(*view));
-    rf::ComPtr<IDispatch> sink = AdvisedSink(view->Browser());
+    rf::ComPtr<IDispatch> sink = rf::test::AdvisedBrowserSink(view->Browser());
     ASSERT_TRUE(sink);
 
     const HWND hwnd = view->m_hWnd;

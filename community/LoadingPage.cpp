@@ -1,0 +1,91 @@
+#include "community/LoadingPage.h"
+
+#include "platform/base/Unique.h"
+#include "platform/skinplan/Skinplan.h"
+#include "skin/BitmapExtras.h"
+
+IMPLEMENT_DYNAMIC(CLoadingPage, CGNewBaseWnd)
+
+BEGIN_MESSAGE_MAP(CLoadingPage, CGNewBaseWnd)
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+namespace {
+
+const wchar_t kLayoutName[] = L"skin_Loading_Page.xml";
+
+}  // namespace
+
+CLoadingPage::CLoadingPage(CWnd* pParent, CSkinplan* pParentLayout, const RECT* pRect)
+    : CGNewBaseWnd(pParentLayout, kLayoutName, pParent, kWindowId, pRect, TRUE, 0,
+                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0) {
+    if (!m_hWnd) return;
+    if (CSkinplan* layout = GetLayout()) {
+        for (int i = 0; i < kFrameCount; ++i) {
+            CString tag;
+            tag.Format(L"IDC_WAIT_%d", i + 1);
+            if (FAILED(layout->LoadImageTag(tag, m_hFrames[i]))) m_hFrames[i] = nullptr;
+        }
+        RECT rect = {};
+        if (SUCCEEDED(layout->GetRectTag(L"IDC_ICON_ANIMATION", rect))) m_rcAnimation = rect;
+    }
+    m_hCurrentFrame = m_hFrames[0];
+    SetTimer(kFrameTimerId, kFrameMs, nullptr);
+}
+
+CLoadingPage::~CLoadingPage() {
+    if (m_hWnd) {
+        KillTimer(kFrameTimerId);
+        DestroyCtrls();
+        DestroyWindow();
+    }
+}
+
+void CLoadingPage::Animate(BOOL bOn) {
+    if (!m_hWnd) return;
+    KillTimer(kFrameTimerId);
+    if (bOn) SetTimer(kFrameTimerId, kFrameMs, nullptr);
+}
+
+void CLoadingPage::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (client.IsRectEmpty()) return;
+    rf::UniqueMemDC memory(::CreateCompatibleDC(dc.GetSafeHdc()));
+    rf::UniqueBitmap canvas(::CreateCompatibleBitmap(dc.GetSafeHdc(), client.Width(), client.Height()));
+    if (!memory || !canvas) return;
+    {
+        rf::SelectedObject selected(memory.get(), canvas.get());
+        CDC* target = CDC::FromHandle(memory.get());
+        PaintView(target, TRUE, 0);
+        m_rcAnimation = CentredAnimationRect();
+        // The frames are 32-bit layout images with opaque magenta around the picture: the key is
+        // taken out by colour, where a blend by alpha would show it.
+        if (m_hCurrentFrame)
+            TransparentBltKeyed(memory.get(), m_rcAnimation.left, m_rcAnimation.top, m_rcAnimation.Width(),
+                                m_rcAnimation.Height(), m_hCurrentFrame, 0, 0, kFrameKey);
+        ::BitBlt(dc.GetSafeHdc(), 0, 0, client.Width(), client.Height(), memory.get(), 0, 0, SRCCOPY);
+    }
+}
+
+CRect CLoadingPage::CentredAnimationRect() const {
+    CRect client;
+    GetClientRect(&client);
+    CRect rect = m_rcAnimation;
+    rect.OffsetRect((client.Width() - rect.Width()) / 2 - rect.left, (client.Height() - rect.Height()) / 2 - rect.top);
+    return rect;
+}
+
+void CLoadingPage::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kFrameTimerId) {
+        m_nFrame = m_nFrame >= kFrameCount - 1 ? 0 : m_nFrame + 1;
+        m_hCurrentFrame = m_hFrames[m_nFrame];
+        InvalidateRect(&m_rcAnimation, TRUE);
+        // A page resized since its last paint draws the frame elsewhere: that place too.
+        const CRect next = CentredAnimationRect();
+        if (next != m_rcAnimation) InvalidateRect(&next, TRUE);
+    }
+    CGNewBaseWnd::OnTimer(nIDEvent);
+}

@@ -1,0 +1,65 @@
+// CUploadWizardPage: what the five pages of the upload wizard share. Each page is a skinned child
+// dialog of the sheet (CGBaseDlg) and implements the sheet's page interface
+// (CUploadWizardPageBase). Its layout comes from the panels' skin folder (GetPanelLayoutPath);
+// Enter and Escape go on to the sheet, which turns them into Next and Cancel, so a page never
+// ends itself as a dialog would. The details, copyright, uploading and result pages are this
+// class as it stands until their own work fills them in.
+#pragma once
+
+#include "community/UploadWizardPageBase.h"
+#include "platform/skinplan/SkinTags.h"
+#include "skin/GBaseDlg.h"
+
+class CUploadWizardSheet;
+
+// A skinned link static was clicked: lParam its window. Link statics send their click to the
+// page as STN_CLICKED; the pages take this message too, as the other community forms do.
+constexpr UINT WM_LINK_CLICKED = 0xB6D;
+
+// Text colours of the wizard: statics white in their three states, the disabled colour below;
+// the link's are its own.
+namespace upload_wizard {
+constexpr COLORREF kTextColour = 0xFFFFFF;
+constexpr COLORREF kDisabledTextColour = 0x817874;
+constexpr COLORREF kLinkColour = 0x00DDFE;
+constexpr COLORREF kLinkDisabledColour = 0xD6D6D6;
+// Buttons and check boxes: white in their three states, the disabled colour; the checked group
+// keeps its defaults.
+inline TEXT_COLOR ButtonColours() {
+    TEXT_COLOR colours;
+    for (COLORREF& state : colours.crState) state = kTextColour;
+    colours.crDisabled = kDisabledTextColour;
+    return colours;
+}
+}  // namespace upload_wizard
+
+class CUploadWizardPage : public CGBaseDlg, public CUploadWizardPageBase {
+    DECLARE_DYNAMIC(CUploadWizardPage)
+public:
+    // layoutFile: the page's layout, looked up in the panels' skin folder.
+    CUploadWizardPage(CUploadWizardSheet* pSheet, UINT nIDTemplate, LPCWSTR lpszLayoutFile, CSkinplan* pParentLayout,
+                      LPCWSTR lpszSkinFolder, LPCWSTR lpszResourceHeader);
+
+    UINT GetTemplateId() const { return m_nTemplateId; }
+    CUploadWizardSheet* GetSheet() const { return m_pSheet; }
+
+    // Every page names the wizard in the sheet's title when it becomes current.
+    void OnEnterPage() override;
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Enter and Escape belong to the sheet; a page is never ended.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    // The static of that id, when the layout holds it: font, the wizard's static colours, the
+    // text of that name from the language table.
+    CWnd* SetupStatic(int id, LPCWSTR textName, CFont* pFont);
+    // The button or check box of that id: font, the wizard's button colours, the text of that
+    // name (none for a check box: null) and tooltipName's text as its tooltip.
+    CWnd* SetupButton(int id, LPCWSTR textName, LPCWSTR tooltipName, CFont* pFont);
+
+    CUploadWizardSheet* m_pSheet;
+    UINT m_nTemplateId;
+};

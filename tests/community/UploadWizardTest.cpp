@@ -1,0 +1,740 @@
+// The upload wizard's frame and sign-in page under Wine. Each run shows the sheet modally over a
+// hidden owner; its script runs once the sheet is up, inside its modal loop, drives it with posted
+// commands and reads what it shows. The shipped Skinpack lies beside the program (named by an
+// InterOp "SkinFolder"), the shipped English texts are read, the host's services are the
+// stand-ins of host/community, and the media-information stand-in is registered for the user.
+// The frame's rules run over scripted pages (SetPageMaker); the sign-in page is the real one.
+#include "community/MenuUploadWizard.h"
+#include "community/UploadWizardLogin.h"
+#include "community/UploadWizardPage.h"
+#include "community/UploadWizardSheet.h"
+
+#include "core/CallerInfo.h"
+#include "core/InterOpFile.h"
+#include "core/LangStringTable.h"
+#include "core/SettingsKey.h"
+#include "core/StringReg.h"
+#include "core/SystemInfo.h"
+#include "data/Skinpack/Resource.h"
+#include "host/community/HostServicesStandIn.h"
+#include "platform/base/Unique.h"
+#include "platform/gadgetry/GButton.h"
+#include "platform/skinplan/Skinplan.h"
+#include "tests/skin/SkinScreen.h"
+#include "tests/support/AfxDialogAnswer.h"
+#include "tests/support/BrowserRecorder.h"
+#include "tests/support/GdiplusFixture.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/Scratch.h"
+#include "tests/support/StandIns.h"
+#include "tests/support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rf::test::PumpMessages;
+
+CWinApp theApp(L"Reelforge Test");
+
+// What DoModal gives when a script left the sheet open and the cap ended it.
+constexpr int kLeftOpen = 77;
+constexpr UINT kWatchdogMs = 60000;
+
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+// Wine shows the build machine's root as drive Z:.
+std::wstring LanguageFolder() {
+    std::wstring path = L"Z:";
+    for (const char* p = RF_LANGUAGE_DIR; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    return path;
+}
+
+bool Touch(const std::wstring& path, const std::string& text = "x") {
+    return rf::test::WriteBytes(path, text.data(), text.size());
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[1024] = L"";
+    ::GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// How many media objects the stand-in has made: the library stays loaded for the whole program,
+// so COM's later loads find this same module.
+class MediaObjectCount {
+public:
+    MediaObjectCount() {
+        const std::wstring dll = rf::test::StandInPath(L"MediaInfo.dll");
+        if (!dll.empty()) m_module.reset(::LoadLibraryW(dll.c_str()));
+        if (m_module) m_count = reinterpret_cast<Count>(::GetProcAddress(m_module.get(), "MediaInfo_CreatedCount"));
+    }
+    bool ok() const { return m_count != nullptr; }
+    LONG Now() const { return m_count ? m_count() : -1; }
+
+private:
+    using Count = LONG(WINAPI*)();
+    rf::UniqueModule m_module;
+    Count m_count = nullptr;
+};
+
+// The community key's values, raw.
+struct StoredValue {
+    bool present = false;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    bool operator==(const StoredValue& o) const { return present == o.present && type == o.type && data == o.data; }
+};
+StoredValue ReadStored(LPCWSTR name) {
+    StoredValue value;
+    DWORD size = 0;
+    if (::RegGetValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, RRF_RT_ANY | RRF_NOEXPAND, &value.type,
+                       nullptr, &size) != ERROR_SUCCESS)
+        return value;
+    value.data.resize(size);
+    value.present = ::RegGetValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, RRF_RT_ANY | RRF_NOEXPAND,
+                                   &value.type, value.data.data(), &size) == ERROR_SUCCESS;
+    value.data.resize(size);
+    return value;
+}
+BOOL StoredBool(LPCWSTR name) {
+    const StoredValue value = ReadStored(name);
+    return value.present && value.data.size() == 4 && value.data[0] != 0;
+}
+bool Contains(const std::vector<BYTE>& data, const std::wstring& text) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
+    return std::search(data.begin(), data.end(), bytes, bytes + text.size() * sizeof(wchar_t)) != data.end();
+}
+
+// A page that answers as the test says and writes down what the sheet asked of it.
+std::vector<std::wstring> g_calls;
+BOOL g_validate[CUploadWizardSheet::kPageCount];
+BOOL g_leave[CUploadWizardSheet::kPageCount];
+
+class ScriptedPage : public CUploadWizardPage {
+public:
+    ScriptedPage(int index, CUploadWizardSheet* sheet, CSkinplan* layout, LPCWSTR skin, LPCWSTR header)
+        : CUploadWizardPage(sheet, 5802 + index, kLayouts[index], layout, skin, header), m_index(index) {}
+    void OnStartPage() override { Note(L"start"); }
+    BOOL OnValidate(BOOL back) override {
+        Note(back ? L"validate back" : L"validate");
+        return g_validate[m_index];
+    }
+    BOOL OnLeavePage() override {
+        Note(L"leave");
+        return g_leave[m_index];
+    }
+    void OnEnterPage() override {
+        CUploadWizardPage::OnEnterPage();
+        Note(L"enter");
+    }
+
+private:
+    static constexpr LPCWSTR kLayouts[] = {L"upload_step1_wizardbase_dlg.xml", L"upload_step2_wizardbase_dlg.xml",
+                                           L"upload_step3_wizardbase_dlg.xml", L"upload_step4_wizardbase_dlg.xml",
+                                           L"upload_step5_wizardbase_dlg.xml"};
+    void Note(const wchar_t* what) { g_calls.push_back(std::wstring(what) + L" " + std::to_wstring(m_index)); }
+    int m_index;
+};
+
+std::unique_ptr<CUploadWizardPage> MakeScriptedPage(int index, CUploadWizardSheet* sheet, CSkinplan* layout,
+                                                    LPCWSTR skin, LPCWSTR header) {
+    return std::make_unique<ScriptedPage>(index, sheet, layout, skin, header);
+}
+
+// The network as the test sets it.
+BOOL g_networkUp = TRUE;
+BOOL NetworkAsSet() { return g_networkUp; }
+
+CUploadWizardSheet* g_watched = nullptr;
+void CALLBACK EndLeftOpen(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_watched && g_watched->GetSafeHwnd()) g_watched->EndDialog(kLeftOpen);
+}
+
+bool Enabled(CWnd* w) { return w && ::IsWindowEnabled(w->GetSafeHwnd()); }
+bool Shown(CWnd* w) { return w && ::IsWindowVisible(w->GetSafeHwnd()); }
+
+// As a click does it: the command, posted, then dispatched.
+void Click(HWND window, int id) {
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, id)));
+    PumpMessages();
+}
+
+class UploadWizardTest : public rf::test::GdiplusFixture {
+protected:
+    void SetUp() override {
+        GdiplusFixture::SetUp();
+        m_skin = ProgramFolder() + L"Skinpack\\";
+        ASSERT_TRUE(Exists(m_skin + L"upload_sheet_wizardbase_dlg.xml")) << "no shipped skin beside the program";
+        ASSERT_TRUE(rf::test::WriteUtf16(m_scratch / L"InterOp.ini", L"SkinFolder=" + m_skin + L"\n"));
+        m_interOp = std::make_unique<CInterOpFile>((m_scratch / L"InterOp.ini").c_str());
+        g_pInterOpFile = m_interOp.get();
+        m_texts = std::make_unique<CLangStringTable>(LanguageFolder().c_str(), 0);
+        g_pLangStringTable = m_texts.get();
+        ASSERT_STRNE(L"IDS_UPLOAD_WINDOW_TITLE", LangText(L"IDS_UPLOAD_WINDOW_TITLE"));
+        m_style = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
+        ASSERT_NE(nullptr, m_style->GetViewTag());
+        ASSERT_TRUE(rf::test::RegisterMediaInfoForUser());
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, GetQuillshareRegistryKey());
+
+        m_address.SetMemberServerName(L"members.quillshare.test");
+        g_pHostAccountService = &m_account;
+        g_pHostAddressService = &m_address;
+        m_env = RealSystemEnv();
+        m_env.networkAlive = &NetworkAsSet;
+        g_networkUp = TRUE;
+        SetSystemEnv(&m_env);
+
+        m_template = m_scratch / L"MyMenu\\";
+        ASSERT_TRUE(::CreateDirectoryW(m_template.c_str(), nullptr));
+        ASSERT_TRUE(Touch(m_template + L"index.xml"));
+        ASSERT_TRUE(m_ownerWnd.Attach(m_owner.hwnd()));
+        rf::test::EndLayerDialogsToo(m_answer);
+        g_calls.clear();
+        for (int i = 0; i < CUploadWizardSheet::kPageCount; ++i) g_validate[i] = g_leave[i] = TRUE;
+    }
+
+    void TearDown() override {
+        CUploadWizardSheet::SetPageMaker(nullptr);
+        m_ownerWnd.Detach();
+        PumpMessages();
+        SetSystemEnv(nullptr);
+        g_pHostAccountService = nullptr;
+        g_pHostAddressService = nullptr;
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, GetQuillshareRegistryKey());
+        g_pLangStringTable = nullptr;
+        g_pInterOpFile = nullptr;
+    }
+
+    std::unique_ptr<CUploadWizardSheet> MakeSheet() {
+        auto sheet = std::make_unique<CUploadWizardSheet>(5374, &m_ownerWnd, m_style.get(), m_skin.c_str(),
+                                                          (m_skin + L"Resource.h").c_str(), nullptr);
+        sheet->SetTemplateType(CUploadWizardSheet::kDiscMenu);
+        sheet->SetTemplateFolder(m_template.c_str());
+        return sheet;
+    }
+
+    // Runs the sheet modally; script runs once it is up and either ends it or leaves it to the
+    // cap (kLeftOpen).
+    INT_PTR Run(CUploadWizardSheet& sheet, const std::function<void(CUploadWizardSheet&, HWND)>& script) {
+        m_answer.Press(0, [&sheet, script](HWND window) {
+            PumpMessages();
+            script(sheet, window);
+        });
+        g_watched = &sheet;
+        const UINT_PTR watchdog = ::SetTimer(nullptr, 0, kWatchdogMs, &EndLeftOpen);
+        const INT_PTR result = sheet.DoModal();
+        ::KillTimer(nullptr, watchdog);
+        g_watched = nullptr;
+        return result;
+    }
+
+    // Runs the scripted pages; the script ends the sheet or leaves it open (then it ends with
+    // kLeftOpen, after the script's own checks).
+    INT_PTR RunScripted(const std::function<void(CUploadWizardSheet&, HWND)>& script) {
+        CUploadWizardSheet::SetPageMaker(&MakeScriptedPage);
+        auto sheet = MakeSheet();
+        return Run(*sheet, [script](CUploadWizardSheet& s, HWND w) {
+            script(s, w);
+            if (::IsWindowVisible(w)) s.EndDialog(kLeftOpen);
+        });
+    }
+
+    rf::test::ScratchFolder m_scratch;
+    std::wstring m_skin;
+    std::wstring m_template;
+    std::unique_ptr<CInterOpFile> m_interOp;
+    std::unique_ptr<CLangStringTable> m_texts;
+    std::unique_ptr<CSkinplan> m_style;
+    rf::host::StandInAccountService m_account;
+    rf::host::StandInAddressService m_address;
+    SystemEnv m_env{};
+    rf::test::TestWindow m_owner;
+    CWnd m_ownerWnd;
+    rf::test::ModalAnswer m_answer;
+};
+
+// ---- The record, the kind and the media check ----
+
+TEST_F(UploadWizardTest, ConstructionFillsTheRecordAndTheKindSetsItsTwoFields) {
+    auto sheet = MakeSheet();
+    EXPECT_EQ(L"members.quillshare.test", std::wstring(sheet->GetServerName()));
+    EXPECT_EQ(L"/servlet/uploadTemplate", std::wstring(sheet->GetUploadPath()));
+    EXPECT_EQ(L"9.0.81", std::wstring(sheet->GetRecord().versionInfo)) << "the program's own version resource";
+    EXPECT_EQ(L"1", std::wstring(sheet->GetRecord().category));
+    const struct {
+        int kind;
+        const wchar_t* templateType;
+        const wchar_t* pipType;
+    } kinds[] = {{0, L"pip", L"1"}, {1, L"title", L"0"}, {2, L"menu", L"0"},
+                 {3, L"pfx", L"0"}, {7, L"title", L"0"}, {-1, L"title", L"0"}};
+    for (const auto& row : kinds) {
+        CUploadWizardSheet fresh(5374, nullptr, nullptr, nullptr, nullptr, nullptr);
+        fresh.SetTemplateType(row.kind);
+        EXPECT_EQ(row.kind, fresh.GetTemplateType());
+        EXPECT_EQ(row.templateType, std::wstring(fresh.GetRecord().templateType)) << row.kind;
+        EXPECT_EQ(row.pipType, std::wstring(fresh.GetRecord().pipType)) << row.kind;
+    }
+}
+
+TEST_F(UploadWizardTest, MediaCheckAsksTheComponentOnlyAboutMediaFilesAndRefusesOnlyVideo) {
+    MediaObjectCount made;
+    ASSERT_TRUE(made.ok()) << "the stand-in's count";
+    const struct {
+        std::vector<std::pair<std::wstring, std::string>> files;  // name, then a description or ""
+        bool created;
+        BOOL media;
+    } rows[] = {
+        // Descriptions and caches, a file without extension, a part of ".xml": never asked about.
+        {{{L"a.xml", ""}, {L"b.DB", ""}, {L"README", ""}, {L"c.xm", ""}, {L"sub\\d.tmp", ""}}, false, FALSE},
+        // Any other extension is the component's to judge; one it cannot open is no media.
+        {{{L"x.b", ""}}, true, FALSE},
+        // ".ml" is no part of the list: asked about too.
+        {{{L"c.ml", ""}}, true, FALSE},
+        {{{L"sub\\v.mp4", "kind=1\n"}}, true, TRUE},
+        {{{L"sub\\v.mp4", "kind=2\n"}}, true, FALSE},
+        {{{L"v.mp4", "video=4\n"}}, true, FALSE},  // a kind it cannot tell
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        const std::wstring folder = m_scratch / (L"media" + std::to_wstring(n++) + L"\\");
+        ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW((folder + L"sub").c_str(), nullptr));
+        for (const auto& file : row.files) {
+            ASSERT_TRUE(Touch(folder + file.first));
+            if (!file.second.empty()) {
+                ASSERT_TRUE(Touch(folder + file.first + L".mediainfo", file.second));
+            }
+        }
+        const LONG before = made.Now();
+        EXPECT_EQ(row.media, CUploadWizardSheet::TemplateHasMediaFiles(folder.c_str())) << n;
+        EXPECT_EQ(row.created, made.Now() > before) << n;
+    }
+    EXPECT_FALSE(CUploadWizardSheet::TemplateHasMediaFiles((m_scratch / L"missing").c_str()));
+}
+
+TEST_F(UploadWizardTest, ATemplateWithAVideoIsRefusedBeforeAnyPageIsMade) {
+    ASSERT_TRUE(::CreateDirectoryW((m_template + L"sub").c_str(), nullptr));
+    ASSERT_TRUE(Touch(m_template + L"sub\\v.mp4"));
+    ASSERT_TRUE(Touch(m_template + L"sub\\v.mp4.mediainfo", "kind=1\n"));
+    auto sheet = MakeSheet();
+    bool informationIcon = false, okOnly = false, ownedBySheet = false;
+    int pagesMade = -1;
+    CUploadWizardSheet* raw = sheet.get();
+    m_answer.EndWith(IDOK, [&](HWND box) {
+        pagesMade = raw->GetPageCountMade();
+        ownedBySheet = ::GetWindow(box, GW_OWNER) == raw->GetSafeHwnd();
+        okOnly = ::GetDlgItem(box, IDOK) && !::GetDlgItem(box, IDCANCEL);
+        for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) informationIcon = true;
+    });
+    EXPECT_EQ(IDCANCEL, sheet->DoModal());
+    ASSERT_EQ(1u, m_answer.Seen().size());
+    EXPECT_EQ(std::wstring(LangText(L"IDS_PRODUCT_NAME")), m_answer.Seen()[0].caption);
+    EXPECT_NE(std::wstring::npos, m_answer.Seen()[0].text.find(std::wstring(LangText(L"IDS_UPLOADQS_FORMAT_WARN"))));
+    EXPECT_TRUE(informationIcon && okOnly && ownedBySheet);
+    EXPECT_EQ(0, pagesMade);
+    EXPECT_EQ(0u, m_account.Calls().size()) << "no page asked the host anything";
+}
+
+// ---- Navigation ----
+
+TEST_F(UploadWizardTest, OpeningNextAndPreviousFollowTheFrameRules) {
+    const INT_PTR result = RunScripted([&](CUploadWizardSheet& s, HWND w) {
+        EXPECT_EQ((std::vector<std::wstring>{L"enter 0", L"start 0"}), g_calls) << "opening";
+        EXPECT_EQ(std::wstring(LangText(L"IDS_UPLOAD_WINDOW_TITLE")), TextOf(w));
+        EXPECT_EQ(5, s.GetPageCountMade());
+        EXPECT_FALSE(Enabled(s.GetPreviousButton()));
+        EXPECT_TRUE(Enabled(s.GetNextButton()) && Shown(s.GetNextButton()));
+        EXPECT_TRUE(Shown(s.GetCancelButton()));
+        EXPECT_FALSE(Shown(s.GetHomeButton()));
+        EXPECT_TRUE(Shown(s.GetPage(0)));
+        EXPECT_EQ(std::wstring(LangText(L"IDS_NEXT")), TextOf(s.GetNextButton()->GetSafeHwnd()));
+
+        // A page that does not validate keeps the wizard where it is.
+        g_calls.clear();
+        g_validate[0] = FALSE;
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        EXPECT_EQ((std::vector<std::wstring>{L"validate 0"}), g_calls);
+        EXPECT_EQ(0, s.GetCurrentPage());
+
+        g_validate[0] = TRUE;
+        g_calls.clear();
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        EXPECT_EQ((std::vector<std::wstring>{L"validate 0", L"leave 0", L"enter 1", L"start 1"}), g_calls);
+        EXPECT_TRUE(Shown(s.GetPage(1)) && !Shown(s.GetPage(0)));
+        for (int i = 0; i < 3; ++i) Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_EQ(4, s.GetCurrentPage()) << "on the result page";
+        EXPECT_FALSE(Shown(s.GetNextButton()));
+        EXPECT_TRUE(Enabled(s.GetNextButton())) << "hidden, not disabled";
+        EXPECT_FALSE(Shown(s.GetCancelButton()));
+        EXPECT_TRUE(Shown(s.GetHomeButton()));
+
+        g_calls.clear();
+        Click(w, IDC_UPLOAD_BTN_PREVIOUS);
+        EXPECT_EQ((std::vector<std::wstring>{L"validate back 4", L"leave 4", L"enter 3"}), g_calls) << "no start";
+        EXPECT_EQ(3, s.GetCurrentPage());
+        EXPECT_TRUE(Shown(s.GetNextButton()));
+        EXPECT_FALSE(Shown(s.GetHomeButton()));
+        EXPECT_FALSE(Shown(s.GetCancelButton())) << "Previous never shows Cancel";
+        for (int i = 0; i < 3; ++i) Click(w, IDC_UPLOAD_BTN_PREVIOUS);
+        EXPECT_EQ(0, s.GetCurrentPage());
+        EXPECT_FALSE(Enabled(s.GetPreviousButton())) << "disabled again on the first page";
+    });
+    EXPECT_EQ(kLeftOpen, result);
+}
+
+TEST_F(UploadWizardTest, HowTheWizardEnds) {
+    // Moves to the result page first when last is set.
+    auto toLast = [](CUploadWizardSheet& s, HWND w) {
+        for (int i = 0; i < 4; ++i) Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_EQ(4, s.GetCurrentPage());
+    };
+    const struct {
+        const char* what;
+        bool last;
+        std::function<void(CUploadWizardSheet&, HWND)> act;
+        BOOL leave;
+        INT_PTR result;
+    } rows[] = {
+        {"Home", true, [](CUploadWizardSheet&, HWND w) { Click(w, IDC_UPLOAD_BTN_HOME); }, TRUE, IDOK},
+        {"Next on the last page", true, [](CUploadWizardSheet&, HWND w) { Click(w, IDC_UPLOAD_BTN_NEXT); }, TRUE, 0},
+        // Through the modal loop, as a key press comes; the sheet posts Next.
+        {"Enter on the last page", true,
+         [](CUploadWizardSheet& s, HWND) { ::PostMessageW(s.GetPage(4)->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 1); },
+         TRUE, 0},
+        {"Previous on the first page", false, [](CUploadWizardSheet&, HWND w) { Click(w, IDC_UPLOAD_BTN_PREVIOUS); },
+         TRUE, 0},
+        {"Cancel, the page agreeing", false, [](CUploadWizardSheet&, HWND w) { Click(w, IDC_UPLOAD_BTN_CANCEL); }, TRUE,
+         IDCANCEL},
+        {"the close box, the page agreeing", false,
+         [](CUploadWizardSheet&, HWND w) {
+             ::PostMessageW(w, WM_CLOSE, 0, 0);
+             PumpMessages();
+         },
+         TRUE, IDCANCEL},
+        {"Escape, the page agreeing", false,
+         [](CUploadWizardSheet& s, HWND) { ::PostMessageW(s.GetPage(0)->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 1); },
+         TRUE, IDCANCEL},
+        {"Cancel, the page declining", false, [](CUploadWizardSheet&, HWND w) { Click(w, IDC_UPLOAD_BTN_CANCEL); },
+         FALSE, kLeftOpen},
+        {"the close box, the page declining", false,
+         [](CUploadWizardSheet&, HWND w) {
+             ::PostMessageW(w, WM_CLOSE, 0, 0);
+             PumpMessages();
+         },
+         FALSE, kLeftOpen},
+        {"the close box, Cancel disabled", false,
+         [](CUploadWizardSheet& s, HWND w) {
+             s.GetCancelButton()->EnableWindow(FALSE);
+             ::PostMessageW(w, WM_CLOSE, 0, 0);
+             PumpMessages();
+         },
+         TRUE, kLeftOpen},
+        {"Enter with Next disabled", true,
+         [](CUploadWizardSheet& s, HWND) {
+             s.GetNextButton()->EnableWindow(FALSE);
+             ::PostMessageW(s.GetPage(4)->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 1);
+         },
+         TRUE, kLeftOpen},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int i = 0; i < CUploadWizardSheet::kPageCount; ++i) g_leave[i] = row.leave;
+        CUploadWizardSheet::SetPageMaker(&MakeScriptedPage);
+        auto sheet = MakeSheet();
+        // Keys go through the modal loop: the script ends, the loop takes them, and the sheet is
+        // ended by the cap's stand-in below when they did not end it.
+        const bool keys = std::string(row.what).find("Enter") == 0 || std::string(row.what).find("Escape") == 0;
+        const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+            if (row.last) toLast(s, w);
+            row.act(s, w);
+            if (!keys && ::IsWindowVisible(w)) s.EndDialog(kLeftOpen);
+            // A timer comes only once the queue is empty: after the key and any Next it posted.
+            if (keys)
+                ::SetTimer(w, 1, 1, [](HWND window, UINT, UINT_PTR, DWORD) {
+                    ::KillTimer(window, 1);
+                    if (g_watched && g_watched->GetSafeHwnd() == window) g_watched->EndDialog(kLeftOpen);
+                });
+        });
+        EXPECT_EQ(row.result, result);
+    }
+}
+
+// ---- The destructor ----
+
+TEST_F(UploadWizardTest, TheDestructorRemovesOnlyWhatThisRunsPackingMade) {
+    const std::wstring beside = m_scratch / L"MyMenu_DOWNLOAD\\";
+    const std::wstring besidePackage = m_scratch / L"MyMenu_DOWNLOAD.qsm";
+    ASSERT_TRUE(::CreateDirectoryW(beside.c_str(), nullptr));
+    ASSERT_TRUE(Touch(beside + L"index.xml"));
+    ASSERT_TRUE(Touch(besidePackage));
+    std::wstring packing, copy, package;
+    {
+        auto sheet = MakeSheet();
+        ASSERT_TRUE(sheet->CreatePackingFolder());
+        packing = std::wstring(sheet->GetPackingFolder());
+        copy = packing + L"MyMenu_DOWNLOAD\\";
+        package = packing + L"MyMenu_DOWNLOAD.qsm";
+        ASSERT_TRUE(::CreateDirectoryW(copy.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW((copy + L"sub").c_str(), nullptr));
+        ASSERT_TRUE(Touch(copy + L"index.xml") && Touch(copy + L"sub\\a.png") && Touch(package));
+        sheet->SetWorkingCopy(copy.c_str());
+        sheet->SetPackagePath(package.c_str());
+    }
+    EXPECT_FALSE(Exists(package));
+    EXPECT_FALSE(Exists(copy));
+    EXPECT_FALSE(Exists(packing));
+    EXPECT_TRUE(Exists(m_template + L"index.xml"));
+    EXPECT_TRUE(Exists(beside + L"index.xml") && Exists(besidePackage)) << "not this run's";
+
+    // A sheet that never packed removes nothing, whatever its fields name.
+    {
+        auto sheet = MakeSheet();
+        sheet->SetWorkingCopy(beside.c_str());
+        sheet->SetPackagePath(besidePackage.c_str());
+    }
+    EXPECT_TRUE(Exists(beside + L"index.xml") && Exists(besidePackage));
+    EXPECT_TRUE(Exists(m_template + L"index.xml"));
+}
+
+// ---- The sign-in page ----
+
+class UploadWizardLoginTest : public UploadWizardTest {
+protected:
+    static CUploadWizardLogin* Login(CUploadWizardSheet& s) {
+        return DYNAMIC_DOWNCAST(CUploadWizardLogin, s.GetPage(0));
+    }
+    static HWND Item(CUploadWizardSheet& s, int id) { return ::GetDlgItem(s.GetPage(0)->GetSafeHwnd(), id); }
+    static void Type(CUploadWizardSheet& s, int id, const wchar_t* text) {
+        ::SetWindowTextW(Item(s, id), text);
+        PumpMessages();
+    }
+    static size_t LoginCount(const rf::host::StandInAccountService& account) { return account.Count(L"Login"); }
+};
+
+TEST_F(UploadWizardLoginTest, OpensEmptyWithNextDisabledAndTheDefaultsWritten) {
+    auto sheet = MakeSheet();
+    const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND) {
+        ASSERT_NE(nullptr, Login(s));
+        EXPECT_EQ(L"", TextOf(Item(s, IDC_UPLOAD_LOGIN_EDIT_USERNAME)));
+        EXPECT_EQ(L"", TextOf(Item(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD)));
+        EXPECT_EQ(BST_UNCHECKED, ::SendMessageW(Item(s, IDC_UPLOAD_LOGIN_CHECK_AUTOLOGIN), BM_GETCHECK, 0, 0));
+        EXPECT_FALSE(Enabled(s.GetNextButton()));
+        EXPECT_TRUE(ReadStored(L"AutoLogin").present);
+        EXPECT_FALSE(StoredBool(L"AutoLogin"));
+        EXPECT_TRUE(ReadStored(L"UserName").present);
+        EXPECT_FALSE(ReadStored(L"Password").present) << "an empty password is no value";
+        EXPECT_TRUE(::GetWindowLongW(Item(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD), GWL_STYLE) & ES_PASSWORD);
+        // Next follows the two entries.
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_USERNAME, L"ann@example.test");
+        EXPECT_FALSE(Enabled(s.GetNextButton()));
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD, L"p");
+        EXPECT_TRUE(Enabled(s.GetNextButton()));
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_USERNAME, L"");
+        EXPECT_FALSE(Enabled(s.GetNextButton()));
+        s.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(0u, LoginCount(m_account));
+}
+
+TEST_F(UploadWizardLoginTest, SignsInThroughTheHostAndMovesOn) {
+    const std::wstring token(600, L'T');
+    m_account.SetCredentials(L"ann@example.test", L"secret");
+    m_account.SetToken(token);
+    m_account.SetAccountName(L"ann");
+    auto sheet = MakeSheet();
+    const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_USERNAME, L"ann@example.test");
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD, L"wrong");
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        EXPECT_EQ(0, s.GetCurrentPage()) << "refused: the page stays";
+        EXPECT_TRUE(Enabled(s.GetPreviousButton())) << "Previous is on after the first try";
+        EXPECT_FALSE(ReadStored(L"Password").present);
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD, L"secret");
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        EXPECT_EQ(1, s.GetCurrentPage());
+        EXPECT_EQ(token, std::wstring(s.GetRecord().token)) << "whole";
+        EXPECT_EQ(L"ann", std::wstring(s.GetRecord().templateKey));
+        s.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    ASSERT_EQ(2u, LoginCount(m_account));
+    for (const rf::host::ServiceCall& call : m_account.Calls())
+        if (call.name == L"Login") {
+            EXPECT_EQ(L"\"ann@example.test\", <password>, 3", call.args);
+        }
+    EXPECT_EQ(L"ann@example.test", std::wstring(reinterpret_cast<const wchar_t*>(ReadStored(L"UserName").data.data())));
+    EXPECT_FALSE(ReadStored(L"Password").present) << "the box was not ticked";
+}
+
+TEST_F(UploadWizardLoginTest, AHostAlreadySignedInSignsInTwiceAndMovesOnWithoutAClick) {
+    const std::wstring token(700, L'k');
+    {
+        StringReg user(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"UserName", TRUE, FALSE);
+        user.Set(L"ann@example.test");
+        StringRegEx password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"Password", TRUE);
+        password.Set(L"secret");
+        BoolReg autoLogin(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"AutoLogin", TRUE);
+        const BOOL yes = TRUE;
+        autoLogin.Set(&yes);
+    }
+    m_account.SetCredentials(L"ann@example.test", L"secret");
+    m_account.SetSignedIn(true);
+    m_account.SetToken(token);
+    m_account.SetAccountName(L"ann-key");
+    auto sheet = MakeSheet();
+    int pageAtStart = -1;
+    const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND) {
+        pageAtStart = s.GetCurrentPage();
+        EXPECT_TRUE(Shown(s.GetPage(1)));
+        s.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(1, pageAtStart) << "the details page without a click";
+    EXPECT_EQ(2u, LoginCount(m_account));
+    for (const rf::host::ServiceCall& call : m_account.Calls())
+        if (call.name == L"Login") {
+            EXPECT_EQ(L"\"ann@example.test\", <password>, 3", call.args);
+        }
+    EXPECT_EQ(token, std::wstring(sheet->GetRecord().token));
+    EXPECT_EQ(L"ann-key", std::wstring(sheet->GetRecord().templateKey));
+}
+
+TEST_F(UploadWizardLoginTest, WithoutANetworkNextCancelsTheWizardAndTouchesNothing) {
+    m_account.SetCredentials(L"ann@example.test", L"secret");
+    auto sheet = MakeSheet();
+    StoredValue before[3];
+    const wchar_t* names[3] = {L"AutoLogin", L"UserName", L"Password"};
+    bool ownedByPage = false;
+    const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_USERNAME, L"ann@example.test");
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD, L"secret");
+        ::SendMessageW(Item(s, IDC_UPLOAD_LOGIN_CHECK_AUTOLOGIN), BM_SETCHECK, BST_CHECKED, 0);
+        for (int i = 0; i < 3; ++i) before[i] = ReadStored(names[i]);
+        g_networkUp = FALSE;
+        HWND page = s.GetPage(0)->GetSafeHwnd();
+        // A child cannot own a pop-up: the box the page opens belongs to the page's top window.
+        m_answer.EndWith(IDOK,
+                         [&](HWND box) { ownedByPage = ::GetWindow(box, GW_OWNER) == ::GetAncestor(page, GA_ROOT); });
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+    });
+    EXPECT_EQ(IDCANCEL, result) << "the page's Cancel command ended it";
+    ASSERT_EQ(2u, m_answer.Seen().size());
+    EXPECT_EQ(std::wstring(LangText(L"IDS_PRODUCT_NAME")), m_answer.Seen()[1].caption);
+    EXPECT_NE(std::wstring::npos, m_answer.Seen()[1].text.find(std::wstring(LangText(L"IDS_STATIC_DETECTNETWORK"))));
+    EXPECT_TRUE(ownedByPage);
+    EXPECT_EQ(0u, LoginCount(m_account));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(before[i] == ReadStored(names[i])) << names[i];
+}
+
+TEST_F(UploadWizardLoginTest, TheBoxStoresItsRealStateAndKeepsThePasswordOnlyWhileTicked) {
+    auto sheet = MakeSheet();
+    const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND) {
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_USERNAME, L"ann@example.test");
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD, L"secret");
+        HWND box = Item(s, IDC_UPLOAD_LOGIN_CHECK_AUTOLOGIN);
+        ::SendMessageW(box, BM_CLICK, 0, 0);
+        PumpMessages();
+        ASSERT_EQ(BST_CHECKED, ::SendMessageW(box, BM_GETCHECK, 0, 0));
+        EXPECT_TRUE(StoredBool(L"AutoLogin"));
+        EXPECT_EQ(L"ann@example.test",
+                  std::wstring(reinterpret_cast<const wchar_t*>(ReadStored(L"UserName").data.data())));
+        const StoredValue password = ReadStored(L"Password");
+        ASSERT_TRUE(password.present);
+        EXPECT_EQ(static_cast<DWORD>(REG_BINARY), password.type);
+        EXPECT_FALSE(Contains(password.data, L"secret")) << "protected, never in the clear";
+        StringRegEx back(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"Password", FALSE);
+        ASSERT_TRUE(back.Load());
+        EXPECT_STREQ(L"secret", back.GetString());
+
+        ::SendMessageW(box, BM_CLICK, 0, 0);
+        PumpMessages();
+        ASSERT_EQ(BST_UNCHECKED, ::SendMessageW(box, BM_GETCHECK, 0, 0));
+        EXPECT_TRUE(ReadStored(L"AutoLogin").present);
+        EXPECT_FALSE(StoredBool(L"AutoLogin"));
+        EXPECT_FALSE(ReadStored(L"Password").present);
+        s.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, result);
+}
+
+TEST_F(UploadWizardLoginTest, TheLinkAndTheAccountButtonOpenTheHostsPages) {
+    rf::test::BrowserRecorder browser;
+    ASSERT_TRUE(browser.Started());
+    m_address.SetUrl(9, L"http://quillshare.test/new-account");
+    m_address.SetUrl(10, L"http://quillshare.test/forgot");
+    auto sheet = MakeSheet();
+    LRESULT otherSender = -1;
+    Run(*sheet, [&](CUploadWizardSheet& s, HWND) {
+        HWND page = s.GetPage(0)->GetSafeHwnd();
+        // Another static's click opens nothing.
+        otherSender = ::SendMessageW(page, WM_LINK_CLICKED, 0,
+                                     reinterpret_cast<LPARAM>(Item(s, IDC_UPLOAD_LOGIN_STATIC_SUBTITLE1)));
+        ::SendMessageW(page, WM_LINK_CLICKED, 0,
+                       reinterpret_cast<LPARAM>(Item(s, IDC_UPLOAD_LOGIN_STATIC_FORGETPASSWORD)));
+        EXPECT_TRUE(browser.WaitForOpened(1, 20000));
+        Click(page, IDC_UPLOAD_LOGIN_BTN_GETACCOUNT);
+        EXPECT_TRUE(browser.WaitForOpened(2, 20000));
+        s.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(0, otherSender);
+    EXPECT_EQ((std::vector<std::wstring>{L"http://quillshare.test/forgot", L"http://quillshare.test/new-account"}),
+              browser.Opened());
+}
+
+// The menu page's seam makes the sheet: a refused template ends it before any page.
+TEST_F(UploadWizardTest, TheMenuPagesFactoryRunsTheSheet) {
+    ASSERT_TRUE(Touch(m_template + L"v.mp4"));
+    ASSERT_TRUE(Touch(m_template + L"v.mp4.mediainfo", "kind=1\n"));
+    const MenuUploadWizardArgs args = {
+        5374, &m_ownerWnd, m_style.get(), m_skin.c_str(), (m_skin + L"Resource.h").c_str(), nullptr};
+    std::unique_ptr<CMenuUploadWizard> wizard = CreateMenuUploadWizard(args);
+    ASSERT_NE(nullptr, wizard);
+    wizard->SetTemplateType(CUploadWizardSheet::kDiscMenu);
+    wizard->SetTemplateFolder(m_template.c_str());
+    m_answer.EndWith(IDOK);
+    EXPECT_EQ(IDCANCEL, wizard->DoModal());
+    ASSERT_EQ(1u, m_answer.Seen().size());
+    EXPECT_NE(std::wstring::npos, m_answer.Seen()[0].text.find(std::wstring(LangText(L"IDS_UPLOADQS_FORMAT_WARN"))));
+}
+
+// Not in the suite: the sign-in page and the result page's buttons as PNGs in %TEMP% or
+// RF_SCREENSHOT_DIR (upload_wizard_login.png, upload_wizard_last.png).
+TEST_F(UploadWizardLoginTest, DISABLED_SaveScreenshots) {
+    auto sheet = MakeSheet();
+    Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_USERNAME, L"ann@example.test");
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD, L"secret");
+        ::SendMessageW(Item(s, IDC_UPLOAD_LOGIN_CHECK_AUTOLOGIN), BM_SETCHECK, BST_CHECKED, 0);
+        ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpMessages();
+        EXPECT_TRUE(rf::test::SaveWindowPng(w, true, L"upload_wizard_login.png"));
+        s.SetCurrentPage(4);
+        s.GetPage(0)->ShowWindow(SW_HIDE);
+        s.GetPage(4)->ShowWindow(SW_SHOW);
+        s.GetNextButton()->ShowWindow(SW_HIDE);
+        s.GetCancelButton()->ShowWindow(SW_HIDE);
+        s.GetHomeButton()->ShowWindow(SW_SHOW);
+        ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpMessages();
+        EXPECT_TRUE(rf::test::SaveWindowPng(w, true, L"upload_wizard_last.png"));
+        s.EndDialog(IDCANCEL);
+    });
+}
+
+}  // namespace

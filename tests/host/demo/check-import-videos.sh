@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs the demo host on a desktop of its own, presses the import-videos button (11724) and answers
+# the file dialog with three clips of bin\DemoClips (one a recording of the TV, converted by the
+# converter stand-in); checks that the host heard of three titles and that the list shows them.
+set -euo pipefail
+demo=$1
+png=$2
+own_desktop=$3
+here=$(cd "$(dirname "$0")/../../.." && pwd)
+rm -f "$png"
+cleanup() {
+  "$here/scripts/wine-exec" reg delete "HKLM\\SOFTWARE\\Veltrane\\Framewright\\9.0\\Plotdeck\\Profile" /f >/dev/null 2>&1 || true
+  "$here/scripts/wine-exec" reg delete "HKLM\\Software\\Veltrane\\Framewright\\9.0\\Quillshare" /v Fxsieve /f >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+winpath() { echo "Z:$(tr / '\\' <<<"$1")"; }
+out=$("$here/scripts/wine-exec" "$own_desktop" "$(winpath "$demo")" --press 11724 --pick Beach.mpg \
+      --pick "Garden party.wmv" --pick "Evening news.wtv" --screenshot "$(winpath "$png")" 2>&1) ||
+  { echo "$out"; exit 1; }
+echo "$out"
+grep -q 'Create = 0x00000000' <<<"$out" || { echo "Create failed"; exit 1; }
+grep -q 'pressed control 11724' <<<"$out" || { echo "the import-videos button was not found"; exit 1; }
+grep -q 'file dialog given "Beach.mpg"' <<<"$out" || { echo "the file dialog did not come"; exit 1; }
+grep -q 'host event 4 (3, 0)' <<<"$out" || { echo "the host did not hear of three titles"; exit 1; }
+[ -s "$png" ] || { echo "no screenshot"; exit 1; }
+/usr/bin/python3 - "$png" <<'PY'
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+LIST_GREY = (81, 83, 84)
+def near(a, b):
+    return max(abs(x - y) for x, y in zip(a, b)) < 6
+def bright(box):
+    return sum(1 for p in im.crop(box).getdata() if min(p) > 200)
+# The list starts under the buttons (y 91); items are 112 high, the thumbnail at their left.
+for i in range(3):
+    top = 91 + 112 * i
+    assert not near(im.getpixel((70, top + 50)), LIST_GREY), f"no thumbnail for title {i + 1}"
+    assert bright((143, top + 8, 300, top + 70)) > 30, f"no texts for title {i + 1}"
+assert near(im.getpixel((250, 600)), LIST_GREY), "more than three titles"
+print("three clips imported as titles")
+PY

@@ -1,0 +1,528 @@
+// The display panel on the screen, built from the shipped layout, texts and skin over the
+// simulated engine: its controls and the skin-folder stop, the life-cycle words of 6024 to 6027,
+// the lock of 6029, the automation's hook, the relayout and the host's render bar (a recording
+// double); and the two rate tips.
+#include "panels/display/DisplayPanel.h"
+#include "panels/display/PrvwTip.h"
+
+#include "audio/QVAuMixer.h"
+#include "core/LangStringTable.h"
+#include "core/ModuleMessages.h"
+#include "core/OptionValues.h"
+#include "core/RegValue.h"
+#include "core/SettingsKey.h"
+#include "data/Skinpack/Resource.h"
+#include "panels/main/MainPanel.h"
+#include "panels/main/PanelManager.h"
+#include "platform/gadgetry/GButton.h"
+#include "platform/gadgetry/GComboBox.h"
+#include "platform/gadgetry/GStatic.h"
+#include "platform/skinplan/Skinplan.h"
+#include "project/Cinebay.h"
+#include "tests/support/GdiplusFixture.h"
+#include "tests/support/ProjectFixture.h"
+#include "tests/support/SourcePath.h"
+#include "tests/support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace rf::test {
+namespace {
+
+bool Shown(const CWnd* window) { return window && (window->GetStyle() & WS_VISIBLE) != 0; }
+
+CRect PlaceInParent(HWND window) {
+    CRect rect;
+    ::GetWindowRect(window, &rect);
+    ::MapWindowPoints(nullptr, ::GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// The messages sent to one window while it is watched (WH_CALLWNDPROC sees every sent message
+// before the window does).
+class SentMessages {
+public:
+    explicit SentMessages(HWND window) {
+        s_watched = window;
+        s_seen = &m_seen;
+        m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~SentMessages() {
+        if (m_hook) ::UnhookWindowsHookEx(m_hook);
+        s_seen = nullptr;
+        s_watched = nullptr;
+    }
+    int Count(UINT message) const {
+        int n = 0;
+        for (UINT m : m_seen) n += m == message;
+        return n;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && s_seen && sent->hwnd == s_watched) s_seen->push_back(sent->message);
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline HWND s_watched = nullptr;
+    static inline std::vector<UINT>* s_seen = nullptr;
+    HHOOK m_hook = nullptr;
+    std::vector<UINT> m_seen;
+};
+
+// The host's render bar as the module sees it: every call recorded.
+class RecordingRenderBar : public IHostRenderBar {
+public:
+    explicit RecordingRenderBar(int width, HWND previousOwner) : m_width(width), m_previous(previousOwner) {}
+    int STDMETHODCALLTYPE GetWidth() override { return m_width; }
+    int STDMETHODCALLTYPE GetHeight() override { return 24; }
+    void STDMETHODCALLTYPE MoveTo(int x, int y) override { calls.push_back(L"MoveTo(" + Pair(x, y) + L")"); }
+    HWND STDMETHODCALLTYPE SetOwner(HWND owner) override {
+        owners.push_back(owner);
+        calls.push_back(L"SetOwner");
+        const HWND previous = m_previous;
+        m_previous = owner;
+        return previous;
+    }
+    void STDMETHODCALLTYPE SetBackground(HBITMAP background) override {
+        calls.push_back(background ? L"SetBackground(bitmap)" : L"SetBackground(none)");
+    }
+    std::vector<std::wstring> calls;
+    std::vector<HWND> owners;
+
+private:
+    static std::wstring Pair(int a, int b) { return std::to_wstring(a) + L"," + std::to_wstring(b); }
+    int m_width;
+    HWND m_previous;
+};
+
+struct HostEvent {
+    UINT code;
+    ULONG_PTR a;
+};
+
+void CALLBACK RecordHostEvent(void* context, UINT code, ULONG_PTR a, ULONG_PTR) {
+    static_cast<std::vector<HostEvent>*>(context)->push_back({code, a});
+}
+
+class DisplayPanelTest : public ProjectTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_gdiplus.ok());
+        CreatePanelManager();
+        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
+        g_pLangStringTable = m_texts.get();
+        m_skin = SourcePath(L"data\\Skinpack\\");
+        WriteInterOp(m_skin);
+        m_style = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
+        ASSERT_NE(nullptr, m_style->GetViewTag());
+        m_host = std::make_unique<TestWindow>(1024, 768);
+        Open();
+        m_manager->GetCinebay()->SetHostCallback(&RecordHostEvent, &m_hostEvents);
+        const BOOL on = TRUE;
+        g_regIncludeMenu.Set(&on);
+    }
+    void TearDown() override {
+        m_panel.reset();
+        m_host.reset();
+        m_style.reset();
+        g_pLangStringTable = nullptr;
+        m_texts.reset();
+        DestroyPanelManager();
+    }
+
+    // The page and its controls find the skin through the InterOp "SkinFolder".
+    void WriteInterOp(const std::wstring& skinFolder) {
+        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
+        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini",
+                               L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + skinFolder + L"\n"));
+    }
+
+    // The panel as the main panel makes it, registered as it registers it.
+    CDisplayPanel& MakePanel(bool withCinebay = true, const std::wstring& layout = L"") {
+        m_panel.reset();
+        const RECT rect = {0, 0, 1024, 768};
+        const std::wstring path = layout.empty() ? m_skin + L"display_panel.xml" : layout;
+        m_panel = std::make_unique<CDisplayPanel>(m_style.get(), path.c_str(), m_skin.c_str(),
+                                                  (m_skin + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()),
+                                                  kDisplayPanelId, &rect, withCinebay ? m_manager->GetCinebay() : nullptr);
+        if (m_panel->GetSafeHwnd()) g_pPanelManager->RegisterPanel(kDisplayPanelName, m_panel->m_hWnd, &rect);
+        return *m_panel;
+    }
+    template <class T> T* Ctrl(UINT id) const { return static_cast<T*>(m_panel->GetDlgItem(static_cast<int>(id))); }
+    CGButton* Button(UINT id) const { return Ctrl<CGButton>(id); }
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return m_panel->SendMessage(message, wParam, lParam);
+    }
+    bool MenuSettingsEnabled() const {
+        for (UINT id : {IDC_CREATEDISC_BUT_BG_MUSIC, IDC_CREATEDISC_BUT_PLOOM_MUSIC, IDC_CREATEDISC_BUT_FIRST_PLAY_VIDEO,
+                        IDC_CREATEDISC_BUT_PLAYBACK_MODE})
+            if (!Button(id)->IsWindowEnabled()) return false;
+        return true;
+    }
+    // A copy of the shipped layout without the elements whose line names one of the tags.
+    std::wstring LayoutWithout(const std::vector<std::string>& tags) {
+        std::ifstream in(SourcePath(L"data\\Skinpack\\display_panel.xml").c_str());
+        std::stringstream kept;
+        std::string line, element;
+        while (std::getline(in, line)) {
+            element += line + "\n";
+            if (line.find("/>") == std::string::npos && line.find('>') == std::string::npos) continue;
+            bool drop = false;
+            for (const std::string& tag : tags) drop = drop || element.find("\"" + tag + "\"") != std::string::npos;
+            if (!drop) kept << element;
+            element.clear();
+        }
+        const std::wstring path = m_scratch / L"display_panel.xml";
+        std::ofstream(path.c_str()) << kept.str();
+        return path;
+    }
+
+    GdiplusSession m_gdiplus;
+    std::unique_ptr<CLangStringTable> m_texts;
+    std::wstring m_skin;
+    ScratchFolder m_scratch;
+    std::unique_ptr<CSkinplan> m_style;
+    std::unique_ptr<TestWindow> m_host;
+    std::unique_ptr<CDisplayPanel> m_panel;
+    std::vector<HostEvent> m_hostEvents;
+};
+
+TEST_F(DisplayPanelTest, TheControlsOfTheLayoutWithTheirTooltipsAndTheFontControl) {
+    CDisplayPanel& panel = MakePanel();
+    EXPECT_EQ(CRect(520, 0, 1024, 768), PlaceInParent(panel.m_hWnd)) << "beside the authoring panel";
+
+    struct Row {
+        UINT id;
+        const wchar_t* tooltip;
+    } rows[] = {
+        {IDC_TITLE_BUTTON_ALIGNALL, L"IDS_TOOLTIP_ALIGN_ALL"}, {IDC_RADIO_ALIGN_CENTER, L"IDS_TOOLTIP_ALIGN_CENTER"},
+        {IDC_CHECKBOX_ITALIC, L"IDS_TOOLTIP_FONT_ITALIC"},     {IDC_CREATEDISC_BUT_NAV_ENTER, L"IDS_TOOLTIP_NAV_ENTER"},
+        {IDC_CREATEDISC_BUT_NAV_NEXT_PAGE, L"IDS_TOOLTIP_NAV_NEXT_PAGE"},
+        {IDC_CREATEDISC_BUT_NAV_VOLUME_PB, L"IDS_TOOLTIP_NAV_VOLUME_MUTE"},
+        {IDC_CREATEDISC_BUT_NAV_SAVEZONE, L"IDS_TOOLTIP_SAFEZONE"},
+        {IDC_CREATEDISC_BUT_PLAYBACK_MODE, L"IDS_TOOLTIP_BTN_PLAYBACK_MODE"},
+    };
+    for (const Row& row : rows) {
+        auto* control = DYNAMIC_DOWNCAST(CGControl, m_panel->GetDlgItem(static_cast<int>(row.id)));
+        ASSERT_NE(nullptr, control) << row.id;
+        EXPECT_NE(nullptr, control->GetTooltipWindow()) << row.id << " " << row.tooltip;
+    }
+    // Enter starts disabled, and so do the buttons that need a title playing or another page.
+    for (UINT id : {IDC_CREATEDISC_BUT_NAV_ENTER, IDC_CREATEDISC_BUT_NAV_STOP, IDC_CREATEDISC_BUT_NAV_PRE_CHAPTER,
+                    IDC_CREATEDISC_BUT_NAV_NEXT_CHAPTER, IDC_CREATEDISC_BUT_NAV_F_FORWARD,
+                    IDC_CREATEDISC_BUT_NAV_FIRST_PAGE, IDC_CREATEDISC_BUT_NAV_PRE_PAGE, IDC_CREATEDISC_BUT_NAV_NEXT_PAGE})
+        EXPECT_FALSE(Button(id)->IsWindowEnabled()) << id;
+    EXPECT_TRUE(Button(IDC_CREATEDISC_BUT_NAV_PLAY)->IsWindowEnabled());
+
+    CString text;
+    Ctrl<CGStatic>(IDC_CREATEDISC_EDIT_PAGE_NUM)->GetWindowText(text);
+    EXPECT_STREQ(L"Main menu", text);
+    EXPECT_EQ(static_cast<DWORD>(SS_CENTER | SS_CENTERIMAGE),
+              Ctrl<CGStatic>(IDC_CREATEDISC_EDIT_PAGE_NUM)->GetStyle() & (SS_CENTER | SS_CENTERIMAGE));
+    Ctrl<CGStatic>(IDC_CREATEDISC_STATIC_BG_MUSIC)->GetWindowText(text);
+    EXPECT_STREQ(L"Menu music:", text);
+    Ctrl<CGStatic>(IDC_CREATEDISC_EDIT_PLAYBACK_MODE)->GetWindowText(text);
+    EXPECT_STREQ(L"Menu first", text) << "filled at once from \"OptPlaybackBehavior\"";
+    EXPECT_STREQ(L"Updating the menu", panel.GetJobCaption());
+
+    // The slider at the navigation place of the window's height, the rate tip empty, the
+    // container at its tag.
+    ASSERT_TRUE(panel.GetVolumeSlider().GetSafeHwnd());
+    EXPECT_EQ(CRect(212, 600, 294, 624), PlaceInParent(panel.GetVolumeSlider().m_hWnd));
+    EXPECT_EQ(CRect(239, 600, 321, 624), panel.GetPlaybackSliderRect());
+    ASSERT_TRUE(panel.GetRateTip().GetSafeHwnd());
+    EXPECT_EQ(0, ::GetDlgCtrlID(panel.GetRateTip().m_hWnd));
+    EXPECT_TRUE(PlaceInParent(panel.GetRateTip().m_hWnd).IsRectEmpty());
+    ASSERT_NE(nullptr, panel.GetContainer());
+    EXPECT_EQ(static_cast<int>(CDisplayPanel::kContainerId), ::GetDlgCtrlID(panel.GetContainer()->GetHwnd()));
+    EXPECT_EQ(CRect(10, 44, 494, 556), PlaceInParent(panel.GetContainer()->GetHwnd()));
+
+    // The hand over the slider, the arrow elsewhere.
+    const HWND slider = panel.GetVolumeSlider().m_hWnd;
+    EXPECT_TRUE(Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(slider), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_HAND), ::GetCursor());
+    Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(Button(IDC_CREATEDISC_BUT_NAV_PLAY)->m_hWnd),
+         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_ARROW), ::GetCursor());
+
+    // The font control's window, and the size combo's edit: digits only, two at most.
+    HWND fontControl = ::GetDlgItem(panel.m_hWnd, CDisplayPanel::kFontControlId);
+    ASSERT_TRUE(fontControl);
+    EXPECT_EQ(&panel.GetFontControl(), CWnd::FromHandlePermanent(fontControl));
+    CGEdit* sizeEdit = Ctrl<CGComboBox>(IDC_COMBOBOX_FONT_SIZE)->GetComboEdit();
+    ASSERT_NE(nullptr, sizeEdit);
+    EXPECT_FALSE(sizeEdit->GetStyle() & ES_READONLY);
+    EXPECT_EQ(0xFFFFFFu, sizeEdit->GetTextColor());
+    sizeEdit->SetWindowText(L"");
+    for (wchar_t ch : std::wstring(L"1a2-34")) sizeEdit->SendMessage(WM_CHAR, ch, 1);
+    sizeEdit->GetWindowText(text);
+    EXPECT_STREQ(L"12", text);
+    EXPECT_EQ(0x817874u, Ctrl<CGComboBox>(IDC_COMBOBOX_FONT_TYPE)->GetComboButton()->GetTextColor().crDisabled);
+}
+
+TEST_F(DisplayPanelTest, MenuSettingsWaitForTheModuleAndTheWordsOfTheLifeCycle) {
+    MakePanel();
+    EXPECT_FALSE(Shown(Button(IDC_CREATEDISC_BUT_BG_MUSIC))) << "hidden until the panels exist";
+    Send(kMsgPanelsCreated);
+    EXPECT_TRUE(Shown(Button(IDC_CREATEDISC_BUT_BG_MUSIC)));
+    EXPECT_TRUE(m_panel->IsMenuSettingViewWord());
+    EXPECT_TRUE(m_panel->IsRefreshedWord());
+
+    // Whether 6025 refreshed shows in the menu settings it enables again.
+    Send(kMsgDisablePage);
+    ASSERT_FALSE(MenuSettingsEnabled());
+    Send(kMsgModuleShown);
+    EXPECT_FALSE(MenuSettingsEnabled()) << "both words set: nothing refreshed";
+    for (UINT clear : {kMsgModuleHidden, kMsgModuleDestroying}) {
+        Send(kMsgDisablePage);
+        Send(clear);
+        EXPECT_FALSE(m_panel->IsRefreshedWord()) << clear;
+        Send(kMsgModuleShown);
+        EXPECT_TRUE(MenuSettingsEnabled()) << clear;
+        EXPECT_TRUE(m_panel->IsRefreshedWord()) << clear;
+    }
+    EXPECT_FALSE(m_panel->IsMenuSettingViewWord()) << "6027 cleared both";
+    for (int again = 0; again < 2; ++again) {
+        Send(kMsgDisablePage);
+        Send(kMsgModuleShown);
+        EXPECT_TRUE(MenuSettingsEnabled()) << "without 6024 every 6025 refreshes";
+    }
+}
+
+TEST_F(DisplayPanelTest, DisablingTakesTheLockAndTellsTheHostEnablingGivesTheWindowBack) {
+    MakePanel();
+    Send(kMsgPanelsCreated);
+    ASSERT_TRUE(MenuSettingsEnabled());
+    Send(kMsgDisablePage);
+    EXPECT_FALSE(MenuSettingsEnabled());
+    ASSERT_EQ(1u, m_hostEvents.size());
+    EXPECT_EQ(static_cast<UINT>(kHostEventDiscPlayback), m_hostEvents[0].code);
+    EXPECT_EQ(1u, m_hostEvents[0].a);
+    int state = 0;
+    EXPECT_EQ(CMainPanel::CPanelManager::kLockHeld, g_pPanelManager->QueryPanelState(kDisplayPanelName, &state));
+    EXPECT_EQ(kPanelLocked, state);
+
+    m_panel->EnableWindow(FALSE);
+    Send(kMsgEnablePage);
+    EXPECT_TRUE(m_panel->IsWindowEnabled());
+    EXPECT_TRUE(MenuSettingsEnabled());
+    ASSERT_EQ(2u, m_hostEvents.size());
+    EXPECT_EQ(0u, m_hostEvents[1].a);
+    EXPECT_EQ(CMainPanel::CPanelManager::kLockHeld, g_pPanelManager->QueryPanelState(kDisplayPanelName, &state))
+        << "nothing here gives the lock back";
+}
+
+TEST_F(DisplayPanelTest, TheAutomationsHookRefreshesTheTitlesMenuAndWritesItsResult) {
+    MakePanel();
+    const std::wstring key = std::wstring(GetHostRegistryKey()) + L"\\AutoTesting";
+    DwordReg result(HKEY_CURRENT_USER, key.c_str(), L"ResultDWORD", FALSE);
+    const bool had = result.Load() != FALSE;
+    const DWORD before = result.Get();
+    const DWORD seven = 7;
+    result.Set(&seven);
+    ASSERT_TRUE(result.Save());
+
+    m_sim->Log().Clear();
+    LRESULT answer = -1;
+    {
+        SentMessages sent(m_panel->m_hWnd);
+        answer = Send(kMsgAutoTestRefreshMenu);
+        EXPECT_EQ(1, sent.Count(kMsgDisplayUpdateReadouts)) << "5001 sent to the panel itself";
+    }
+    EXPECT_EQ(0, answer);
+    EXPECT_EQ(L"IOXUMenuAuthoring::SetCurrentPage(-2, 0)", m_sim->Log().LastText(L"IOXUMenuAuthoring::SetCurrentPage"));
+    ASSERT_TRUE(result.Load());
+    EXPECT_EQ(1u, result.Get());
+
+    if (had) {
+        result.Set(&before);
+        result.Save();
+    } else {
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"ResultDWORD");
+    }
+}
+
+TEST_F(DisplayPanelTest, TheRenderBarIsTakenOnceGivenBackAndPlacedAtItsRow) {
+    CDisplayPanel& panel = MakePanel();
+    const HWND previousOwner = m_host->hwnd();
+    RecordingRenderBar first(160, previousOwner), second(160, previousOwner);
+    Cinebay* bay = m_manager->GetCinebay();
+
+    panel.DetachRenderBar();   // nothing held: nothing happens
+    bay->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(&first)));
+    panel.AttachRenderBar();
+    // "RENDERBAR_POS" is (10, 636)-(494, 660): the bar's right end at the row's right edge.
+    EXPECT_EQ((std::vector<std::wstring>{L"SetOwner", L"SetBackground(bitmap)", L"MoveTo(334,636)"}), first.calls);
+    EXPECT_EQ(panel.m_hWnd, first.owners.at(0));
+
+    bay->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(&second)));
+    panel.AttachRenderBar();
+    EXPECT_TRUE(second.calls.empty()) << "the first bar is kept";
+    EXPECT_EQ(&first, panel.GetRenderBar());
+
+    // A relayout places it again, at the new height.
+    const RECT smaller = {0, 0, 1024, 700};
+    Send(kMsgRelayout, reinterpret_cast<WPARAM>(&smaller));
+    EXPECT_EQ(L"MoveTo(334,568)", first.calls.back());
+    EXPECT_EQ(CRect(212, 532, 294, 556), panel.GetNavigateSliderRect()) << "the slider stays over the remote";
+    EXPECT_EQ(CRect(212, 532, 294, 556), PlaceInParent(panel.GetVolumeSlider().m_hWnd));
+    const size_t calls = first.calls.size();
+    Send(kMsgRelayout, 0);
+    EXPECT_EQ(calls, first.calls.size()) << "no rectangle: nothing";
+
+    panel.DetachRenderBar();
+    EXPECT_EQ(previousOwner, first.owners.back()) << "given back to the owner it had";
+    EXPECT_EQ(L"SetBackground(none)", first.calls.back());
+    EXPECT_EQ(nullptr, panel.GetRenderBar());
+    panel.DetachRenderBar();
+    EXPECT_EQ(calls + 2, first.calls.size());
+
+    // A bar wider than half the row's right edge starts at its own width.
+    RecordingRenderBar wide(300, previousOwner);
+    bay->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(&wide)));
+    panel.AttachRenderBar();
+    EXPECT_EQ(L"MoveTo(300,568)", wide.calls.back());
+    panel.DetachRenderBar();
+}
+
+TEST_F(DisplayPanelTest, MissingTagsSkipTheirControls) {
+    CDisplayPanel& panel = MakePanel(true, LayoutWithout({"DisplayWindow", "RECT_DISPLAYPANEL_VOLCTRL_PLAYBACK",
+                                                         "RENDERBAR_POS", "IDC_CREATEDISC_BUT_NAV_STOP"}));
+    EXPECT_EQ(nullptr, panel.GetContainer());
+    EXPECT_TRUE(panel.GetPlaybackSliderRect().IsRectNull());
+    EXPECT_EQ(nullptr, panel.GetDlgItem(IDC_CREATEDISC_BUT_NAV_STOP));
+    EXPECT_TRUE(panel.GetVolumeSlider().GetSafeHwnd());
+    EXPECT_TRUE(panel.GetRateTip().GetSafeHwnd());
+    RecordingRenderBar bar(160, m_host->hwnd());
+    m_manager->GetCinebay()->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(&bar)));
+    panel.AttachRenderBar();
+    EXPECT_EQ((std::vector<std::wstring>{L"SetOwner", L"SetBackground(bitmap)"}), bar.calls) << "nowhere to place it";
+    panel.DetachRenderBar();
+}
+
+TEST_F(DisplayPanelTest, WithoutASkinFolderTheControlsStopAtTheVolumeSlider) {
+    WriteInterOp(m_scratch / L"no such skin");
+    CDisplayPanel& panel = MakePanel();
+    EXPECT_NE(nullptr, panel.GetDlgItem(IDC_CREATEDISC_BUT_NAV_VOLUME)->GetSafeHwnd());
+    EXPECT_FALSE(panel.GetVolumeSlider().GetSafeHwnd());
+    EXPECT_FALSE(panel.GetRateTip().GetSafeHwnd());
+    EXPECT_TRUE(panel.GetJobCaption().IsEmpty());
+    EXPECT_EQ(nullptr, panel.GetContainer()) << "a row after the slider";
+    EXPECT_EQ(nullptr, Button(IDC_CREATEDISC_BUT_NAV_SAVEZONE)->GetTooltipWindow());
+    EXPECT_NE(nullptr, Button(IDC_CREATEDISC_BUT_NAV_VOLUME)->GetTooltipWindow());
+}
+
+TEST_F(DisplayPanelTest, WithoutTheProjectOnlyTheWindowIsBuilt) {
+    CDisplayPanel& panel = MakePanel(false);
+    ASSERT_TRUE(panel.GetSafeHwnd());
+    EXPECT_TRUE(::GetDlgItem(panel.m_hWnd, CDisplayPanel::kFontControlId)) << "an embedded member";
+    EXPECT_FALSE(panel.GetVolumeSlider().GetSafeHwnd());
+    EXPECT_FALSE(panel.GetRateTip().GetSafeHwnd());
+    EXPECT_EQ(nullptr, panel.GetContainer());
+    EXPECT_TRUE(Button(IDC_CREATEDISC_BUT_NAV_STOP)->IsWindowEnabled()) << "no control was taken";
+    RecordingRenderBar bar(160, m_host->hwnd());
+    panel.AttachRenderBar();
+    EXPECT_EQ(nullptr, panel.GetRenderBar());
+    EXPECT_EQ(static_cast<LRESULT>(E_UNEXPECTED), Send(kMsgEditSelectedTitle)) << "7025 without the engine";
+    EXPECT_EQ(0, Send(kMsgRunEngineJob));
+}
+
+TEST_F(DisplayPanelTest, DestroyingLeavesTheMixerAndTheFontControl) {
+    CDisplayPanel& panel = MakePanel();
+    HWND window = panel.m_hWnd;
+    HWND fontControl = panel.GetFontControl().m_hWnd;
+    ASSERT_NE(nullptr, g_pMixerSingleton);
+    EXPECT_FALSE(g_pMixerSingleton->AddNotifyWindow(window)) << "the panel is in the mixer's list";
+    EXPECT_TRUE(panel.DestroyWindow());
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_FALSE(::IsWindow(fontControl));
+    EXPECT_FALSE(g_pMixerSingleton->RemoveNotifyWindow(window)) << "it took itself out";
+}
+
+// ---- The rate tips ----
+
+// Pixels of the tip's painting: black but for green text.
+struct TipPixels {
+    int green = 0;
+    int other = 0;
+};
+
+TipPixels PaintedTip(const CString& text) {
+    CWindowDC screen(nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, CPrvwTip::kWidth, CPrvwTip::kHeight);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, CPrvwTip::kWidth, CPrvwTip::kHeight, RGB(255, 0, 255));
+    CFont font;
+    font.CreatePointFont(90, L"Segoe UI");
+    PaintRateTip(dc, CSize(CPrvwTip::kWidth, CPrvwTip::kHeight), font, text);
+    TipPixels pixels;
+    for (int y = 0; y < CPrvwTip::kHeight; ++y)
+        for (int x = 0; x < CPrvwTip::kWidth; ++x) {
+            const COLORREF c = ::GetPixel(dc.GetSafeHdc(), x, y);
+            if (c == RGB(0, 0, 0)) continue;
+            if (GetRValue(c) == 0 && GetBValue(c) == 0) ++pixels.green;
+            else ++pixels.other;
+        }
+    dc.SelectObject(old);
+    return pixels;
+}
+
+TEST(RateTip, PaintsGreenTextOnBlackAndAnEmptyTextOnlyTheBox) {
+    const TipPixels empty = PaintedTip(L"");
+    EXPECT_EQ(0, empty.green);
+    EXPECT_EQ(0, empty.other);
+    const TipPixels text = PaintedTip(L"16X");
+    EXPECT_GT(text.green, 10);
+    EXPECT_EQ(0, text.other);
+}
+
+TEST(RateTip, ShowingAShownTipOnlyRepaintsIt) {
+    TestWindow owner(300, 200);
+    CPrvwTip tip;
+    tip.OffsetTipRect(40, 30);
+    ASSERT_TRUE(tip.Create(CWnd::FromHandle(owner.hwnd())));
+    EXPECT_FALSE(tip.IsWindowVisible());
+    EXPECT_FALSE(tip.GetStyle() & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU));
+    CRect place;
+    tip.GetWindowRect(&place);
+    EXPECT_EQ(CRect(40, 30, 76, 54), place);
+    tip.SetText(L"2X");
+
+    SentMessages sent(tip.m_hWnd);
+    tip.Show(TRUE);
+    EXPECT_TRUE(tip.IsShown());
+    EXPECT_TRUE(tip.IsWindowVisible());
+    const int paints = sent.Count(WM_PAINT);
+    tip.Show(TRUE);
+    EXPECT_EQ(1, sent.Count(WM_SHOWWINDOW)) << "shown once";
+    EXPECT_GT(sent.Count(WM_PAINT), paints) << "the second call repaints";
+    tip.Show(FALSE);
+    EXPECT_FALSE(tip.IsWindowVisible());
+    EXPECT_EQ(2, sent.Count(WM_SHOWWINDOW));
+}
+
+TEST(RateTip, TheStaticIsAVisibleChildMovedByItsOwner) {
+    TestWindow owner(300, 200);
+    CKvnStatic tip;
+    ASSERT_TRUE(tip.Create(CRect(0, 0, 0, 0), CWnd::FromHandle(owner.hwnd())));
+    EXPECT_TRUE(tip.GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(0, tip.GetDlgCtrlID());
+    tip.MoveTo(200, 50, 36, 24);
+    RECT kept = {};
+    tip.GetRect(&kept);
+    EXPECT_EQ(CRect(200, 50, 236, 74), CRect(kept));
+    EXPECT_EQ(CRect(200, 50, 236, 74), PlaceInParent(tip.m_hWnd));
+}
+
+}  // namespace
+}  // namespace rf::test
