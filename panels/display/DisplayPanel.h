@@ -23,6 +23,7 @@
 #include "skin/WinContainer.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 class CGButton;
@@ -211,6 +212,8 @@ private:
     void ApplyBold();
     void ApplyItalic();
     void ApplyAlignment();
+    // The font control took a change of bold, italic or alignment: it goes into the object.
+    void ApplyFormatChange(const std::function<void(DiscNaviItem&)>& change);
     void EnableTextFormatBar(BOOL enable);
     int GetAlignRadio() const;
     void AttachCallbacks();

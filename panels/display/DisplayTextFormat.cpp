@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <set>
 
 namespace {
@@ -181,27 +182,21 @@ void CDisplayPanel::OnFontSizeChanged() {
     WriteSelectedObject(item, menu, page, false);
 }
 
-void CDisplayPanel::ApplyBold() {
-    DiscNaviItem item;
-    LONGLONG menu = -1, page = 0;
-    if (!ReadSelectedObject(&item, &menu, &page)) return;
-    item.textFormat.nBold = m_fontSet.m_nBold;
-    WriteSelectedObject(item, menu, page, true);
-}
+void CDisplayPanel::ApplyBold() { ApplyFormatChange([this](DiscNaviItem& item) { item.textFormat.nBold = m_fontSet.m_nBold; }); }
 
 void CDisplayPanel::ApplyItalic() {
-    DiscNaviItem item;
-    LONGLONG menu = -1, page = 0;
-    if (!ReadSelectedObject(&item, &menu, &page)) return;
-    item.textFormat.nItalic = m_fontSet.m_nItalic;
-    WriteSelectedObject(item, menu, page, true);
+    ApplyFormatChange([this](DiscNaviItem& item) { item.textFormat.nItalic = m_fontSet.m_nItalic; });
 }
 
 void CDisplayPanel::ApplyAlignment() {
+    ApplyFormatChange([this](DiscNaviItem& item) { item.paragraph.nAlignment = m_fontSet.GetTextAlign(); });
+}
+
+void CDisplayPanel::ApplyFormatChange(const std::function<void(DiscNaviItem&)>& change) {
     DiscNaviItem item;
     LONGLONG menu = -1, page = 0;
     if (!ReadSelectedObject(&item, &menu, &page)) return;
-    item.paragraph.nAlignment = m_fontSet.GetTextAlign();
+    change(item);
     WriteSelectedObject(item, menu, page, true);
 }
 
