@@ -51,6 +51,14 @@ constexpr UINT kNameFormat = DT_CENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_SING
 // A thumbnail is outside input: a picture larger than this is no thumbnail.
 constexpr UINT64 kMaxThumbnailPixels = 16u * 1024u * 1024u;
 
+// Button and combo faces: white in the three states, grey when disabled.
+TEXT_COLOR FaceTextColours() {
+    TEXT_COLOR colours;
+    for (COLORREF& state : colours.crState) state = kNameColour;
+    colours.crDisabled = kDisabledColour;
+    return colours;
+}
+
 void Show(CWnd* wnd, BOOL show) {
     if (wnd && wnd->GetSafeHwnd()) wnd->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
@@ -151,6 +159,7 @@ void CQSPanel::CreateControls() {
         m_pCombos[i] = DYNAMIC_DOWNCAST(CGComboBox, FindControl(kComboTags[i]));
         if (!m_pCombos[i]) continue;
         m_pCombos[i]->GetComboButton()->SetFont(&m_roomFont);
+        m_pCombos[i]->GetComboButton()->SetTextColor(FaceTextColours());
         m_pCombos[i]->GetComboListBox()->SetFont(&m_roomFont);
     }
     if ((m_pRankTopLabel = DYNAMIC_DOWNCAST(CGStatic, FindControl(L"IDC_QSROOM_STATIC_RANKTOP_MENUS"))) != nullptr) {
@@ -175,6 +184,7 @@ void CQSPanel::CreateControls() {
         if (!*entry.button) continue;
         const CString text = LangText(entry.tag);
         (*entry.button)->SetFont(&m_roomFont);
+        (*entry.button)->SetTextColor(FaceTextColours());
         (*entry.button)->SetWindowText(text);
         (*entry.button)->SetTooltip(text);
     }

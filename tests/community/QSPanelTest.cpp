@@ -203,7 +203,7 @@ TEST_F(QSPanelTest, TheRoomIsBuiltFromItsLayout) {
     EXPECT_EQ(132, room->GetLargeItemBox().cx);
     EXPECT_EQ(106, room->GetLargeItemBox().cy);
     EXPECT_EQ(CRect(6, 6, 126, 96), CRect(room->GetThumbnailRect()));
-    EXPECT_EQ(CRect(0, 76, kWidth, kHeight - 104), CRect(room->GetListRect()));
+    EXPECT_EQ(CRect(0, 76, kWidth - 16, kHeight - 104), CRect(room->GetListRect()));
     for (int i = 0; i < CVirtualRoom::kTileImageCount; ++i) EXPECT_NE(nullptr, room->GetTileImage(i)) << i;
     // Shadow 4:3 before 16:9 (each with its 4-pixel overhang).
     EXPECT_EQ(CSize(124, 94), CSize(rf::test::SizeOf(room->GetTileImage(CVirtualRoom::kTileExtraA))));
@@ -428,6 +428,26 @@ TEST_F(QSPanelTest, TilesShowTheStripOfTheirStateTheThumbnailAndOneLineOfName) {
     EXPECT_GT(whiteIn(plain.get(), 99, 119), 20);
     EXPECT_EQ(0, whiteIn(plain.get(), 119, 126));
     EXPECT_EQ(nullptr, room->DrawItemTile(2)) << "no item there";
+}
+
+}  // namespace
+
+namespace {
+
+// Not part of the suite: writes community_room.png (signed in, five tiles, the second selected)
+// into RF_SCREENSHOT_DIR or %TEMP%.
+TEST_F(QSPanelTest, DISABLED_Screenshot) {
+    AnswerCategories({"General", "Wedding", "Travel"});
+    std::vector<Pip> pips;
+    for (int i = 1; i <= 5; ++i) pips.push_back({"s" + std::to_string(i), "Template number " + std::to_string(i)});
+    AnswerQuery(0, pips);
+    CQSPanel* room = MakeRoom();
+    room->OnVisibleChange();
+    ASSERT_TRUE(WaitIdle());
+    room->SelectRange(1, 1, FALSE);
+    room->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    rf::test::PumpMessages();
+    EXPECT_TRUE(rf::test::SaveWindowPng(m_parent->hwnd(), false, L"community_room.png"));
 }
 
 }  // namespace

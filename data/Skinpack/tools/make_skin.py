@@ -2195,7 +2195,7 @@ def _community_tile(top, bottom, edge, thick=False):
     return _room_tile((132, 126), (1, 1, 130, 124), (4, 4, 124, 94), top, bottom, edge, thick)
 
 
-# room_tabline.png, room_tab_accent.png: the tab line (the groove, 4 x 1) and the tab underlines
+# room_tabline.png, room_tab_accent.png: the tab line (the groove, 4 x 2) and the tab underlines
 # (the accent, 4 x 3), stretched across by their picture statics.
 def community_tab_line(colour, height):
     return Image.new("RGBA", (4, height), rgba(colour))
@@ -2207,7 +2207,7 @@ IMAGES.update({
     "Community/room_tile_select.png": lambda: _community_tile(ACCENT_DOWN_LOW, FACE_LOW, ACCENT_HOT, True),
     "Community/room_shadow_4x3.png": lambda: _poster_shadow(120, 90),
     "Community/room_shadow_16x9.png": lambda: _poster_shadow(160, 90),
-    "Community/room_tabline.png": lambda: community_tab_line(GROOVE, 1),
+    "Community/room_tabline.png": lambda: community_tab_line(GROOVE, 2),
     "Community/room_tab_accent.png": lambda: community_tab_line(ACCENT, 3),
 })
 
