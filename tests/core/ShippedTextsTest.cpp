@@ -150,6 +150,9 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDC_UPLOAD_BTN_GETACCOUNT", L"IDC_UPLOAD_STATIC_FORGETPASSWORD", L"IDS_UPLOAD_LOGIN_SUBTITLE2",
         // The menu page's installation of template packages.
         L"IDS_INSTALL_QSMMENU_FAILED",
+        // The community room.
+        L"IDC_QSROOM_STATIC_RANKTOP_MENUS", L"IDC_QSROOM_STATIC_GET_MORE", L"IDC_QSROOM_BUTTON_SIGNIN",
+        L"IDC_QSROOM_BUTTON_SIGNUP", L"IDC_QSROOM_EDIT_SEARCH_TAG",
         // The import page's title actions and the title-list rebuild.
         L"IDS_EDITALBUM_TRANSFORM_TO_VIDEO", L"IDS_CAPTION_TRANSFORMATION", L"IDC_TITLENAME_DEFAULT",
         // Template application, the tile's context menu and the navigation texts.
