@@ -44,17 +44,6 @@ constexpr DWORD kAudioFileInfoRequest = 1;
 constexpr LONG kMaxTitlesVcd = 98;
 constexpr LONG kMaxTitlesDvd = 99;
 
-struct PanelLockScope {
-    PanelLockScope() {
-        if (g_pPanelManager) g_pPanelManager->LockPanel(kImportPanelName);
-    }
-    ~PanelLockScope() {
-        if (g_pPanelManager) g_pPanelManager->UnlockPanel(kImportPanelName);
-    }
-    PanelLockScope(const PanelLockScope&) = delete;
-    PanelLockScope& operator=(const PanelLockScope&) = delete;
-};
-
 int Box(CWnd* owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     return ::MessageBoxW(owner ? owner->GetSafeHwnd() : nullptr, text, caption, type);
 }
@@ -116,7 +105,7 @@ void CImportTitlePanel::OnImportVideos() {
         }
     }
 
-    PanelLockScope lock;
+    LockScope lock;
     rf::ComPtr<IOXUMenuAuthoring> menus;
     rf::ComPtr<IOXUTitleList> titles;
     if (m_pCinebay) {
@@ -330,18 +319,8 @@ BOOL CImportTitlePanel::ReadAudioFileInfoRequest(const void* record, WCHAR (&pat
     DWORD tag = 0;
     memcpy(&tag, record, sizeof(tag));
     if (tag != kAudioFileInfoRequest) return FALSE;
-    // Read unit by unit: the record need not keep the path's alignment, and nothing past its 260
-    // characters is touched.
-    const BYTE* text = static_cast<const BYTE*>(record) + sizeof(DWORD);
-    for (size_t i = 0; i < MAX_PATH; ++i) {
-        WCHAR ch;
-        memcpy(&ch, text + i * sizeof(WCHAR), sizeof(ch));
-        path[i] = ch;
-        if (ch == L'\0') return TRUE;
-    }
     // A path that does not end within the record would be a cut one: not asked about.
-    path[0] = L'\0';
-    return FALSE;
+    return ReadRecordPath(static_cast<const BYTE*>(record) + sizeof(DWORD), path);
 }
 
 LONG CALLBACK CImportTitlePanel::OnSceneDetectProgress(void* context, LONG event, LONG percent, LPCWSTR,

@@ -149,6 +149,9 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_INSTALL_QSMMENU_FAILED",
         // The import page's title actions and the title-list rebuild.
         L"IDS_EDITALBUM_TRANSFORM_TO_VIDEO", L"IDS_CAPTION_TRANSFORMATION", L"IDC_TITLENAME_DEFAULT",
+        // The import page's project import and dropped files.
+        L"IDS_PROJECT_TIPS", L"IDS_KEEP_IMPORTPRJ_MENUDATA", L"IDS_CAPTION_KEEPMENUSETTING", L"IDS_ERR_SB_MEDIA_LOADFAIL",
+        L"IDS_PROJECT_TVFORMAT_CONFLICT", L"IDS_BURN_EXCEED_TITLE_COUNT",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));

@@ -12,6 +12,7 @@
 #include "panels/main/PanelManager.h"
 #include "platform/skinplan/Skinplan.h"
 #include "tests/support/GdiplusFixture.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/TestWindow.h"
 
@@ -23,6 +24,14 @@
 #include <vector>
 
 namespace rf::test {
+
+// The user's file dialog: the chosen file typed into the name box (then the answer's OK).
+inline ModalAnswer::Look TypeFileName(const std::wstring& path) {
+    return [path](HWND explorer) {
+        ::SetDlgItemTextW(explorer, 0x47C, path.c_str());
+        ::SetDlgItemTextW(explorer, 0x480, path.c_str());
+    };
+}
 
 // What the page's lock looks like from the panel manager now.
 inline int ImportPageState() {

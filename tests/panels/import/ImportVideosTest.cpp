@@ -340,14 +340,6 @@ bool WriteOneSecondWave(const std::wstring& path) {
     return WriteBytes(path, file.data(), file.size());
 }
 
-// The user's file dialog: the chosen file typed into the name box, then OK.
-ModalAnswer::Look TypeFileName(const std::wstring& path) {
-    return [path](HWND explorer) {
-        ::SetDlgItemTextW(explorer, 0x47C, path.c_str());
-        ::SetDlgItemTextW(explorer, 0x480, path.c_str());
-    };
-}
-
 TEST_F(ImportVideosTest, MissingMusicIsRelinkedWithItsLengthFromTheFolderChosenBeforeOrNotAskedInAnother) {
     ASSERT_TRUE(RegisterAudioPreviewForUser());
     sim::CSimProject& project = m_sim->Project();
