@@ -42,8 +42,6 @@
 
 namespace {
 
-// The path shown in the dialog's main text.
-constexpr int kShownPathChars = 259;
 constexpr DWORD kAfterLoadMs = 50;
 constexpr DWORD kAfterProjectMs = 50;
 constexpr DWORD kBeforeProfileMs = 100;
@@ -67,20 +65,12 @@ constexpr int kMenuPosition = 1;
 constexpr int kOtherPosition = 2;
 constexpr size_t kMissingClipPathOffset = 12;
 
-int Box(CWnd* owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    return ::MessageBoxW(owner ? owner->GetSafeHwnd() : nullptr, text, caption, type);
-}
-
 void RouteSend(UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_pPanelManager) g_pPanelManager->RouteSendMessage(message, wParam, lParam, nullptr);
 }
 
 void RoutePost(UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_pPanelManager) g_pPanelManager->RoutePostMessage(message, wParam, lParam, nullptr);
-}
-
-CString ImportMainText(const CString& file) {
-    return FormatIdsString(LangText(L"IDS_STATIC_TITLE_IMPORT_MAIN"), file.Left(kShownPathChars)).c_str();
 }
 
 bool IsMediaTitleKind(LONG kind) { return kind == 0 || kind == 1 || kind == 4 || kind == 6; }

@@ -184,6 +184,10 @@ protected:
     // The panel lock under the page's name; its answers are not needed.
     static void Lock();
     static void Unlock();
+    // A message box owned by owner (none when null).
+    static int Box(CWnd* owner, LPCWSTR text, LPCWSTR caption, UINT type);
+    // The import dialog's main text for a file ("IDS_STATIC_TITLE_IMPORT_MAIN").
+    static CString ImportMainText(const CString& file);
     // The lock for a scope: every exit releases it.
     struct LockScope {
         LockScope() { Lock(); }

@@ -44,18 +44,10 @@ constexpr DWORD kAudioFileInfoRequest = 1;
 constexpr LONG kMaxTitlesVcd = 98;
 constexpr LONG kMaxTitlesDvd = 99;
 
-int Box(CWnd* owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    return ::MessageBoxW(owner ? owner->GetSafeHwnd() : nullptr, text, caption, type);
-}
-
 // A recording of the TV is judged by its extension, in any case.
 bool IsRecordingPath(LPCWSTR path) {
     const LPCWSTR extension = ::PathFindExtensionW(path);
     return _wcsicmp(extension, L".dvr-ms") == 0 || _wcsicmp(extension, L".wtv") == 0;
-}
-
-CString ImportMainText(const CString& file) {
-    return FormatIdsString(LangText(L"IDS_STATIC_TITLE_IMPORT_MAIN"), file.Left(kShownPathChars)).c_str();
 }
 
 // The file's extension with its dot, lower-cased; empty for none, and for a name that ends in a
@@ -70,6 +62,16 @@ CString LowerExtension(const CString& path) {
 LONG ClampPercent(LONG percent) { return percent < 0 ? 0 : (percent > 100 ? 100 : percent); }
 
 }  // namespace
+
+// ---- The dialogs' texts ----
+
+int CImportTitlePanel::Box(CWnd* owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    return ::MessageBoxW(owner ? owner->GetSafeHwnd() : nullptr, text, caption, type);
+}
+
+CString CImportTitlePanel::ImportMainText(const CString& file) {
+    return FormatIdsString(LangText(L"IDS_STATIC_TITLE_IMPORT_MAIN"), file.Left(kShownPathChars)).c_str();
+}
 
 // ---- The button ----
 

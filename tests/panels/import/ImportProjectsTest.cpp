@@ -127,12 +127,7 @@ class ImportProjectsTest : public ImportPageTest {
 protected:
     void SetUp() override {
         ImportPageTest::SetUp();
-        const std::wstring file = m_interop / L"interop.ini";
-        ASSERT_TRUE(WriteUtf16(file, L"\xFEFF[InterOp]\nSkinFolder=" + m_skin +
-                                         L"\nVideoFormatFilter=*.mpg;*.mp4;*.wmv\nAllFormatFilter=*.*\n"));
-        m_previousInterOp = g_pInterOpFile;
-        m_reader = std::make_unique<CInterOpFile>(file.c_str());
-        g_pInterOpFile = m_reader.get();
+        UseVideoFilter(L"*.mpg;*.mp4;*.wmv");
         // A missing-clip dialog closed otherwise ends through its own loop.
         EndLayerDialogsToo(m_answer);
         m_answer.SetSkip([this](HWND hwnd) {
@@ -157,7 +152,6 @@ protected:
         m_projectPage.reset();
         m_main.reset();
         Close();
-        g_pInterOpFile = m_previousInterOp;
         ImportPageTest::TearDown();
     }
 
@@ -193,11 +187,8 @@ protected:
     }
     static std::wstring Text(LPCWSTR id) { return std::wstring(LangText(id)); }
 
-    ScratchFolder m_interop;
     ScratchFolder m_files;
     ScratchFolder m_clips;
-    std::unique_ptr<CInterOpFile> m_reader;
-    CInterOpFile* m_previousInterOp = nullptr;
     ModalAnswer m_answer;
     std::unique_ptr<MainPanelStandIn> m_main;
     std::unique_ptr<ProjectImportPage> m_projectPage;
@@ -465,10 +456,7 @@ TEST_F(DroppedFilesTest, FilesAreSortedByKindTheOthersNamedOneByOne) {
     EXPECT_TRUE(m_author->ArePageButtonsEnabled());
 
     // Only what the filter holds is a video.
-    ASSERT_TRUE(WriteUtf16(m_interop / L"interop.ini", L"\xFEFF[InterOp]\nSkinFolder=" + m_skin +
-                                                          L"\nVideoFormatFilter=*.mpg\nAllFormatFilter=*.*\n"));
-    m_reader = std::make_unique<CInterOpFile>((m_interop / L"interop.ini").c_str());
-    g_pInterOpFile = m_reader.get();
+    UseVideoFilter(L"*.mpg");
     m_projectPage->steps.clear();
     m_answer.Press(IDOK);
     Show(0);
