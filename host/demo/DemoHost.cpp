@@ -3,12 +3,10 @@
 // Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
 // simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
 // own message loop.
-//   ReelforgeDemo.exe [--titles N] [--press ID]... [--click X,Y]... [--pick CLIP]... [--screenshot FILE.png]
+//   ReelforgeDemo.exe [--titles N] [--press ID]... [--click X,Y]... [--pick CLIP]... [--drop FILE]...
+//                     [--screenshot FILE.png]
 // --titles has the engine import N generated clips (0 to 99, default 3) before Create, so the
 // project the module starts with has titles and the live menu preview shows their buttons.
-//   ReelforgeDemo.exe [--titles N] [--press ID]... [--click X,Y]... [--pick CLIP]... [--drop FILE]... [--screenshot FILE.png]
-// --titles has the engine import N generated clips (1 to 99) before Create, so the project the
-// module starts with has titles.
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up); --click does the same at a point of the host window's
 // client area (a tile of the template grid, which is no control); one after another in the order

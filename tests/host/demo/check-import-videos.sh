@@ -19,15 +19,13 @@ cleanup() {
 }
 trap cleanup EXIT
 winpath() { echo "Z:$(tr / '\\' <<<"$1")"; }
-out=$("$here/scripts/wine-exec" "$own_desktop" "$(winpath "$demo")" --titles 0 --press 11724 --pick Beach.mpg \
-      --pick "Garden party.wmv" --pick "Evening news.wtv" --screenshot "$(winpath "$png")" 2>&1) ||
 case $mode in
   videos) args=(--press 11724 --pick Beach.mpg --pick "Garden party.wmv" --pick "Evening news.wtv"); titles=3 ;;
   project) args=(--press 11725 --pick Holiday.fws); titles=2 ;;
   drop) args=(--drop Holiday.fws --drop Beach.mpg); titles=3 ;;
   *) echo "unknown mode $mode"; exit 2 ;;
 esac
-out=$("$here/scripts/wine-exec" "$own_desktop" "$(winpath "$demo")" "${args[@]}" --screenshot "$(winpath "$png")" 2>&1) ||
+out=$("$here/scripts/wine-exec" "$own_desktop" "$(winpath "$demo")" --titles 0 "${args[@]}" --screenshot "$(winpath "$png")" 2>&1) ||
   { echo "$out"; exit 1; }
 echo "$out"
 grep -q 'Create = 0x00000000' <<<"$out" || { echo "Create failed"; exit 1; }
