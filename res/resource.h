@@ -110,3 +110,5 @@
 // The import page's updates after an import (res/importvideos.rc): the missing-clip dialog's
 // message for a missing first-play video or menu music.
 #define IDS_MISSING_FILE_MESSAGE        2671
+// The full-screen title and disc previews (res/previews.rc): a popup without caption or controls.
+#define IDD_FULLSCREEN_PREVIEW          317

@@ -30,6 +30,7 @@ HRESULT CSimMenuAuthoringPart::SetupView(HWND window, const RECT* rect, LONG men
     m_engine.View().window = window;
     m_engine.View().rect = rect ? *rect : RECT{};
     m_engine.View().fullScreen = false;
+    m_engine.DetachScreen(1);
     P().SyncMenus();
     return S_OK;
 }
@@ -288,6 +289,9 @@ HRESULT CSimMenuAuthoringPart::SetupFullScreenView(HWND window, const RECT* rect
     v.window = window;
     v.rect = rect ? *rect : RECT{};
     v.fullScreen = true;
+    v.fullScreenMode = menuMode;
+    v.playbackDomain = menuMode == 1 ? 1 : 0;
+    m_engine.AttachScreen(window, v.rect, 1);
     return S_OK;
 }
 
@@ -298,6 +302,7 @@ HRESULT CSimMenuAuthoringPart::CloseView() {
     v.rect = RECT{};
     v.shown = FALSE;
     v.fullScreen = false;
+    m_engine.DetachScreen(1);
     return S_OK;
 }
 
@@ -305,6 +310,7 @@ HRESULT CSimMenuAuthoringPart::SetViewWindow(HWND window, const RECT* rect) {
     SIM_ENTER(90, SetViewWindow, window, rect);
     m_engine.View().window = window;
     m_engine.View().rect = rect ? *rect : RECT{};
+    if (m_engine.View().fullScreen) m_engine.AttachScreen(window, m_engine.View().rect, 1);
     return S_OK;
 }
 

@@ -4,13 +4,22 @@
 // are not built yet: each of these does nothing and says so here.
 #include "panels/import/ImportTitlePanel.h"
 
+#include "core/ModuleMessages.h"
+#include "panels/display/PreviewDlgParent.h"
+#include "panels/main/PanelManager.h"
 #include "project/Cinebay.h"
 
 // Not built yet: refilling the title list from the engine.
 void CImportTitlePanel::RebuildTitleList() {}
 
-// Not built yet: the title preview dialog. Without an engine holder there is nothing to preview.
-HRESULT CImportTitlePanel::PreviewTitle(int, int) { return m_pCinebay ? S_OK : E_UNEXPECTED; }
+// The title preview dialog; the pages re-read the mixer after it. Without an engine holder there
+// is nothing to preview.
+HRESULT CImportTitlePanel::PreviewTitle(int title, int second) {
+    if (!m_pCinebay) return E_UNEXPECTED;
+    RunTitlePreview(this, m_pCinebay, title, second);
+    if (g_pPanelManager) g_pPanelManager->RouteSendMessage(kMsgSyncMixerControls, 0, 0, nullptr);
+    return S_OK;
+}
 
 // Not built yet: sorting the dropped files into titles, projects and packages. The drop is
 // refused.
