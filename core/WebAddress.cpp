@@ -1,5 +1,8 @@
 #include "core/WebAddress.h"
 
+#include <wininet.h>
+
+#include <cwchar>
 #include <cwctype>
 
 WebAddressShell g_webAddressShell = {&::ShellExecuteExW};
@@ -13,6 +16,27 @@ bool StartsWithNoCase(const CString& text, LPCWSTR prefix) {
 
 }  // namespace
 
+bool IsWebAddress(LPCWSTR address) {
+    if (!address) return false;
+    const size_t length = wcsnlen(address, kMaxWebAddressChars + 1);
+    if (length == 0 || length > kMaxWebAddressChars) return false;
+    for (size_t i = 0; i < length; ++i) {
+        const wchar_t c = address[i];
+        if (c <= L' ' || c == 0x7F || c == L'"') return false;
+    }
+    // The scheme as written: InternetCrackUrl also reads "http:host" and other short forms.
+    const bool http = _wcsnicmp(address, L"http://", 7) == 0;
+    const bool https = _wcsnicmp(address, L"https://", 8) == 0;
+    if (!http && !https) return false;
+    URL_COMPONENTSW parts = {};
+    parts.dwStructSize = sizeof(parts);
+    parts.dwSchemeLength = 1;
+    parts.dwHostNameLength = 1;
+    if (!::InternetCrackUrlW(address, static_cast<DWORD>(length), 0, &parts)) return false;
+    if (parts.nScheme != (http ? INTERNET_SCHEME_HTTP : INTERNET_SCHEME_HTTPS)) return false;
+    return parts.lpszHostName && parts.dwHostNameLength > 0;
+}
+
 CString ToWebAddress(LPCWSTR address) {
     if (!address) return CString();
     const CString text(address);
@@ -21,7 +45,8 @@ CString ToWebAddress(LPCWSTR address) {
         const wchar_t ch = text[i];
         if (ch <= L' ' || ch == 0x7F || ch == L'"') return CString();
     }
-    if (StartsWithNoCase(text, L"http://") || StartsWithNoCase(text, L"https://")) return text;
+    if (StartsWithNoCase(text, L"http://") || StartsWithNoCase(text, L"https://"))
+        return IsWebAddress(text) ? text : CString();
     if (text[0] == L'\\' || text[0] == L'/') return CString();
 
     // A ':' ahead of any '/', '?' or '#' ends a scheme ("mailto:", "file:", a drive "C:"),
@@ -42,7 +67,8 @@ CString ToWebAddress(LPCWSTR address) {
         const bool port = digits > 0 && (i == text.GetLength() || text[i] == L'/' || text[i] == L'?' || text[i] == L'#');
         if (colon == 1 || !port) return CString();
     }
-    return L"http://" + text;
+    const CString web = L"http://" + text;
+    return IsWebAddress(web) ? web : CString();
 }
 
 BOOL OpenWebAddress(HWND owner, LPCWSTR address, HINSTANCE instance) {

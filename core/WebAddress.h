@@ -1,7 +1,7 @@
 // Opening an address of the online services in the user's web browser. The address comes from a
-// host service or a page, so it is outside input: handed to the shell as it stands, a file path
-// would start a program and another scheme whatever the machine registered for it. Only web
-// pages are opened. UI thread.
+// host service, a template or a service page, so it is outside input: handed to the shell as it
+// stands, a file path would start a program and another scheme whatever the machine registered
+// for it. Only web pages are opened. UI thread.
 #pragma once
 
 #include <afx.h>
@@ -15,13 +15,22 @@ struct WebAddressShell {
 };
 extern WebAddressShell g_webAddressShell;
 
-// The address as it is opened: one that starts with "http://" or "https://" (any case) as it
-// stands, one without any scheme ("www.example.com/menus", "host:8080/x") with "http://" in
-// front. Empty, meaning nothing is opened, for an empty text, a path ("C:\x.exe", "\\server\x",
-// "/x"), any other scheme, or a text with blanks, control characters or quotes.
+// Longest address taken: the host's answers come in buffers of 4,096 characters, and a longer
+// text is no address of the services'.
+constexpr size_t kMaxWebAddressChars = 4095;
+
+// True for an absolute "http://" or "https://" address (either case) that InternetCrackUrl takes,
+// with a host name and without blanks, control characters or double quotes (a quote would end
+// the address early on the browser's command line and add arguments).
+bool IsWebAddress(LPCWSTR address);
+
+// The address as it is opened: one that starts with "http://" or "https://" as it stands, one
+// without any scheme ("www.example.com/menus", "host:8080/x") with "http://" in front, as the
+// services' pages write them. Empty, meaning nothing is opened, for an empty text, a path
+// ("C:\x.exe", "\\server\x", "/x"), any other scheme, or when the result is no IsWebAddress.
 CString ToWebAddress(LPCWSTR address);
 
 // Opens ToWebAddress(address) through the shell: no mask flags, the owner window, verb "Open", no
-// parameters or folder, SW_SHOWNORMAL, the instance. FALSE when there is nothing to open or the
-// shell refused.
-BOOL OpenWebAddress(HWND owner, LPCWSTR address, HINSTANCE instance);
+// parameters or folder, SW_SHOWNORMAL, the instance. FALSE, asking nothing of the shell, when
+// there is nothing to open; the shell's answer otherwise.
+BOOL OpenWebAddress(HWND owner, LPCWSTR address, HINSTANCE instance = nullptr);

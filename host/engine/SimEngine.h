@@ -188,6 +188,7 @@ struct SimAspectSource {
 };
 
 class CSimEngineParts;
+class CSimViewWindow;
 
 class CSimEngine {
 public:
@@ -215,6 +216,8 @@ public:
     SimBurnState& Burn() { return m_burn; }
     SimPlayback& Playback() { return m_playback; }
     SimMenuView& View() { return m_view; }
+    // The engine's own menu view window (made by SetupView; docs/sim-engine.md).
+    CSimViewWindow& ViewWindow() { return *m_viewWindow; }
     SimCallbacks& Callbacks() { return m_callbacks; }
     SimAspectSource& AspectSource() { return m_aspect; }
 
@@ -292,6 +295,7 @@ private:
     std::set<std::wstring> m_hidden;
     std::map<std::wstring, rf::UniqueBitmap> m_bitmaps;
     std::unique_ptr<CSimEngineParts> m_parts;
+    std::unique_ptr<CSimViewWindow> m_viewWindow;
     int m_screenOwner = 0;        // 0 none, 1 the menu view, 2 the video window
 
     static LRESULT CALLBACK ScreenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
