@@ -2,8 +2,8 @@
 // shipped Skinpack's pictures and layouts, XML descriptions of several sizes and incompressible
 // "photos": a few hundred files in sub-folders). Ours is the packing worker's walk
 // (AddFilesInFolderToZip over rf::ZipWriter); zip runs on the Unix side, which Wine starts from its
-// mapped path without a handle to wait on, so its run ends when its archive appears (zip writes
-// a temporary file and renames it at the end). Best of a few runs each, time and size.
+// mapped path without a handle to wait on, so its run ends when the shell that ran it marks its end
+// with a file. Best of a few runs each, time and size.
 //
 //   xvfb-run -a scripts/in-wine-session scripts/wine-exec build/bench/zip_bench.exe [runs 5]
 #include "community/UploadWizardPacking.h"
@@ -128,7 +128,10 @@ double PackWithZip(const std::wstring& zipProgram, const std::wstring& folder, c
     const std::string unixFolder = UnixPathOf(folder);
     const std::string unixArchive = UnixPathOf(archive);
     // From inside the folder, so its names are "./..." as ours are.
-    const std::string args = "sh -c \"cd '" + unixFolder + "' && exec zip -6 -r -q '" + unixArchive + "' .\"";
+    const std::wstring done = archive + L".done";
+    ::DeleteFileW(done.c_str());
+    const std::string args = "sh -c \"cd '" + unixFolder + "' && zip -6 -r -q '" + unixArchive + "' . && : > '" +
+                             unixArchive + ".done'\"";
     std::wstring command(args.begin(), args.end());
     STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
@@ -138,8 +141,8 @@ double PackWithZip(const std::wstring& zipProgram, const std::wstring& folder, c
         return -1;
     if (pi.hThread) ::CloseHandle(pi.hThread);
     if (pi.hProcess) ::CloseHandle(pi.hProcess);
-    // Its rename is the end; the cap is generous.
-    while (::GetFileAttributesW(archive.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // The shell's mark after zip has ended; the cap is generous.
+    while (::GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES) {
         if (Now() - a > 120) return -1;
         ::Sleep(1);
     }
@@ -155,6 +158,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring root = std::wstring(temp) + L"rf_zip_bench\\";
     ::CreateDirectoryW(root.c_str(), nullptr);
     const std::wstring folder = root + L"Template\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
     const int files = MakeFolder(folder);
     const std::wstring zipProgram = WindowsPathOf("/bin/sh");
     if (zipProgram.empty() || ::GetFileAttributesW(WindowsPathOf("/usr/bin/zip").c_str()) == INVALID_FILE_ATTRIBUTES) {

@@ -18,6 +18,8 @@ constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
 constexpr size_t kBufferBytes = 1u << 20;    // writes and reads in large pieces: Wine's calls are dear
 constexpr size_t kDeflateOutBytes = 256u << 10;
+// How much of a file's start tells whether it is worth deflating (at least a piece this large).
+constexpr size_t kProbeBytes = 16u << 10;
 // The DOS attributes an entry keeps: read-only, hidden, system, folder, archive.
 constexpr DWORD kKeptAttributes = 0x37;
 
@@ -210,6 +212,24 @@ HRESULT ZipWriter::CopyStored(HANDLE source, Entry* entry, uint64_t limit) {
     return S_OK;
 }
 
+// The quick look at a file's start: deflated at the fastest level, it comes out no smaller.
+bool ZipWriter::LooksIncompressible(const uint8_t* data, size_t size) {
+    if (!m_probe) m_probe = std::make_unique<Deflater>();
+    z_stream& z = m_probe->stream;
+    if (!m_probe->ready) {
+        if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+        m_probe->ready = true;
+        m_probeOutput.resize(deflateBound(&z, static_cast<uLong>(size)) + 64);
+    } else if (deflateReset(&z) != Z_OK) {
+        return false;
+    }
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = m_probeOutput.data();
+    z.avail_out = static_cast<uInt>(m_probeOutput.size());
+    return deflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out >= size;
+}
+
 HRESULT ZipWriter::AddFile(LPCWSTR name, LPCWSTR source) {
     if (!m_file) return E_UNEXPECTED;
     if (FAILED(m_failure)) return m_failure;
@@ -253,6 +273,7 @@ HRESULT ZipWriter::AddFile(LPCWSTR name, LPCWSTR source) {
     uLong crc = crc32(0L, Z_NULL, 0);
     uint64_t read = 0;
     int pieces = 0;
+    bool storing = false;
     for (;;) {
         DWORD got = 0;
         if (!::ReadFile(file.get(), m_input.data(), static_cast<DWORD>(m_input.size()), &got, nullptr))
@@ -261,6 +282,14 @@ HRESULT ZipWriter::AddFile(LPCWSTR name, LPCWSTR source) {
         if (read > kMaxFieldValue) return Refuse(start, TooLarge());
         if (got) ++pieces;
         crc = crc32(crc, m_input.data(), got);
+        if (pieces == 1 && got >= kProbeBytes) storing = LooksIncompressible(m_input.data(), kProbeBytes);
+        if (storing) {
+            // Judged by its start: a photo or an archive is stored without deflating it whole.
+            Put(m_input.data(), got);
+            if (FAILED(m_failure)) return m_failure;
+            if (got == 0) break;
+            continue;
+        }
         const int mode = got == 0 ? Z_FINISH : Z_NO_FLUSH;
         z.next_in = m_input.data();
         z.avail_in = got;
@@ -278,7 +307,9 @@ HRESULT ZipWriter::AddFile(LPCWSTR name, LPCWSTR source) {
     entry.crc = static_cast<uint32_t>(crc);
     entry.size = static_cast<uint32_t>(read);
     uint64_t packed = Position() - dataStart;
-    if (packed >= read) {
+    if (storing) {
+        entry.method = kStored;
+    } else if (packed >= read) {
         // Deflate did not help (pictures, archives, an empty file): the bytes as they are.
         if (!TruncateTo(dataStart)) return m_failure;
         entry.method = kStored;

@@ -72,6 +72,7 @@ private:
     HRESULT Fail(HRESULT hr);
     HRESULT Refuse(uint64_t entryStart, HRESULT hr);
     HRESULT CopyStored(HANDLE source, Entry* entry, uint64_t limit);
+    bool LooksIncompressible(const uint8_t* data, size_t size);
 
     UniqueHandle m_file;
     std::wstring m_path;
@@ -82,6 +83,8 @@ private:
     std::vector<uint8_t> m_input;
     std::vector<uint8_t> m_output;
     std::unique_ptr<Deflater> m_deflater;
+    std::unique_ptr<Deflater> m_probe;      // the fastest level, for the look at a file's start
+    std::vector<uint8_t> m_probeOutput;
 };
 
 }  // namespace rf

@@ -56,8 +56,8 @@ TEST(ZipWriter, DeflatesWhatShrinksStoresTheRestAndReadsBackWhole) {
     const std::wstring tree = scratch / L"tree\\";
     ASSERT_TRUE(::CreateDirectoryW(tree.c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryW((tree + L"\u00DCber").c_str(), nullptr));
-    // Name, bytes, method. The large ones pass the writer's 1 MiB buffer, so the stored one is
-    // written again over bytes already on disk.
+    // Name, bytes, method. Noise from its start is stored at once; the large ones pass the
+    // writer's 1 MiB buffer.
     const struct {
         std::wstring name;
         std::string bytes;
@@ -68,6 +68,9 @@ TEST(ZipWriter, DeflatesWhatShrinksStoresTheRestAndReadsBackWhole) {
         {L"empty.txt", "", 0},
         {L"big.xml", Text(3u << 20), 8},
         {L"bignoise.bin", Noise(3u << 20, 9), 0},
+        // A start that deflates a little, then nothing but noise: deflated whole, then stored,
+        // read again from the file.
+        {L"latenoise.bin", std::string(64, '\0') + Noise(2u << 20, 11), 0},
         {L"\u00DCber/\u00DF \u6F22.txt", Text(5000), 8},
     };
     for (const auto& f : files) {
@@ -90,7 +93,7 @@ TEST(ZipWriter, DeflatesWhatShrinksStoresTheRestAndReadsBackWhole) {
                 if (ch == L'/') ch = L'\\';
             ASSERT_EQ(S_OK, zip.AddFile((L"./" + f.name).c_str(), path.c_str())) << f.name.size();
         }
-        EXPECT_EQ(7u, zip.GetEntryCount());
+        EXPECT_EQ(8u, zip.GetEntryCount());
         ASSERT_EQ(S_OK, zip.Close());
         EXPECT_FALSE(zip.IsOpen());
     }
@@ -98,12 +101,12 @@ TEST(ZipWriter, DeflatesWhatShrinksStoresTheRestAndReadsBackWhole) {
     const ZipDirectory directory = ReadZipDirectory(archivePath);
     ASSERT_TRUE(directory.read);
     EXPECT_EQ(0, directory.commentLength);
-    ASSERT_EQ(7u, directory.entries.size());
+    ASSERT_EQ(8u, directory.entries.size());
     EXPECT_EQ("./\xC3\x9C" "ber/", directory.entries[0].name);
     EXPECT_EQ(0x10u, directory.entries[0].attributes & 0x10);
     const uint16_t dosDate = ((2024 - 1980) << 9) | (5 << 5) | 6;
     const uint16_t dosTime = (7 << 11) | (8 << 5) | (10 / 2);
-    for (size_t i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < 7; ++i) {
         const ZipDirectoryEntry& e = directory.entries[i + 1];
         SCOPED_TRACE(e.name);
         EXPECT_EQ(files[i].method, e.method);
@@ -121,13 +124,13 @@ TEST(ZipWriter, DeflatesWhatShrinksStoresTheRestAndReadsBackWhole) {
     fxsieve::Package package;
     std::wstring problem;
     ASSERT_EQ(fxsieve::Status::kInstalled, fxsieve::ReadPackageFile(archivePath, &package, &problem)) << problem;
-    ASSERT_EQ(7u, package.entries.size());
+    ASSERT_EQ(8u, package.entries.size());
     EXPECT_TRUE(package.entries[0].folder);
-    for (size_t i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < 7; ++i) {
         const auto& entry = package.entries[i + 1];
         EXPECT_EQ(files[i].bytes, std::string(entry.data.begin(), entry.data.end())) << i;
     }
-    EXPECT_EQ(L"\u00DCber\\\u00DF \u6F22.txt", package.entries[6].name);
+    EXPECT_EQ(L"\u00DCber\\\u00DF \u6F22.txt", package.entries[7].name);
     EXPECT_TRUE(KeepForUnzipCheck(archivePath, L"mixed.zip", tree));
 
     // An archive of no entries is an archive too.
