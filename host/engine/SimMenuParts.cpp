@@ -219,6 +219,7 @@ HRESULT CSimMenuAuthoringPart::GetPageInfo(LONGLONG menu, LONGLONG page, MenuPag
     if (!P().Page(menu, page)) return E_INVALIDARG;
     MenuPageInfo record;
     record.dwPageFlag = 1;
+    record.dwButtonKind = P().pageButtonKind;
     record.llItemCount = P().PageItemCount(menu, page);
     record.llFirstItem = P().PageFirstItem(menu, page);
     std::memcpy(info, &record, sizeof(MenuPageInfo));

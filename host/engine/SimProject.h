@@ -127,6 +127,8 @@ public:
     LONG highlightChapter = -1;
     SimJob job;
     bool pageCollision = false;
+    // GetPageInfo's button kind of every page (1: buttons are highlighted with mode 6).
+    DWORD pageButtonKind = 0;
 
     // Project store.
     std::wstring projectPath;
