@@ -9,6 +9,8 @@
 #include "community/UploadWizardPacking.h"
 #include "platform/zip/ZipWriter.h"
 
+#include "bench/WinePaths.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -18,35 +20,14 @@
 
 namespace {
 
+using rf::bench::UnixPathOf;
+using rf::bench::WindowsPathOf;
+
 double Now() {
     LARGE_INTEGER t, f;
     ::QueryPerformanceCounter(&t);
     ::QueryPerformanceFrequency(&f);
     return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-std::wstring WindowsPathOf(const char* unixPath) {
-    using Fn = WCHAR*(CDECL*)(LPCSTR);
-    const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-    if (!fn) return {};
-    WCHAR* path = fn(unixPath);
-    if (!path) return {};
-    std::wstring result(path);
-    ::HeapFree(::GetProcessHeap(), 0, path);
-    return result;
-}
-
-std::string UnixPathOf(const std::wstring& windowsPath) {
-    using Fn = char*(CDECL*)(LPCWSTR);
-    const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!fn) return {};
-    char* path = fn(windowsPath.c_str());
-    if (!path) return {};
-    std::string result(path);
-    ::HeapFree(::GetProcessHeap(), 0, path);
-    return result;
 }
 
 bool WriteAll(const std::wstring& path, const std::string& bytes) {

@@ -41,6 +41,19 @@ void SetNodeText(IXMLDOMNode* node, LPCWSTR text) {
     ::VariantClear(&value);
 }
 
+// Calls visit(path, entry) for every entry of folder (with its backslash) but "." and "..", in
+// the file system's order.
+template <class Visit>
+void ForEachEntry(const CString& folder, Visit visit) {
+    WIN32_FIND_DATAW found;
+    rf::UniqueFind find(::FindFirstFileW(folder + L"*", &found));
+    if (!find) return;
+    do {
+        if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0) continue;
+        visit(folder + found.cFileName, found);
+    } while (::FindNextFileW(find.get(), &found));
+}
+
 // The packing worker's parameter: the UI thread keeps both until the worker has ended.
 struct PackingJob {
     rf::ZipWriter* archive;
@@ -121,15 +134,9 @@ LPCWSTR GetPackageExtension(int templateKind) {
 void AddFilesInFolderToZip(rf::ZipWriter* archive, CString folder, CString baseFolder) {
     if (!archive) return;
     const CString base = AddBackslash(baseFolder);
-    const CString parent = AddBackslash(folder);
-    WIN32_FIND_DATAW found;
-    rf::UniqueFind find(::FindFirstFileW(parent + L"*", &found));
-    if (!find) return;
-    do {
-        if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0) continue;
-        const CString path = parent + found.cFileName;
+    ForEachEntry(AddBackslash(folder), [&](const CString& path, const WIN32_FIND_DATAW& found) {
         const BOOL isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (isFolder && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (isFolder && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return;
         // The relative path from the base taken as a folder: what lies below it, after ".\".
         CString name = L"./" + path.Mid(base.GetLength());
         name.Replace(L'\\', L'/');
@@ -139,7 +146,7 @@ void AddFilesInFolderToZip(rf::ZipWriter* archive, CString folder, CString baseF
         } else if (FAILED(archive->AddFile(name, path))) {
             DebugTraceW(L"AddFilesInFolderToZip: %s left out", static_cast<LPCWSTR>(path));
         }
-    } while (::FindNextFileW(find.get(), &found));
+    });
 }
 
 void CUploadWizardSheet::PrepareTemplate() {
@@ -180,17 +187,11 @@ void CUploadWizardSheet::PrepareTemplate() {
 }
 
 void CUploadWizardSheet::CollectPngFiles(CString folder) {
-    const CString parent = AddBackslash(folder);
-    WIN32_FIND_DATAW found;
-    rf::UniqueFind find(::FindFirstFileW(parent + L"*", &found));
-    if (!find) return;
-    do {
-        if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0) continue;
-        const CString path = parent + found.cFileName;
+    ForEachEntry(AddBackslash(folder), [this](const CString& path, const WIN32_FIND_DATAW& found) {
         const CString extension = ::PathFindExtensionW(found.cFileName);
         if (IsImageFileExtension(path)) FitImageTo1080(path, extension);
         if (extension.CompareNoCase(L".png") == 0 && IsExistingFile(path)) m_pRecord->pictureList.push_back(path);
-    } while (::FindNextFileW(find.get(), &found));
+    });
 }
 
 HRESULT CUploadWizardSheet::PackInplaceEditFolder(CString folder, CString& packagePath) {

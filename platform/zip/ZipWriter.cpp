@@ -72,6 +72,12 @@ struct ZipWriter::Deflater {
     ~Deflater() {
         if (ready) deflateEnd(&stream);
     }
+    // Made on first use at that level, then reset for each entry.
+    bool Start(int level) {
+        if (ready) return deflateReset(&stream) == Z_OK;
+        ready = deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        return ready;
+    }
 };
 
 ZipWriter::ZipWriter() = default;
@@ -215,14 +221,9 @@ HRESULT ZipWriter::CopyStored(HANDLE source, Entry* entry, uint64_t limit) {
 // The quick look at a file's start: deflated at the fastest level, it comes out no smaller.
 bool ZipWriter::LooksIncompressible(const uint8_t* data, size_t size) {
     if (!m_probe) m_probe = std::make_unique<Deflater>();
+    if (!m_probe->Start(Z_BEST_SPEED)) return false;
     z_stream& z = m_probe->stream;
-    if (!m_probe->ready) {
-        if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-        m_probe->ready = true;
-        m_probeOutput.resize(deflateBound(&z, static_cast<uLong>(size)) + 64);
-    } else if (deflateReset(&z) != Z_OK) {
-        return false;
-    }
+    m_probeOutput.resize(deflateBound(&z, static_cast<uLong>(size)) + 64);
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = static_cast<uInt>(size);
     z.next_out = m_probeOutput.data();
@@ -258,16 +259,10 @@ HRESULT ZipWriter::AddFile(LPCWSTR name, LPCWSTR source) {
     const uint64_t dataStart = Position();
 
     if (!m_deflater) m_deflater = std::make_unique<Deflater>();
+    if (!m_deflater->Start(Z_DEFAULT_COMPRESSION)) return Refuse(start, E_OUTOFMEMORY);
     z_stream& z = m_deflater->stream;
-    if (!m_deflater->ready) {
-        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            return Refuse(start, E_OUTOFMEMORY);
-        m_deflater->ready = true;
-        m_input.resize(kBufferBytes);
-        m_output.resize(kDeflateOutBytes);
-    } else if (deflateReset(&z) != Z_OK) {
-        return Refuse(start, E_FAIL);
-    }
+    m_input.resize(kBufferBytes);
+    m_output.resize(kDeflateOutBytes);
 
     // The file is read to its end, whatever size it had when opened.
     uLong crc = crc32(0L, Z_NULL, 0);
