@@ -16,6 +16,8 @@
 
 #include <shlwapi.h>
 
+#include <string>
+
 namespace {
 
 constexpr wchar_t kWorkingCopySuffix[] = L"_DOWNLOAD";
@@ -52,6 +54,22 @@ void ForEachEntry(const CString& folder, Visit visit) {
         if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0) continue;
         visit(folder + found.cFileName, found);
     } while (::FindNextFileW(find.get(), &found));
+}
+
+std::string ReadWholeFile(LPCWSTR path) {
+    std::string bytes;
+    rf::UniqueHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return bytes;
+    char piece[65536];
+    DWORD read = 0;
+    while (::ReadFile(file.get(), piece, sizeof(piece), &read, nullptr) && read > 0) bytes.append(piece, read);
+    return bytes;
+}
+
+void WriteWholeFile(LPCWSTR path, const std::string& bytes) {
+    rf::UniqueHandle file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    if (file && !bytes.empty()) ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 // The packing worker's parameter: the UI thread keeps both until the worker has ended.
@@ -110,11 +128,20 @@ BOOL StampTemplateDescription(LPCWSTR path, BOOL titleTemplate, const TemplateSt
     if (!stamp.productName.IsEmpty()) SetAttributeText(doc.get(), element.get(), L"PRODUCTNAME", stamp.productName);
     if (!stamp.version.IsEmpty()) SetAttributeText(doc.get(), element.get(), L"VERSION", stamp.version);
 
+    // What was copied, to put back when the saved file does not read again (Wine's MSXML saves a
+    // UTF-16 document in a form it cannot load): a description nobody can read is worse than an
+    // unstamped one.
+    const std::string copied = ReadWholeFile(path);
     VARIANT target;
     MakeBstrVariant(&target, path);
     const HRESULT saved = doc->save(target);
     ::VariantClear(&target);
-    return SUCCEEDED(saved);
+    rf::ComPtr<IXMLDOMDocument> check;
+    if (SUCCEEDED(saved) && SUCCEEDED(CreateXmlDocument(check.put())) && check &&
+        LoadXmlFile(check.get(), file.get()) == S_OK)
+        return TRUE;
+    WriteWholeFile(path, copied);
+    return FALSE;
 }
 
 LPCWSTR GetPackageExtension(int templateKind) {

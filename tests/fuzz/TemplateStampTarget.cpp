@@ -24,6 +24,9 @@ std::vector<Bytes> Seeds(const Session&) {
              "<TEMPLATELIST><TEMPLATE_MGR><TEMPLATE_LIST><TEMPLATE/></TEMPLATE_LIST></TEMPLATE_MGR></TEMPLATELIST>",
              "<!DOCTYPE x [<!ENTITY a \"aaaa\">]><TEMPLATELIST DESCRIPTION=\"&a;\"/>"})
         seeds.push_back(ToBytes(text));
+    // Its first finding: a UTF-16 description that Wine's MSXML loads, but not once it saved it.
+    seeds.push_back(Utf16Bytes(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><TEMPLATELIST DESCRIPTION=\"mine\" "
+                               L"tokenid=\"t\"/>", true));
     return seeds;
 }
 
