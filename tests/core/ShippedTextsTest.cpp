@@ -145,6 +145,8 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDS_UPLOADQS_FORMAT_WARN", L"IDS_PRODUCT_NAME", L"IDS_STATIC_DETECTNETWORK", L"IDS_UPLOAD_LOGIN_SUBTITLE1",
         L"IDS_UPLOAD_LOGIN_INSTRUCTION", L"IDS_UPLOAD_LOGIN_USERNAME", L"IDS_UPLOAD_LOGIN_PASSWORD",
         L"IDC_UPLOAD_BTN_GETACCOUNT", L"IDC_UPLOAD_STATIC_FORGETPASSWORD", L"IDS_UPLOAD_LOGIN_SUBTITLE2",
+        // The upload wizard's uploading page.
+        L"IDS_UPLOAD_UPLOADING_SUBTITLE1", L"IDS_UPLOADQS_CANCEL_WARN",
         // The menu page's installation of template packages.
         L"IDS_INSTALL_QSMMENU_FAILED",
         // The import page's title actions and the title-list rebuild.
