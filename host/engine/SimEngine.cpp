@@ -3,6 +3,7 @@
 #include "host/engine/SimFiles.h"
 #include "host/engine/SimParts.h"
 #include "host/engine/SimProjectFile.h"
+#include "host/engine/SimViewWindow.h"
 
 #include <cwchar>
 
@@ -34,9 +35,12 @@ rf::ComPtr<CSimEngine> CSimEngine::Create() {
     return engine;
 }
 
-CSimEngine::CSimEngine() : m_drives(1), m_parts(std::make_unique<CSimEngineParts>(*this)) {}
+CSimEngine::CSimEngine()
+    : m_drives(1), m_parts(std::make_unique<CSimEngineParts>(*this)), m_viewWindow(std::make_unique<CSimViewWindow>(*this)) {}
 
-CSimEngine::~CSimEngine() = default;
+CSimEngine::~CSimEngine() {
+    if (m_view.screen) ::DestroyWindow(m_view.screen);
+}
 
 ULONG CSimEngine::AddRef() { return ++m_refs; }
 
@@ -289,11 +293,6 @@ LONG CSimEngine::FirePlaybackEvent(LONG event, LONG a, LONG b) {
     return m_callbacks.playbackEvent(m_callbacks.playbackEventContext, event, a, b);
 }
 
-void CSimEngine::EndPlayback() {
-    m_playback.state = 3;
-    if (const SimTitle* t = m_project.Title(m_playback.title)) m_playback.position = t->info.llDuration;
-    FirePlaybackEvent(1, m_playback.title, m_playback.chapter);
-}
 
 }  // namespace rf::sim
 
@@ -308,6 +307,8 @@ HRESULT CreateSimulatedEngine(IUnknown** engine) {
         folder.resize(folder.find_last_of(L'\\') + 1);
         sim->Templates().Load(folder + L"Templates");
     }
+    // The demo host's player runs in real time.
+    sim->Playback().clockStep = 250;
     *engine = sim->Unknown();
     (*engine)->AddRef();
     return S_OK;

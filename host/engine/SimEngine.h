@@ -120,6 +120,9 @@ struct SimPlayback {
     LONG subtitleStream = 0;
     LONG subtitleExtra = 0;
     LONG clipState = 0;           // IOXUClipPlayback
+    // Milliseconds of playback per 250-ms tick of the disc screen's clock; 0 (tests): no clock,
+    // positions move only as the calls and EndPlayback move them.
+    LONG clockStep = 0;
 };
 
 struct SimMenuView {
@@ -136,6 +139,8 @@ struct SimMenuView {
     LONG playbackTitle = -1;
     LONG playbackChapter = -1;
     LONG lastAlign = 0;
+    LONG fullScreenMode = 0;      // SetupFullScreenView's menu mode: 1 the root menu, 2 clips
+    HWND screen = nullptr;        // the disc screen drawn into the view or the video window
 };
 
 struct SimCallbacks {
@@ -183,6 +188,7 @@ struct SimAspectSource {
 };
 
 class CSimEngineParts;
+class CSimViewWindow;
 
 class CSimEngine {
 public:
@@ -210,6 +216,8 @@ public:
     SimBurnState& Burn() { return m_burn; }
     SimPlayback& Playback() { return m_playback; }
     SimMenuView& View() { return m_view; }
+    // The engine's own menu view window (made by SetupView; docs/sim-engine.md).
+    CSimViewWindow& ViewWindow() { return *m_viewWindow; }
     SimCallbacks& Callbacks() { return m_callbacks; }
     SimAspectSource& AspectSource() { return m_aspect; }
 
@@ -236,8 +244,25 @@ public:
     // values; 0 without a callback.
     LONG FireMenuEvent(LONG event, LONG a, LONG b);
     LONG FirePlaybackEvent(LONG event, LONG a, LONG b);
-    // Playback reached the end of the open title: state 3 and playback event 1.
+    // Playback reached the end of the open title: state 3 and playback event 1. During disc
+    // playback (the full-screen view) the title's end then goes on as a disc player would: the
+    // next title in clip mode, else back to the menu (menu event 4, domain 1 or 0).
     void EndPlayback();
+
+    // Disc playback (docs/sim-engine.md, "Disc screen"). A title button of the root menu plays
+    // its title full screen: domain 4 and menu event 4; a title marked unplayable gives menu
+    // event 26 instead.
+    HRESULT PlayTitleFromMenu(LONG title);
+    // IOXUClipPlayback::Play in the full-screen view: on from a pause; in mode 2 otherwise the
+    // titles in turn from the first.
+    HRESULT PlayClips();
+    // The root menu's button of a title, in the disc screen's client coordinates.
+    RECT TitleButtonRect(LONG title) const;
+    // The disc screen: a child window of the view's (owner 1) or the video window (owner 2),
+    // drawing the menu or the playing title, taking clicks on title buttons and, with a
+    // clock step, moving playback on.
+    void AttachScreen(HWND parent, const RECT& rect, int owner);
+    void DetachScreen(int owner);
 
     // Used by the interface implementations.
     std::optional<LONGLONG> Enter(const wchar_t* interfaceName, int slot, const wchar_t* method, std::wstring args);
@@ -270,6 +295,13 @@ private:
     std::set<std::wstring> m_hidden;
     std::map<std::wstring, rf::UniqueBitmap> m_bitmaps;
     std::unique_ptr<CSimEngineParts> m_parts;
+    std::unique_ptr<CSimViewWindow> m_viewWindow;
+    int m_screenOwner = 0;        // 0 none, 1 the menu view, 2 the video window
+
+    static LRESULT CALLBACK ScreenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintScreen(HWND hwnd);
+    void StartTitle(LONG title);
+    void ReturnToMenu();
 };
 
 }  // namespace rf::sim

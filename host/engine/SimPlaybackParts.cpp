@@ -183,6 +183,9 @@ HRESULT CSimTitlePlaybackPart::SetVideoWindow(HWND window, const RECT* rect) {
     SIM_ENTER(52, SetVideoWindow, window, rect);
     m_engine.Playback().window = window;
     m_engine.Playback().rect = rect ? *rect : RECT{};
+    // The player shows the title in the video window; the menu view's screen stays the view's.
+    if (window && window != m_engine.View().window) m_engine.AttachScreen(window, m_engine.Playback().rect, 2);
+    else if (!window) m_engine.DetachScreen(2);
     return S_OK;
 }
 
@@ -197,6 +200,7 @@ HRESULT CSimTitlePlaybackPart::SetEventCallback(OXUPlaybackEventCallback callbac
 
 HRESULT CSimClipPlaybackPart::Play() {
     SIM_ENTER(3, Play);
+    if (m_engine.View().fullScreen) return m_engine.PlayClips();
     if (P().titles.empty()) return E_UNEXPECTED;
     m_engine.Playback().clipState = 1;
     return S_OK;
@@ -204,14 +208,23 @@ HRESULT CSimClipPlaybackPart::Play() {
 
 HRESULT CSimClipPlaybackPart::Pause() {
     SIM_ENTER(4, Pause);
-    if (m_engine.Playback().clipState != 1) return S_FALSE;
-    m_engine.Playback().clipState = 2;
+    SimPlayback& p = m_engine.Playback();
+    if (p.clipState != 1) return S_FALSE;
+    p.clipState = 2;
+    // The disc player pauses the title it plays.
+    if (m_engine.View().fullScreen && p.state == 1) p.state = 2;
     return S_OK;
 }
 
 HRESULT CSimClipPlaybackPart::Stop() {
     SIM_ENTER(5, Stop);
-    m_engine.Playback().clipState = 0;
+    SimPlayback& p = m_engine.Playback();
+    if (p.clipState != 0 && m_engine.View().fullScreen) {
+        // The disc player stops the title it plays.
+        p.state = 0;
+        p.position = 0;
+    }
+    p.clipState = 0;
     return S_OK;
 }
 
