@@ -852,14 +852,29 @@ std::string Ansi(const std::wstring& text) {
     return out;
 }
 
+// Sign-in, details, copyright with real packing (the sheet's PrepareTemplate, as the copyright
+// page calls it when left), the upload, the result page.
 TEST_F(UploadingPageTest, AFullUploadSendsTheRecordInOrderAndShowsTheAddressOnTheResultPage) {
     Answer(AddressReply("members.quillshare.test/t/1"));
+    const std::wstring png = m_skin + L"Community\\wait_01.png";
+    for (const wchar_t* name : {L"Thumb.png", L"menu_01.png", L"menu_03.png"})
+        ASSERT_TRUE(::CopyFileW(png.c_str(), (m_template + name).c_str(), FALSE));
     auto sheet = MakeSheet();
-    FillRecord(*sheet);
+    UploadTemplateRecord& record = sheet->GetRecord();
+    record.title = L"Caf\u00e9";
+    record.tags = L"dark,night";
+    record.description = L"D\u00e9j\u00e0 vu";
+    record.category = L"7";
     upload_test::TraceCapture traces;
     std::wstring finalPercent;
     const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
-        ToUploading(s, w);
+        ASSERT_EQ(1, s.GetCurrentPage());
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_EQ(2, s.GetCurrentPage());
+        s.PrepareTemplate();
+        ASSERT_TRUE(Exists(std::wstring(s.GetRecord().packagePath))) << "packed";
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_GE(s.GetCurrentPage(), 3);
         EXPECT_TRUE(OnResultPage(s)) << "the upload ends on the result page";
         finalPercent = PercentText(s);
         s.EndDialog(IDOK);
@@ -893,13 +908,15 @@ TEST_F(UploadingPageTest, AFullUploadSendsTheRecordInOrderAndShowsTheAddressOnTh
     EXPECT_EQ("menu", value("templatetype"));
     EXPECT_EQ("ann-key", value("templateKey"));
     EXPECT_EQ("9.0.81", value("versionInfo"));
-    EXPECT_EQ(Ansi(L"Framewright \u00e9"), value("productName")) << "the ANSI code page";
+    EXPECT_EQ(Ansi(std::wstring(record.productName)), value("productName")) << "the ANSI code page";
     EXPECT_EQ("16:9", value("AspectRatio"));
     const auto* package = upload.FindPart("PIPfile");
     ASSERT_NE(nullptr, package);
     EXPECT_EQ("MyMenu_DOWNLOAD.qsm", package->fileName) << "its own name, no folder";
     EXPECT_EQ("application/octet-stream", package->contentType);
-    EXPECT_EQ(1000u, package->size);
+    WIN32_FILE_ATTRIBUTE_DATA packed = {};
+    ASSERT_TRUE(::GetFileAttributesExW(record.packagePath, GetFileExInfoStandard, &packed));
+    EXPECT_EQ(packed.nFileSizeLow, package->size) << "the whole package";
     ASSERT_NE(nullptr, upload.FindPart("PIPimg"));
     EXPECT_EQ("Thumb.png", upload.FindPart("PIPimg")->fileName);
     EXPECT_EQ("menu_03.png", upload.FindPart("PIPimg_3")->fileName);
