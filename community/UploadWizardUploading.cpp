@@ -36,7 +36,6 @@ namespace {
 constexpr wchar_t kLayout[] = L"upload_step4_wizardbase_dlg.xml";
 constexpr wchar_t kPackageType[] = L"application/octet-stream";
 constexpr wchar_t kAddressNode[] = L"uploadTemplate/templateUrl";
-constexpr LONG kBoldWeight = 700;
 // The numbered preview pictures: one for the picture-in-picture kinds 1 and 2, else up to 24.
 constexpr int kFewPreviews = 1;
 constexpr int kManyPreviews = 24;
@@ -82,16 +81,9 @@ BOOL CUploadWizardUploading::OnInitDialog() {
 }
 
 void CUploadWizardUploading::InitControls() {
-    m_normalFont.DeleteObject();
-    m_boldFont.DeleteObject();
-    CreateControlFont(m_normalFont);
-    LOGFONTW bold = {};
-    if (m_normalFont.GetSafeHandle() && m_normalFont.GetLogFont(&bold)) {
-        bold.lfWeight = kBoldWeight;
-        m_boldFont.CreateFontIndirect(&bold);
-    }
-    CFont* normal = m_normalFont.GetSafeHandle() ? &m_normalFont : nullptr;
-    CFont* strong = m_boldFont.GetSafeHandle() ? &m_boldFont : normal;
+    CFont* normal = nullptr;
+    CFont* strong = nullptr;
+    CreatePageFonts(m_normalFont, m_boldFont, &normal, &strong);
 
     SetupStatic(IDC_UPLOAD_UPLOADING_STATIC_SUBTITLE1, L"IDS_UPLOAD_UPLOADING_SUBTITLE1", strong);
     // The percent text says it is connecting until the first progress comes.

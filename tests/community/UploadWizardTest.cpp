@@ -222,6 +222,24 @@ protected:
         g_pInterOpFile = nullptr;
     }
 
+    // The host signed in as "ann" with automatic sign-in stored: the sign-in page moves on by
+    // itself.
+    void SignInAtHost(const std::wstring& token) {
+        {
+            StringReg user(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"UserName", TRUE, FALSE);
+            user.Set(L"ann@example.test");
+            StringRegEx password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"Password", TRUE);
+            password.Set(L"secret");
+            BoolReg autoLogin(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"AutoLogin", TRUE);
+            const BOOL yes = TRUE;
+            autoLogin.Set(&yes);
+        }
+        m_account.SetCredentials(L"ann@example.test", L"secret");
+        m_account.SetSignedIn(true);
+        m_account.SetToken(token);
+        m_account.SetAccountName(L"ann-key");
+    }
+
     std::unique_ptr<CUploadWizardSheet> MakeSheet() {
         auto sheet = std::make_unique<CUploadWizardSheet>(5374, &m_ownerWnd, m_style.get(), m_skin.c_str(),
                                                           (m_skin + L"Resource.h").c_str(), nullptr);
@@ -587,19 +605,7 @@ TEST_F(UploadWizardLoginTest, SignsInThroughTheHostAndMovesOn) {
 
 TEST_F(UploadWizardLoginTest, AHostAlreadySignedInSignsInTwiceAndMovesOnWithoutAClick) {
     const std::wstring token(700, L'k');
-    {
-        StringReg user(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"UserName", TRUE, FALSE);
-        user.Set(L"ann@example.test");
-        StringRegEx password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"Password", TRUE);
-        password.Set(L"secret");
-        BoolReg autoLogin(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"AutoLogin", TRUE);
-        const BOOL yes = TRUE;
-        autoLogin.Set(&yes);
-    }
-    m_account.SetCredentials(L"ann@example.test", L"secret");
-    m_account.SetSignedIn(true);
-    m_account.SetToken(token);
-    m_account.SetAccountName(L"ann-key");
+    SignInAtHost(token);
     auto sheet = MakeSheet();
     int pageAtStart = -1;
     const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND) {
@@ -759,19 +765,7 @@ protected:
     void SetUp() override {
         UploadWizardTest::SetUp();
         ASSERT_TRUE(s_standIn->Started()) << s_standIn->Error();
-        {
-            StringReg user(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"UserName", TRUE, FALSE);
-            user.Set(L"ann@example.test");
-            StringRegEx password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"Password", TRUE);
-            password.Set(L"secret");
-            BoolReg autoLogin(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"AutoLogin", TRUE);
-            const BOOL yes = TRUE;
-            autoLogin.Set(&yes);
-        }
-        m_account.SetCredentials(L"ann@example.test", L"secret");
-        m_account.SetSignedIn(true);
-        m_account.SetToken(kToken);
-        m_account.SetAccountName(L"ann-key");
+        SignInAtHost(kToken);
         m_package = m_scratch / L"MyMenu_DOWNLOAD.qsm";
         ASSERT_TRUE(WritePackage(1000));
     }
