@@ -79,6 +79,8 @@ private:
         ::SetDlgItemTextW(dialog, IDC_LL_NAME, (L"Template: " + m_facts.name).c_str());
         const std::wstring buttons = std::to_wstring(m_interop.thumbnails.size()) + L" button(s) on this page";
         ::SetDlgItemTextW(dialog, IDC_LL_BUTTONS, buttons.c_str());
+        for (size_t i = m_interop.thumbnails.size(); i < kPictureSlots; ++i)
+            ::ShowWindow(::GetDlgItem(dialog, IDC_LL_THUMB_FIRST + static_cast<int>(i)), SW_HIDE);
         for (size_t i = 0; i < m_interop.thumbnails.size() && i < kPictureSlots; ++i) {
             HBITMAP bitmap = LoadPicture(m_interop.thumbnails[i]);
             if (!bitmap) continue;
