@@ -3,6 +3,7 @@
 #include "host/engine/SimFiles.h"
 #include "host/engine/SimParts.h"
 #include "host/engine/SimProjectFile.h"
+#include "host/engine/SimViewWindow.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -37,7 +38,8 @@ rf::ComPtr<CSimEngine> CSimEngine::Create() {
     return engine;
 }
 
-CSimEngine::CSimEngine() : m_drives(1), m_parts(std::make_unique<CSimEngineParts>(*this)) {}
+CSimEngine::CSimEngine()
+    : m_drives(1), m_parts(std::make_unique<CSimEngineParts>(*this)), m_viewWindow(std::make_unique<CSimViewWindow>(*this)) {}
 
 CSimEngine::~CSimEngine() = default;
 

@@ -183,6 +183,7 @@ struct SimAspectSource {
 };
 
 class CSimEngineParts;
+class CSimViewWindow;
 
 class CSimEngine {
 public:
@@ -210,6 +211,8 @@ public:
     SimBurnState& Burn() { return m_burn; }
     SimPlayback& Playback() { return m_playback; }
     SimMenuView& View() { return m_view; }
+    // The engine's own menu view window (made by SetupView; docs/sim-engine.md).
+    CSimViewWindow& ViewWindow() { return *m_viewWindow; }
     SimCallbacks& Callbacks() { return m_callbacks; }
     SimAspectSource& AspectSource() { return m_aspect; }
 
@@ -270,6 +273,7 @@ private:
     std::set<std::wstring> m_hidden;
     std::map<std::wstring, rf::UniqueBitmap> m_bitmaps;
     std::unique_ptr<CSimEngineParts> m_parts;
+    std::unique_ptr<CSimViewWindow> m_viewWindow;
 };
 
 }  // namespace rf::sim
