@@ -3,6 +3,7 @@
 #include "host/engine/SimFiles.h"
 #include "host/engine/SimParts.h"
 #include "host/engine/SimProjectFile.h"
+#include "host/engine/SimVideoWindow.h"
 
 #include <cwchar>
 
@@ -291,9 +292,103 @@ LONG CSimEngine::FirePlaybackEvent(LONG event, LONG a, LONG b) {
 
 void CSimEngine::EndPlayback() {
     m_playback.state = 3;
+    m_playback.endDue = false;
+    m_playback.discTitle = false;
     if (const SimTitle* t = m_project.Title(m_playback.title)) m_playback.position = t->info.llDuration;
     FirePlaybackEvent(1, m_playback.title, m_playback.chapter);
 }
+
+ULONGLONG CSimEngine::ClockNow() const { return m_realTimeClock ? ::GetTickCount64() : m_manualClock; }
+
+void CSimEngine::AdvanceClock(ULONGLONG ms) {
+    m_manualClock += ms;
+    SettlePlayback();
+    const SimPlayback& p = m_playback;
+    const bool titleShown = TitleVideoWindow() && p.videoShown;
+    if (p.endDue && !titleShown && !ClipVideoWindow()) FinishDueEnd();
+}
+
+namespace {
+
+// The length of what title playback has open; -1 none.
+LONGLONG OpenLength(CSimProject& project, const SimPlayback& p) {
+    if (p.firstPlayOpen) return project.firstPlay ? project.firstPlay->info.llDuration : -1;
+    const SimTitle* t = project.Title(p.title);
+    return t ? t->info.llDuration : -1;
+}
+
+}  // namespace
+
+void CSimEngine::SettlePlayback() {
+    SimPlayback& p = m_playback;
+    const ULONGLONG now = ClockNow();
+    const ULONGLONG elapsed = now > p.clockAt ? now - p.clockAt : 0;
+    p.clockAt = now;
+    if (elapsed == 0 || p.endDue) return;
+    const LONGLONG step = static_cast<LONGLONG>(elapsed) * 10000;   // ms to 100-ns
+    HWND tell = nullptr;
+    if (p.state == 1) {
+        const LONGLONG length = OpenLength(m_project, p);
+        if (length >= 0) {
+            p.position += static_cast<LONGLONG>(static_cast<double>(step) * p.rate);
+            if (p.position >= length) {
+                p.position = length;
+                p.endDue = true;
+                tell = TitleVideoWindow();
+            }
+            if (const SimTitle* t = m_project.Title(p.title)) {
+                for (size_t i = 0; i < t->chapters.size(); ++i)
+                    if (t->chapters[i].start <= p.position) p.chapter = static_cast<LONG>(i);
+            }
+        }
+    }
+    const LONG clips = static_cast<LONG>(m_project.titles.size());
+    if (p.clipState == 1 && clips > 0) {
+        if (p.clipTitle < 0 || p.clipTitle >= clips) p.clipTitle = 0;
+        p.clipPosition += step;
+        for (;;) {
+            const LONGLONG length = m_project.titles[static_cast<size_t>(p.clipTitle)].info.llDuration;
+            if (p.clipPosition < length) break;
+            if (p.clipTitle + 1 < clips) {
+                p.clipPosition -= length;
+                ++p.clipTitle;
+                continue;
+            }
+            p.clipPosition = length;
+            p.endDue = true;
+            if (!tell) tell = ClipVideoWindow();
+            break;
+        }
+    }
+    if (tell) ::PostMessageW(tell, CSimVideoWindow::kMsgEndDue, 0, 0);
+}
+
+void CSimEngine::FinishDueEnd() {
+    SimPlayback& p = m_playback;
+    if (!p.endDue) return;
+    p.endDue = false;
+    const LONG clips = static_cast<LONG>(m_project.titles.size());
+    if (p.clipState == 1 && clips > 0 && p.clipTitle == clips - 1 &&
+        p.clipPosition >= m_project.titles[static_cast<size_t>(p.clipTitle)].info.llDuration) {
+        p.clipState = 3;
+        SyncVideoWindows();
+        FirePlaybackEvent(1, p.clipTitle, -1);
+    }
+    const LONGLONG length = OpenLength(m_project, p);
+    if (p.state == 1 && length >= 0 && p.position >= length) EndPlayback();
+}
+
+void CSimEngine::SyncVideoWindows() {
+    if (!m_titleVideo) m_titleVideo = std::make_unique<CSimVideoWindow>(*this, CSimVideoWindow::Source::kTitle);
+    if (!m_clipVideo) m_clipVideo = std::make_unique<CSimVideoWindow>(*this, CSimVideoWindow::Source::kClip);
+    const SimPlayback& p = m_playback;
+    m_titleVideo->Place(p.window, p.rect, p.videoShown != FALSE);
+    const bool clipRuns = p.clipState == 1 || p.clipState == 2;
+    if (clipRuns || m_clipVideo->Hwnd()) m_clipVideo->Place(m_view.window, m_view.rect, clipRuns);
+}
+
+HWND CSimEngine::TitleVideoWindow() const { return m_titleVideo ? m_titleVideo->Hwnd() : nullptr; }
+HWND CSimEngine::ClipVideoWindow() const { return m_clipVideo ? m_clipVideo->Hwnd() : nullptr; }
 
 }  // namespace rf::sim
 
@@ -301,6 +396,7 @@ HRESULT CreateSimulatedEngine(IUnknown** engine) {
     if (!engine) return E_POINTER;
     *engine = nullptr;
     rf::ComPtr<rf::sim::CSimEngine> sim = rf::sim::CSimEngine::Create();
+    sim->UseRealTimeClock();
     wchar_t program[MAX_PATH] = {};
     const DWORD n = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
     if (n > 0 && n < MAX_PATH) {

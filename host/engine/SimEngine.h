@@ -113,13 +113,20 @@ struct SimPlayback {
     bool firstPlayOpen = false;
     LONGLONG position = 0;
     float rate = 1.0f;
-    BOOL videoShown = TRUE;
-    HWND window = nullptr;
+    BOOL videoShown = FALSE;      // ShowVideo
+    HWND window = nullptr;        // SetVideoWindow: the window the video window lives in
     RECT rect = {};
     LONG subtitleMode = 0;
     LONG subtitleStream = 0;
     LONG subtitleExtra = 0;
-    LONG clipState = 0;           // IOXUClipPlayback
+    // A title opened by PlayChapter after PrepareDiscPlayback: GetPlaybackLocation reports it as
+    // domain 4 until it is closed or ends.
+    bool discTitle = false;
+    LONG clipState = 0;           // IOXUClipPlayback: 0 stopped, 1 playing, 2 paused, 3 ended
+    LONG clipTitle = 0;           // clip mode plays the titles one after another
+    LONGLONG clipPosition = 0;
+    ULONGLONG clockAt = 0;        // the clock's reading when the positions were last moved on
+    bool endDue = false;          // a title (or the last clip) reached its end, not yet reported
 };
 
 struct SimMenuView {
@@ -132,6 +139,7 @@ struct SimMenuView {
     LONG motionState = 0;
     LONG redraws = 0;
     bool fullScreen = false;
+    bool discPlaybackPrepared = false;   // PrepareDiscPlayback until CloseView
     LONG playbackDomain = 0;      // 4 = a title plays
     LONG playbackTitle = -1;
     LONG playbackChapter = -1;
@@ -183,6 +191,7 @@ struct SimAspectSource {
 };
 
 class CSimEngineParts;
+class CSimVideoWindow;
 
 class CSimEngine {
 public:
@@ -239,6 +248,24 @@ public:
     // Playback reached the end of the open title: state 3 and playback event 1.
     void EndPlayback();
 
+    // The player's clock in milliseconds. A new engine's stands still: positions move only when
+    // a test calls AdvanceClock. The demo host's engine runs on real time.
+    void UseRealTimeClock() { m_realTimeClock = true; }
+    ULONGLONG ClockNow() const;
+    // Moves the clock on and the playing positions with it; a title that reaches its end is
+    // ended through its video window (posted, so on the UI thread), or here when it has none.
+    void AdvanceClock(ULONGLONG ms);
+    // Moves the playing positions on to the clock's reading (elapsed time x rate), the chapter
+    // following; reaching the end marks it due (endDue) and tells the video window.
+    void SettlePlayback();
+    // Reports a due end: title playback gets EndPlayback, clip playback state 3 and event 1.
+    void FinishDueEnd();
+    // The engine's video windows follow the player: the title's in SetVideoWindow's window while
+    // ShowVideo(1), the clips' in the menu view's window while clip playback runs.
+    void SyncVideoWindows();
+    HWND TitleVideoWindow() const;
+    HWND ClipVideoWindow() const;
+
     // Used by the interface implementations.
     std::optional<LONGLONG> Enter(const wchar_t* interfaceName, int slot, const wchar_t* method, std::wstring args);
     HRESULT Placeholder(const wchar_t* interfaceName, int slot);
@@ -270,6 +297,10 @@ private:
     std::set<std::wstring> m_hidden;
     std::map<std::wstring, rf::UniqueBitmap> m_bitmaps;
     std::unique_ptr<CSimEngineParts> m_parts;
+    bool m_realTimeClock = false;
+    ULONGLONG m_manualClock = 0;
+    std::unique_ptr<CSimVideoWindow> m_titleVideo;
+    std::unique_ptr<CSimVideoWindow> m_clipVideo;
 };
 
 }  // namespace rf::sim

@@ -216,9 +216,11 @@ LONG CSimMenuAuthoringPart::HasPageCollision() {
 HRESULT CSimMenuAuthoringPart::GetPageInfo(LONGLONG menu, LONGLONG page, MenuPageInfo* info, LONG flag) {
     SIM_ENTER(67, GetPageInfo, menu, page, info, flag);
     if (!info) return E_POINTER;
-    if (!P().Page(menu, page)) return E_INVALIDARG;
+    const SimMenuPage* shown = P().Page(menu, page);
+    if (!shown) return E_INVALIDARG;
     MenuPageInfo record;
     record.dwPageFlag = 1;
+    record.dwButtonKind = shown->buttonKind;
     record.llItemCount = P().PageItemCount(menu, page);
     record.llFirstItem = P().PageFirstItem(menu, page);
     std::memcpy(info, &record, sizeof(MenuPageInfo));
@@ -298,6 +300,8 @@ HRESULT CSimMenuAuthoringPart::CloseView() {
     v.rect = RECT{};
     v.shown = FALSE;
     v.fullScreen = false;
+    v.discPlaybackPrepared = false;
+    m_engine.SyncVideoWindows();
     return S_OK;
 }
 
@@ -508,6 +512,14 @@ HRESULT CSimMenuAuthoringPart::AlignAll(LONG mode) {
 HRESULT CSimMenuAuthoringPart::GetPlaybackLocation(LONG* domain, LONG* title, LONG* chapter) {
     SIM_ENTER(115, GetPlaybackLocation, domain, title, chapter);
     if (!domain || !title || !chapter) return E_POINTER;
+    m_engine.SettlePlayback();
+    const SimPlayback& p = m_engine.Playback();
+    if (p.discTitle && p.title >= 0) {
+        *domain = 4;
+        *title = p.title;
+        *chapter = p.chapter;
+        return S_OK;
+    }
     const SimMenuView& v = m_engine.View();
     *domain = v.playbackDomain;
     *title = v.playbackTitle;
@@ -518,6 +530,7 @@ HRESULT CSimMenuAuthoringPart::GetPlaybackLocation(LONG* domain, LONG* title, LO
 HRESULT CSimMenuAuthoringPart::PrepareDiscPlayback() {
     SIM_ENTER(116, PrepareDiscPlayback);
     SimMenuView& v = m_engine.View();
+    v.discPlaybackPrepared = true;
     v.playbackDomain = 0;
     v.playbackTitle = -1;
     v.playbackChapter = -1;

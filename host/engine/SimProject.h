@@ -45,6 +45,7 @@ struct SimMenuPage {
     bool hasMusic = false;
     std::wstring name;            // empty: the default caption
     DiscNaviItem pageObject;
+    DWORD buttonKind = 0;         // MenuPageInfo::dwButtonKind (1: highlight with mode 6)
 };
 
 struct SimTitle {

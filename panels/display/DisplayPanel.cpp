@@ -662,26 +662,6 @@ HRESULT CDisplayPanel::RefreshPreview(BOOL) { return E_NOTIMPL; }
 HRESULT CDisplayPanel::RunPendingJob() { return E_NOTIMPL; }
 HRESULT CDisplayPanel::LayoutDisplayWindow() { return E_NOTIMPL; }
 
-void CDisplayPanel::UpdateNavButtons() {}
-void CDisplayPanel::SyncPlaybackButtons() {}
-void CDisplayPanel::SyncMixerControls() {}
-void CDisplayPanel::OnVolumeSliderMoved() {}
-HRESULT CDisplayPanel::StopFromOutside() { return E_NOTIMPL; }
-void CDisplayPanel::OnTimer(UINT_PTR nIDEvent) { CWnd::OnTimer(nIDEvent); }
-void CDisplayPanel::OnNavEnter() {}
-void CDisplayPanel::OnNavPlay() {}
-void CDisplayPanel::OnNavPause() {}
-void CDisplayPanel::OnNavStop() {}
-void CDisplayPanel::OnNavFastForward() {}
-void CDisplayPanel::OnNavFirstPage() {}
-void CDisplayPanel::OnNavPrevPage() {}
-void CDisplayPanel::OnNavNextPage() {}
-void CDisplayPanel::OnNavPrevChapter() {}
-void CDisplayPanel::OnNavNextChapter() {}
-void CDisplayPanel::OnNavVolume() {}
-LRESULT CDisplayPanel::OnMuteChanged(WPARAM, LPARAM) { return 0; }
-LRESULT CDisplayPanel::OnVolumeChanged(WPARAM, LPARAM) { return 0; }
-
 void CDisplayPanel::RefreshTextFormat() {}
 void CDisplayPanel::OnFormatBoldChanged() {}
 void CDisplayPanel::OnFormatItalicChanged() {}
