@@ -110,3 +110,7 @@
 // The import page's updates after an import (res/importvideos.rc): the missing-clip dialog's
 // message for a missing first-play video or menu music.
 #define IDS_MISSING_FILE_MESSAGE        2671
+
+// The display panel's align-all popup (res/displaypanel.rc): sub-menu 2 holds the commands
+// 32796 to 32801 at positions 0, 1, 2, 4, 5, 6; the panel puts in the language texts.
+#define IDR_MENU_ALIGNALL               10565

@@ -3,7 +3,8 @@
 // Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
 // simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
 // own message loop.
-//   ReelforgeDemo.exe [--press ID]... [--screenshot FILE.png]
+//   ReelforgeDemo.exe [--titles N] [--press ID]... [--screenshot FILE.png]
+// --titles: the simulated engine's project starts with N sample titles (default 3).
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up), one after another in the order given; the screenshot
 // follows the last click.
@@ -52,6 +53,7 @@ struct DemoState {
     int pickStage = 0;          // 0 open the folder, 1 choose the names, 2 wait for the run's end
     int quietTicks = 0;         // ticks without any dialog of the module
     bool created = false;
+    int titles = 3;             // sample titles of the engine's project (--titles)
     std::unique_ptr<DemoRenderBar> renderBar;   // handed to the module after Create
 };
 DemoState g_demo;
@@ -412,6 +414,11 @@ int wmain(int argc, wchar_t** argv) {
             const long id = wcstol(argv[++i], &end, 10);
             if (end && *end == L'\0' && id > 0 && id <= 0xFFFF) g_demo.presses.push_back(static_cast<int>(id));
             else wprintf(L"demo: --press wants a control id, not %ls\n", argv[i]);
+        } else if (wcscmp(argv[i], L"--titles") == 0 && i + 1 < argc) {
+            wchar_t* end = nullptr;
+            const long n = wcstol(argv[++i], &end, 10);
+            if (end && *end == L'\0' && n >= 0 && n <= 99) g_demo.titles = static_cast<int>(n);
+            else wprintf(L"demo: --titles wants 0 to 99, not %ls\n", argv[i]);
         } else if (wcscmp(argv[i], L"--pick") == 0 && i + 1 < argc) {
             g_demo.picks.push_back(argv[++i]);
         }
@@ -454,7 +461,7 @@ int wmain(int argc, wchar_t** argv) {
         rc = 2;
     } else {
         rf::ComPtr<IUnknown> engine;
-        hr = CreateSimulatedEngine(engine.put());
+        hr = CreateSimulatedEngine(engine.put(), g_demo.titles);
         if (FAILED(hr)) wprintf(L"demo: no simulated engine: 0x%08lX\n", static_cast<unsigned long>(hr));
         g_demo.module->SetProgressCallback(OnProgress, nullptr);
         g_demo.module->SetHostCallback(OnHostEvent, nullptr);

@@ -4,6 +4,7 @@
 #include "host/engine/SimParts.h"
 #include "host/engine/SimProjectFile.h"
 #include "host/engine/SimVideoWindow.h"
+#include "host/engine/SimViewWindow.h"
 
 #include <cwchar>
 
@@ -35,7 +36,8 @@ rf::ComPtr<CSimEngine> CSimEngine::Create() {
     return engine;
 }
 
-CSimEngine::CSimEngine() : m_drives(1), m_parts(std::make_unique<CSimEngineParts>(*this)) {}
+CSimEngine::CSimEngine()
+    : m_drives(1), m_parts(std::make_unique<CSimEngineParts>(*this)), m_viewWindow(std::make_unique<CSimViewWindow>(*this)) {}
 
 CSimEngine::~CSimEngine() = default;
 
@@ -392,7 +394,7 @@ HWND CSimEngine::ClipVideoWindow() const { return m_clipVideo ? m_clipVideo->Hwn
 
 }  // namespace rf::sim
 
-HRESULT CreateSimulatedEngine(IUnknown** engine) {
+HRESULT CreateSimulatedEngine(IUnknown** engine, int sampleTitles) {
     if (!engine) return E_POINTER;
     *engine = nullptr;
     rf::ComPtr<rf::sim::CSimEngine> sim = rf::sim::CSimEngine::Create();
@@ -404,6 +406,8 @@ HRESULT CreateSimulatedEngine(IUnknown** engine) {
         folder.resize(folder.find_last_of(L'\\') + 1);
         sim->Templates().Load(folder + L"Templates");
     }
+    for (int i = 1; i <= sampleTitles; ++i)
+        sim->Project().AddTitle(L"Sample title " + std::to_wstring(i), 0, 60 * rf::sim::kSecond, 2);
     *engine = sim->Unknown();
     (*engine)->AddRef();
     return S_OK;

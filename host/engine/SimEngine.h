@@ -22,8 +22,9 @@
 #include <vector>
 
 // The engine the demo host hands to IReelforge::Create. Its template library is the folder
-// "Templates" beside the program, when there is one.
-HRESULT CreateSimulatedEngine(IUnknown** engine);
+// "Templates" beside the program, when there is one; its project starts with sampleTitles
+// titles ("Sample title 1"...: one minute, two chapters each).
+HRESULT CreateSimulatedEngine(IUnknown** engine, int sampleTitles = 0);
 
 namespace rf::sim {
 
@@ -191,6 +192,7 @@ struct SimAspectSource {
 };
 
 class CSimEngineParts;
+class CSimViewWindow;
 class CSimVideoWindow;
 
 class CSimEngine {
@@ -219,6 +221,8 @@ public:
     SimBurnState& Burn() { return m_burn; }
     SimPlayback& Playback() { return m_playback; }
     SimMenuView& View() { return m_view; }
+    // The engine's own menu view window (made by SetupView; docs/sim-engine.md).
+    CSimViewWindow& ViewWindow() { return *m_viewWindow; }
     SimCallbacks& Callbacks() { return m_callbacks; }
     SimAspectSource& AspectSource() { return m_aspect; }
 
@@ -297,6 +301,7 @@ private:
     std::set<std::wstring> m_hidden;
     std::map<std::wstring, rf::UniqueBitmap> m_bitmaps;
     std::unique_ptr<CSimEngineParts> m_parts;
+    std::unique_ptr<CSimViewWindow> m_viewWindow;
     bool m_realTimeClock = false;
     ULONGLONG m_manualClock = 0;
     std::unique_ptr<CSimVideoWindow> m_titleVideo;

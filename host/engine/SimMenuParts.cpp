@@ -1,6 +1,7 @@
 #include "host/engine/SimParts.h"
 
 #include "host/engine/SimFiles.h"
+#include "host/engine/SimViewWindow.h"
 #include "platform/base/Result.h"
 
 #include <algorithm>
@@ -31,6 +32,9 @@ HRESULT CSimMenuAuthoringPart::SetupView(HWND window, const RECT* rect, LONG men
     m_engine.View().rect = rect ? *rect : RECT{};
     m_engine.View().fullScreen = false;
     P().SyncMenus();
+    // The engine's own window in the caller's, painting the current page.
+    if (window) m_engine.ViewWindow().Place(window, m_engine.View().rect);
+    m_engine.ViewWindow().Invalidate();
     return S_OK;
 }
 
@@ -117,6 +121,7 @@ HRESULT CSimMenuAuthoringPart::SetCurrentPage(LONGLONG menu, LONGLONG page) {
     if (!P().Page(menu, page)) return E_INVALIDARG;
     P().currentMenu = menu;
     P().currentPage = page;
+    m_engine.ViewWindow().Invalidate();
     return S_OK;
 }
 
@@ -302,6 +307,7 @@ HRESULT CSimMenuAuthoringPart::CloseView() {
     v.fullScreen = false;
     v.discPlaybackPrepared = false;
     m_engine.SyncVideoWindows();
+    m_engine.ViewWindow().Destroy();
     return S_OK;
 }
 
@@ -309,12 +315,14 @@ HRESULT CSimMenuAuthoringPart::SetViewWindow(HWND window, const RECT* rect) {
     SIM_ENTER(90, SetViewWindow, window, rect);
     m_engine.View().window = window;
     m_engine.View().rect = rect ? *rect : RECT{};
+    if (m_engine.ViewWindow().Hwnd()) m_engine.ViewWindow().Place(window, m_engine.View().rect);
     return S_OK;
 }
 
 HRESULT CSimMenuAuthoringPart::ShowView(BOOL show) {
     SIM_ENTER(91, ShowView, show);
     m_engine.View().shown = show ? TRUE : FALSE;
+    m_engine.ViewWindow().Show(show);
     return S_OK;
 }
 
@@ -322,12 +330,14 @@ HRESULT CSimMenuAuthoringPart::Redraw(LONG mode) {
     SIM_ENTER(92, Redraw, mode);
     ++m_engine.View().redraws;
     if (m_engine.View().window) ::InvalidateRect(m_engine.View().window, nullptr, FALSE);
+    m_engine.ViewWindow().Invalidate();
     return S_OK;
 }
 
 HRESULT CSimMenuAuthoringPart::SetSafeZone(BOOL show) {
     SIM_ENTER(93, SetSafeZone, show);
     m_engine.View().safeZone = show ? TRUE : FALSE;
+    m_engine.ViewWindow().Invalidate();
     return S_OK;
 }
 
@@ -367,6 +377,7 @@ HRESULT CSimMenuAuthoringPart::SetCallback3(OXUMenuEventCallback callback, void*
 HRESULT CSimMenuAuthoringPart::Apply() {
     SIM_ENTER(99, Apply);
     P().SyncMenus();
+    m_engine.ViewWindow().Invalidate();
     return S_OK;
 }
 
@@ -480,6 +491,7 @@ HRESULT CSimMenuAuthoringPart::SetObjectInfo(LONG keyA, LONG keyB, const DiscNav
     DiscNaviItem& stored = P().objects[{keyA, keyB}];
     std::memcpy(&stored, item, sizeof(DiscNaviItem));
     stored.wszText[MAX_PATH - 1] = L'\0';
+    m_engine.ViewWindow().Invalidate();
     return S_OK;
 }
 
@@ -499,6 +511,7 @@ HRESULT CSimMenuAuthoringPart::SetPageObjectInfo(LONGLONG menu, LONGLONG page, c
     if (!p) return E_INVALIDARG;
     std::memcpy(&p->pageObject, item, sizeof(DiscNaviItem));
     p->pageObject.wszText[MAX_PATH - 1] = L'\0';
+    m_engine.ViewWindow().Invalidate();
     return S_OK;
 }
 
@@ -556,6 +569,7 @@ HRESULT CSimMenuAuthoringPart::NextPage() {
 HRESULT CSimMenuAuthoringPart::ShowPage(LONGLONG page) {
     if (!P().Page(P().currentMenu, page)) return S_FALSE;
     P().currentPage = page;
+    m_engine.ViewWindow().Invalidate();
     m_engine.FireMenuEvent(4, static_cast<LONG>(P().currentMenu), static_cast<LONG>(page));
     return S_OK;
 }

@@ -423,13 +423,13 @@ bool CDisplayPanel::HandleModuleMessage(UINT message, WPARAM wParam, LPARAM lPar
         if (m_fontSet.GetSafeHwnd()) m_fontSet.SendMessage(WM_DESTROY, 0, 0);
         break;
     case WM_FONTSET_BOLD:
-        OnFormatBoldChanged();
+        ApplyBold();
         break;
     case WM_FONTSET_ITALIC:
-        OnFormatItalicChanged();
+        ApplyItalic();
         break;
     case WM_FONTSET_ALIGN:
-        OnFormatAlignChanged();
+        ApplyAlignment();
         break;
     case kMsgRefreshPreview:
         m_nRebuildPreview = LOWORD(lParam);
@@ -460,7 +460,7 @@ bool CDisplayPanel::HandleModuleMessage(UINT message, WPARAM wParam, LPARAM lPar
         m_bPlaybackDialogWithOption = TRUE;
         break;
     case kMsgDisplayRefreshTextFormat:
-        RefreshTextFormat();
+        RefreshTextFormatBar();
         m_bSkipNextFormatRefresh = FALSE;
         break;
     case kMsgDisplayUpdateReadouts:
@@ -656,25 +656,8 @@ void CDisplayPanel::EnableTextFormatBar(BOOL enable) {
 // menu options. Each entry point is here so that the message map and the window procedure
 // dispatch every row; none does anything yet. ----
 
-HRESULT CDisplayPanel::CreatePreviewView() { return E_NOTIMPL; }
-void CDisplayPanel::ClosePreviewView() {}
-HRESULT CDisplayPanel::RefreshPreview(BOOL) { return E_NOTIMPL; }
-HRESULT CDisplayPanel::RunPendingJob() { return E_NOTIMPL; }
-HRESULT CDisplayPanel::LayoutDisplayWindow() { return E_NOTIMPL; }
-
-void CDisplayPanel::RefreshTextFormat() {}
-void CDisplayPanel::OnFormatBoldChanged() {}
-void CDisplayPanel::OnFormatItalicChanged() {}
-void CDisplayPanel::OnFormatAlignChanged() {}
-void CDisplayPanel::OnFontFaceChanged() {}
-void CDisplayPanel::OnFontSizeChanged() {}
-void CDisplayPanel::OnAlignRadio(UINT) {}
-void CDisplayPanel::OnBoldCheck() {}
-void CDisplayPanel::OnItalicCheck() {}
-void CDisplayPanel::OnAlignAll() {}
-void CDisplayPanel::OnAlignAllCommand(UINT) {}
-
-void CDisplayPanel::UpdateMenuOptions() {}
+// The read-outs come with the menu options; the bar's callbacks are its last step.
+void CDisplayPanel::UpdateMenuOptions() { AttachCallbacks(); }
 void CDisplayPanel::UpdateReadouts() {}
 void CDisplayPanel::UpdateControlStates() {}
 void CDisplayPanel::OnSafeZone() {}

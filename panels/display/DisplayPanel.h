@@ -23,6 +23,7 @@
 #include "skin/WinContainer.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 class CGButton;
@@ -52,6 +53,13 @@ struct DisplayPanelClock {
     clock_t (*Now)();
 };
 extern DisplayPanelClock g_displayPanelClock;
+
+// Set while a highlight change in the live preview still has to update the remote-control buttons.
+extern BOOL g_navUpdatePending;
+
+// A text-format bar callback (bold, italic, alignment): value and the shared context; TRUE when
+// the change was taken.
+typedef BOOL (*TextFormatCallback)(UINT value, void* context);
 
 class CDisplayPanel : public CGBaseWnd {
     DECLARE_DYNAMIC(CDisplayPanel)
@@ -99,9 +107,22 @@ public:
     BOOL IsMenuViewShown() const { return m_bMenuViewShown; }
     BOOL IsStartedByActivation() const { return m_bStartedByActivation; }
 
-    // Engine event 28 (a button activated in the preview): disc playback from the highlighted
-    // button.
-    void ActivateHighlightedButton();
+    // The live preview: the picture's rectangle inside source for a 4:3 (or, wide, 16:9) disc,
+    // centred; E_INVALIDARG without source or out.
+    static HRESULT FitAspectRect(const RECT* source, RECT* out, BOOL wide);
+    // The engine's menu event callback (context: the panel).
+    static LONG CALLBACK OnEngineMenuEvent(void* context, LONG event, LONG a, LONG b);
+    // The container fitted to the disc's aspect and the title player's video window over all of
+    // it (before disc playback).
+    HRESULT FitVideoWindow();
+    const CRect& GetFittedRect() const { return m_rcContainerFitted; }
+    // The selection of the live preview, which the text-format bar and the remote control use.
+    BOOL IsObjectSelected() const { return m_bObjectSelected; }
+    BOOL IsPageObjectSelected() const { return m_bPageObjectSelected; }
+    LONGLONG GetObjectKeyA() const { return m_llObjectKeyA; }
+    LONGLONG GetObjectKeyB() const { return m_llObjectKeyB; }
+    const CString& GetLastRenamedName() const { return m_strLastRenamed; }
+    BOOL IsSkipNextFormatRefresh() const { return m_bSkipNextFormatRefresh; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -164,15 +185,23 @@ private:
     void Relayout(const RECT& rect);
     void PlaceRateTip();
 
-    // The live preview and the engine's jobs (not built here: they come with the live preview).
+    // The live preview and the engine's jobs (DisplayPreview.cpp).
     HRESULT CreatePreviewView();
-    void ClosePreviewView();
+    HRESULT SetupPreviewView(HWND window, const RECT& rect);
+    HRESULT ClosePreviewView();
     HRESULT RefreshPreview(BOOL runJob);
     HRESULT RunPendingJob();
+    void RunOneJob();
     HRESULT LayoutDisplayWindow();
-    HRESULT FitVideoWindow();
+    void RelayoutPreview();
+    void FitContainer();
     void ShowPreviewContainer();
+    HRESULT HandleMenuEvent(LONG event, LONG a, LONG b);
+    void UpdateHighlightButtons(LONG a, LONG b);
     BOOL IsButtonActionable();
+    void ShowPageLabel();
+    void DeleteSelectedButtons();
+    CString ReadObjectName(LONG a, LONG b);
 
     // The remote control and disc playback (DisplayRemote.cpp).
     void UpdateNavButtons();
@@ -201,13 +230,21 @@ private:
     BOOL IsLinkedChapterTitle(LONG title);
     BOOL IsPlayBlockedAfterStop();
     void SetNavButton(CGButton* button, BOOL enable);
+    // Engine event 28: disc playback from the highlighted button of the preview.
+    void ActivateFromPreview();
 
-    // The text-format bar (not built here: it comes with the text-format bar).
-    void RefreshTextFormat();
-    void OnFormatBoldChanged();
-    void OnFormatItalicChanged();
-    void OnFormatAlignChanged();
+    // The text-format bar (DisplayTextFormat.cpp; EnableTextFormatBar is built here).
+    void RefreshTextFormatBar();
+    void ApplyBold();
+    void ApplyItalic();
+    void ApplyAlignment();
+    // The font control took a change of bold, italic or alignment: it goes into the object.
+    void ApplyFormatChange(const std::function<void(DiscNaviItem&)>& change);
     void EnableTextFormatBar(BOOL enable);
+    int GetAlignRadio() const;
+    void AttachCallbacks();
+    bool ReadSelectedObject(DiscNaviItem* item, LONGLONG* menu, LONGLONG* page);
+    void WriteSelectedObject(const DiscNaviItem& item, LONGLONG menu, LONGLONG page, bool formatWrite);
 
     // The menu options (UpdateMenuOptions, UpdateReadouts, UpdatePlaybackModeText and
     // UpdateControlStates come with the menu options; EnableMenuSettings is built here).
@@ -301,13 +338,22 @@ private:
     int m_nAlignIndex = -1;
     BOOL m_bPageObjectSelected = FALSE;
     BOOL m_bObjectSelected = FALSE;
+    TextFormatCallback m_pfnBoldChanged = nullptr;
+    TextFormatCallback m_pfnItalicChanged = nullptr;
+    TextFormatCallback m_pfnAlignChanged = nullptr;
+    void* m_pFormatContext = nullptr;
     // The live preview.
     int m_nRebuildPreview = 0;
+    LONGLONG m_llObjectKeyA = -2;
+    LONGLONG m_llObjectKeyB = -1;
+    CString m_strLastRenamed;
     // Modal dialogs while they run (centred by a relayout); none opened yet.
     CWnd* m_pOpenDialog = nullptr;
     // Long engine jobs.
     std::unique_ptr<CKvnProgressDlg> m_pJobProgress;
     CString m_strJobCaption;
+    BOOL m_bJobRunning = FALSE;
+    BOOL m_bJobRequestedAgain = FALSE;
     // Read handles on the menu music and the first-play video.
     std::unique_ptr<CFileHandle> m_pMusicFile;
     std::unique_ptr<CFileHandle> m_pFirstPlayFile;

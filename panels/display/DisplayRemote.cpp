@@ -352,7 +352,7 @@ HRESULT CDisplayPanel::StopFromOutside() {
     return hr;
 }
 
-void CDisplayPanel::ActivateHighlightedButton() {
+void CDisplayPanel::ActivateFromPreview() {
     if (!m_pMenuAuthoring) return;
     LONGLONG menu = -1, page = 0;
     m_pMenuAuthoring->GetCurrentPage(&menu, &page);

@@ -233,7 +233,7 @@ TEST_F(DisplayPanelTest, TheControlsOfTheLayoutWithTheirTooltipsAndTheFontContro
     EXPECT_STREQ(L"Updating the menu", panel.GetJobCaption());
 
     // The slider at the navigation place of the window's height, the rate tip empty, the
-    // container at its tag.
+    // container in its tag (484 x 512), fitted to the project's 16:9 picture and centred.
     ASSERT_TRUE(panel.GetVolumeSlider().GetSafeHwnd());
     EXPECT_EQ(CRect(212, 600, 294, 624), PlaceInParent(panel.GetVolumeSlider().m_hWnd));
     EXPECT_EQ(CRect(239, 600, 321, 624), panel.GetPlaybackSliderRect());
@@ -242,7 +242,7 @@ TEST_F(DisplayPanelTest, TheControlsOfTheLayoutWithTheirTooltipsAndTheFontContro
     EXPECT_TRUE(PlaceInParent(panel.GetRateTip().m_hWnd).IsRectEmpty());
     ASSERT_NE(nullptr, panel.GetContainer());
     EXPECT_EQ(static_cast<int>(CDisplayPanel::kContainerId), ::GetDlgCtrlID(panel.GetContainer()->GetHwnd()));
-    EXPECT_EQ(CRect(10, 44, 494, 556), PlaceInParent(panel.GetContainer()->GetHwnd()));
+    EXPECT_EQ(CRect(10, 164, 494, 436), PlaceInParent(panel.GetContainer()->GetHwnd()));
 
     // The hand over the slider, the arrow elsewhere.
     const HWND slider = panel.GetVolumeSlider().m_hWnd;

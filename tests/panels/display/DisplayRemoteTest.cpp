@@ -85,8 +85,6 @@ protected:
         project.AddTitle(L"Harbour", 0, 60 * sim::kSecond, 2);
         project.AddTitle(L"Lighthouse", 0, 30 * sim::kSecond, 1);
         Settings().discType = 1;
-        const RECT view = {0, 0, 480, 360};
-        m_sim->Get<IOXUMenuAuthoring>()->SetupView(m_host->hwnd(), &view, 1, 0);
 
         const RECT rect = {0, 0, 1024, 768};
         m_panel = std::make_unique<CDisplayPanel>(m_style.get(), (m_skin + L"display_panel.xml").c_str(), m_skin.c_str(),
@@ -293,7 +291,7 @@ TEST_F(DisplayRemoteTest, PlaybackStartedByActivationIsClosedAndDetachedOnStop) 
     // On the root menu only title 0 plays by activation; on the titles menu any title does.
     m_sim->Get<IOXUMenuAuthoring>()->SetCurrentPage(kOxuTitlesMenu, 0);
     Highlight(0, 1, -1);
-    m_panel->ActivateHighlightedButton();
+    m_sim->FireMenuEvent(28, 0, 0);   // a double click on the button in the engine's view
     ASSERT_TRUE(m_panel->IsStartedByActivation());
     EXPECT_EQ(1, m_panel->GetControlBarMode());
     EXPECT_TRUE(PumpUntil([&] { return Heard(kMsgDisablePage) == 1; })) << "6029 posted";
