@@ -172,8 +172,11 @@ void CDisplayPanel::ShowPlayingButtons() {
     ShowButton(m_pNavPlay, FALSE);
     ShowButton(m_pNavPause, TRUE);
     SetNavButton(m_pNavStop, TRUE);
+    // Disc playback through the menus plays a title in domain 4; clip mode has no menu domains
+    // and goes by the player's open title. (Taken the other way round, a title started from a
+    // menu button, which always has a chapter, could never be fast-forwarded.)
     BOOL fastForward = FALSE;
-    if (IsClipMode()) {
+    if (!IsClipMode()) {
         LONG domain = 0, title = -1, chapter = -1;
         fastForward = m_pMenuAuthoring && SUCCEEDED(m_pMenuAuthoring->GetPlaybackLocation(&domain, &title, &chapter)) &&
                       domain == kDomainTitle;

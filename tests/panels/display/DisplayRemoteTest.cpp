@@ -18,6 +18,7 @@
 #include "project/Cinebay.h"
 #include "skin/SliderMessages.h"
 #include "tests/audio/QVAuMixerScene.h"
+#include "tests/skin/SkinScreen.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/SourcePath.h"
@@ -36,13 +37,6 @@ constexpr UINT kMaster = 0xFFFF;
 
 clock_t g_now = 0;
 clock_t FakeNow() { return g_now; }
-
-CRect PlaceInParent(HWND window) {
-    CRect rect;
-    ::GetWindowRect(window, &rect);
-    ::MapWindowPoints(nullptr, ::GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
 
 struct HostEvent {
     UINT code;
@@ -218,6 +212,7 @@ TEST_F(DisplayRemoteTest, EnterOnATitleWithOneChapterPlaysItInThePreview) {
     EXPECT_FALSE(Usable(IDC_CREATEDISC_BUT_NAV_ENTER));
     EXPECT_TRUE(Usable(IDC_CREATEDISC_BUT_NAV_PAUSE));
     EXPECT_FALSE(Usable(IDC_CREATEDISC_BUT_NAV_PLAY));
+    EXPECT_TRUE(Usable(IDC_CREATEDISC_BUT_NAV_F_FORWARD)) << "a title of the disc plays (domain 4)";
     EXPECT_EQ(m_panel->GetPlaybackSliderRect(), PlaceInParent(m_panel->GetVolumeSlider().m_hWnd));
 
     // The engine's video window paints in the container; the position timer (1048) shows the
@@ -233,6 +228,8 @@ TEST_F(DisplayRemoteTest, EnterOnATitleWithOneChapterPlaysItInThePreview) {
         position->GetWindowText(text);
         return text == expected;
     })) << "timer 1048 shows the position";
+    ::UpdateWindow(video);
+    SaveWindowPng(m_panel->m_hWnd, false, L"displayremote_playing.png");
 }
 
 TEST_F(DisplayRemoteTest, AFailedStartLeavesThePanelInNavigation) {
