@@ -3,11 +3,12 @@
 // Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
 // simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
 // own message loop.
-//   ReelforgeDemo.exe [--titles N] [--press ID]... [--screenshot FILE.png]
+//   ReelforgeDemo.exe [--titles N] [--press ID | --click X,Y]... [--screenshot FILE.png]
 // --titles: the simulated engine's project starts with N sample titles (default 3).
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up), one after another in the order given; the screenshot
-// follows the last click.
+// follows the last click. --click clicks whatever window lies at (X, Y) of the host window's client
+// area (the engine's menu view: a title button), in the same order as the presses.
 #include <windows.h>
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "core/IReelforge.h"
@@ -48,7 +49,8 @@ struct DemoState {
     rf::host::StandInAddressService address;
     HMODULE dll = nullptr;
     std::wstring screenshot;
-    std::vector<int> presses;   // control ids still to click, in order
+    std::vector<int> presses;   // control ids still to click, in order; 0: the next point of clicks
+    std::vector<POINT> clicks;  // --click points, in order
     std::vector<std::wstring> picks;   // clip names for the file dialog (--pick)
     int pickStage = 0;          // 0 open the folder, 1 choose the names, 2 wait for the run's end
     int quietTicks = 0;         // ticks without any dialog of the module
@@ -290,6 +292,25 @@ void PressControl(HWND host, int id) {
     fflush(stdout);
 }
 
+// --click: the window under that point of the host's client area gets the button down and up.
+void ClickAt(HWND host, POINT at) {
+    POINT screen = at;
+    ::ClientToScreen(host, &screen);
+    HWND target = ::WindowFromPoint(screen);
+    if (!target) {
+        wprintf(L"demo: no window at %ld,%ld\n", at.x, at.y);
+        return;
+    }
+    POINT local = screen;
+    ::ScreenToClient(target, &local);
+    const LPARAM where = MAKELPARAM(local.x, local.y);
+    ::PostMessageW(target, WM_MOUSEMOVE, 0, where);
+    ::PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    ::PostMessageW(target, WM_LBUTTONUP, 0, where);
+    wprintf(L"demo: clicked at %ld,%ld\n", at.x, at.y);
+    fflush(stdout);
+}
+
 // --pick: a dialog-class window of this thread that is shown (the file dialog, a message box or
 // a progress dialog of the module).
 BOOL CALLBACK FindShownDialog(HWND hwnd, LPARAM lParam) {
@@ -359,7 +380,12 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
         if (wParam == kPressTimer) {
             if (!g_demo.presses.empty()) {
-                PressControl(hwnd, g_demo.presses.front());
+                if (g_demo.presses.front() == 0 && !g_demo.clicks.empty()) {
+                    ClickAt(hwnd, g_demo.clicks.front());
+                    g_demo.clicks.erase(g_demo.clicks.begin());
+                } else {
+                    PressControl(hwnd, g_demo.presses.front());
+                }
                 g_demo.presses.erase(g_demo.presses.begin());
                 ::SetTimer(hwnd, kPressTimer, kPressMs, nullptr);
                 return 0;
@@ -414,6 +440,14 @@ int wmain(int argc, wchar_t** argv) {
             const long id = wcstol(argv[++i], &end, 10);
             if (end && *end == L'\0' && id > 0 && id <= 0xFFFF) g_demo.presses.push_back(static_cast<int>(id));
             else wprintf(L"demo: --press wants a control id, not %ls\n", argv[i]);
+        } else if (wcscmp(argv[i], L"--click") == 0 && i + 1 < argc) {
+            POINT at = {};
+            if (swscanf(argv[++i], L"%ld,%ld", &at.x, &at.y) == 2) {
+                g_demo.clicks.push_back(at);
+                g_demo.presses.push_back(0);
+            } else {
+                wprintf(L"demo: --click wants X,Y, not %ls\n", argv[i]);
+            }
         } else if (wcscmp(argv[i], L"--titles") == 0 && i + 1 < argc) {
             wchar_t* end = nullptr;
             const long n = wcstol(argv[++i], &end, 10);
