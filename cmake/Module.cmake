@@ -26,7 +26,8 @@ endfunction()
 
 # Floor 2: the module's shared helpers.
 rf_floor(rf_core FOLDERS core LINKS afx rf_base
-  ole32 oleaut32 uuid shlwapi shell32 comctl32 comdlg32 gdi32 gdiplus user32 advapi32 crypt32 version winmm)
+  ole32 oleaut32 uuid shlwapi shell32 comctl32 comdlg32 gdi32 gdiplus user32 advapi32 crypt32 version winmm
+  wininet)
 # Floor 3: the skinned framework and the model, side by side.
 rf_floor(rf_skin FOLDERS skin LINKS rf_core skinplan gadgetry msimg32)
 rf_floor(rf_project FOLDERS project LINKS rf_core)

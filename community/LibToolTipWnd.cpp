@@ -1,6 +1,6 @@
 #include "community/LibToolTipWnd.h"
 
-#include "community/WebLink.h"
+#include "core/WebAddress.h"
 #include "core/UIFont.h"
 #include "data/Skinpack/Resource.h"
 #include "platform/gadgetry/GStatic.h"
@@ -120,5 +120,5 @@ void CLibToolTipWnd::ShowStar(int star, StarState state) {
 void CLibToolTipWnd::OnOpenLink() {
     if (m_strLinkUrl.IsEmpty()) return;
     // Only a web page: the link comes from the service's reply.
-    OpenWebAddress(m_hWnd, L"Open", m_strLinkUrl);
+    OpenWebAddress(m_hWnd, m_strLinkUrl);
 }

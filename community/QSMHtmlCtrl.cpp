@@ -1,6 +1,6 @@
 #include "community/QSMHtmlCtrl.h"
 
-#include "community/WebLink.h"
+#include "core/WebAddress.h"
 #include "core/SystemInfo.h"
 
 #include <cwchar>
@@ -122,6 +122,6 @@ BOOL CQSMHtmlCtrl::OnNewWindow3(IDispatch**, BOOL* pbCancel, unsigned long, LPCW
     // A page may ask for any address: only a web page goes to the browser, and the question for
     // a browser is asked only then.
     if (!IsWebAddress(lpszUrl)) return TRUE;
-    if (CheckDefaultBrowser(TRUE)) OpenWebAddress(m_hWnd, L"open", lpszUrl);
+    if (CheckDefaultBrowser(TRUE)) OpenWebAddress(m_hWnd, lpszUrl);
     return TRUE;
 }

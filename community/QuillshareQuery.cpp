@@ -4,6 +4,7 @@
 
 #include <wininet.h>
 
+#include "community/ServiceHelpers.h"
 #include "core/CallerInfo.h"
 #include "core/FolderTree.h"
 #include "core/Langshift.h"
@@ -185,15 +186,8 @@ bool SplitUrl(const CString& serviceHost, LPCWSTR url, CString* host, CString* o
     if (!url || serviceHost.IsEmpty()) return false;
     const size_t length = wcsnlen(url, kMaxUrlChars + 1);
     if (length == 0 || length > kMaxUrlChars) return false;
-    URL_COMPONENTSW parts = {};
-    parts.dwStructSize = sizeof(parts);
-    parts.dwSchemeLength = 1;
-    parts.dwHostNameLength = 1;
-    parts.dwUserNameLength = 1;
-    parts.dwPasswordLength = 1;
-    parts.dwUrlPathLength = 1;
-    parts.dwExtraInfoLength = 1;
-    if (!::InternetCrackUrlW(url, static_cast<DWORD>(length), 0, &parts)) return false;
+    URL_COMPONENTSW parts;
+    if (!CrackUrlInPlace(url, static_cast<DWORD>(length), &parts)) return false;
     const auto part = [](LPCWSTR text, DWORD length) {
         return text ? CString(text, static_cast<int>(length)) : CString();
     };

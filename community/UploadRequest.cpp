@@ -1,12 +1,32 @@
 #include "community/UploadRequest.h"
 
-#include <wininet.h>
+#include "community/ServiceHelpers.h"
 
-#include <cwchar>
+#include <wininet.h>
 
 namespace {
 
-constexpr DWORD kPartChars = 260;
+constexpr DWORD kMaxHostChars = 255;
+
+// Host and path of url when it has the scheme and port given and no user information, query or
+// fragment. WinINet points into url (no buffers of ours to outgrow).
+bool CrackUrl(UploadRequest* request, LPCWSTR url, LPCWSTR wantedScheme, INTERNET_PORT wantedPort) {
+    if (!request || !url) return false;
+    URL_COMPONENTSW parts;
+    if (!CrackUrlInPlace(url, 0, &parts)) return false;
+    const CString scheme(parts.lpszScheme, static_cast<int>(parts.dwSchemeLength));
+    if (scheme != wantedScheme || parts.nPort != wantedPort) return false;
+    if (parts.dwUserNameLength || parts.dwPasswordLength || parts.dwExtraInfoLength) return false;
+    // No server, no post: the connection would fail later with a less telling error.
+    if (!parts.lpszHostName || parts.dwHostNameLength == 0) return false;
+    // No server has a longer name (DNS names stop at 253 characters).
+    if (parts.dwHostNameLength > kMaxHostChars) return false;
+    request->m_host = CString(parts.lpszHostName, static_cast<int>(parts.dwHostNameLength));
+    // "http://h" names the server's root.
+    request->m_path = parts.dwUrlPathLength ? CString(parts.lpszUrlPath, static_cast<int>(parts.dwUrlPathLength))
+                                            : CString(L"/");
+    return true;
+}
 
 }  // namespace
 
@@ -30,30 +50,9 @@ CString UploadRequest::GetUrl() const {
 }
 
 bool CrackUploadUrl(UploadRequest* request, LPCWSTR url) {
-    if (!request || !url) return false;
-    wchar_t scheme[kPartChars] = {}, host[kPartChars] = {}, user[kPartChars] = {}, password[kPartChars] = {},
-            path[kPartChars] = {}, extra[kPartChars] = {};
-    URL_COMPONENTSW parts = {};
-    parts.dwStructSize = sizeof(parts);
-    parts.lpszScheme = scheme;
-    parts.dwSchemeLength = kPartChars;
-    parts.lpszHostName = host;
-    parts.dwHostNameLength = kPartChars;
-    parts.lpszUserName = user;
-    parts.dwUserNameLength = kPartChars;
-    parts.lpszPassword = password;
-    parts.dwPasswordLength = kPartChars;
-    parts.lpszUrlPath = path;
-    parts.dwUrlPathLength = kPartChars;
-    parts.lpszExtraInfo = extra;
-    parts.dwExtraInfoLength = kPartChars;
-    if (!::InternetCrackUrlW(url, 0, 0, &parts)) return false;
-    if (wcscmp(scheme, L"http") != 0 || parts.nPort != INTERNET_DEFAULT_HTTP_PORT) return false;
-    if (user[0] || password[0] || extra[0]) return false;
-    // No server, no post: the connection would fail later with a less telling error.
-    if (!host[0]) return false;
-    request->m_host = host;
-    // "http://h" names the server's root.
-    request->m_path = path[0] ? path : L"/";
-    return true;
+    return CrackUrl(request, url, L"http", INTERNET_DEFAULT_HTTP_PORT);
+}
+
+bool CrackSecureUploadUrl(UploadRequest* request, LPCWSTR url) {
+    return CrackUrl(request, url, L"https", INTERNET_DEFAULT_HTTPS_PORT);
 }

@@ -41,7 +41,8 @@ public:
     DWORD GetRate() const { return m_rate; }
     void SetRate(DWORD rate) { m_rate = rate; }
 
-    // Extra named values for the video-sharing poster; MultipartPoster ignores them.
+    // Extra named values for the video-sharing poster (VideoUploadPoster's header map);
+    // MultipartPoster ignores them.
     void SetHeader(LPCSTR name, LPCSTR value);
     std::map<CStringA, CStringA> GetHeaders() const { return m_headers; }
 
@@ -62,3 +63,5 @@ private:
 // port 80 without user information, query or fragment is taken (the poster always connects on
 // port 80); anything else answers false and leaves the request as it was.
 bool CrackUploadUrl(UploadRequest* request, LPCWSTR url);
+// The same for "https" on port 443 (the video-sharing upload).
+bool CrackSecureUploadUrl(UploadRequest* request, LPCWSTR url);

@@ -5,10 +5,9 @@
 #include <shellapi.h>
 #include <wininet.h>
 
+#include "community/ServiceHelpers.h"
 #include "community/URLEncode.h"
 #include "core/DebugTrace.h"
-#include "core/SettingsKey.h"
-#include "core/StringReg.h"
 #include "platform/base/Com.h"
 #include "platform/base/Unique.h"
 #include "platform/base/Xml.h"
@@ -31,15 +30,9 @@ constexpr DWORD_PTR kContext = 1;
 constexpr UINT kReadChunk = 16 * 1024;
 const WCHAR kDefaultAppKey[] = L"Framewright";
 
-CString ReadSetting(LPCWSTR name) {
-    StringReg value(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, FALSE, TRUE);
-    return value.Load() ? CString(value.GetString()) : CString();
-}
+CString ReadSetting(LPCWSTR name) { return ReadCommunitySetting(name); }
 
-CString ReadLicence() {
-    StringRegEx value(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), kWebStorageLicenseValue, FALSE);
-    return value.Load() ? CString(value.GetString()) : CString();
-}
+CString ReadLicence() { return ReadProtectedCommunitySetting(kWebStorageLicenseValue); }
 
 CString ReadAppKey() {
     const CString key = ReadSetting(kWebStorageAppKeyValue);
@@ -95,28 +88,6 @@ bool Fetch(const CString& path, LPCWSTR method, std::string* reply) {
     return false;
 }
 
-// The reply as the narrow text it is (up to a NUL), read as UTF-8.
-CString ReplyText(const std::string& reply) {
-    const int length = static_cast<int>(strnlen(reply.c_str(), reply.size()));
-    if (length == 0) return CString();
-    const int chars = ::MultiByteToWideChar(CP_UTF8, 0, reply.data(), length, nullptr, 0);
-    if (chars <= 0) return CString();
-    std::wstring wide(static_cast<size_t>(chars), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, reply.data(), length, &wide[0], chars);
-    return CString(wide.c_str(), chars);
-}
-
-// Parses the reply; with retry, a reply the parser refuses is parsed once more from behind its
-// first '>' (an XML declaration it does not take).
-bool LoadReply(IXMLDOMDocument* doc, const CString& text, bool retry) {
-    if (rf::xml::LoadText(doc, text, static_cast<size_t>(text.GetLength())) == S_OK) return true;
-    if (!retry) return false;
-    const int close = text.Find(L'>');
-    if (close < 0) return false;
-    const CString rest = text.Mid(close + 1);
-    return rf::xml::LoadText(doc, rest, static_cast<size_t>(rest.GetLength())) == S_OK;
-}
-
 // The text of the single node at path; FALSE, text untouched, when there is none or its text is
 // longer than a credential can be.
 bool TakeElement(IXMLDOMDocument* doc, LPCWSTR path, CString* text) {
@@ -154,7 +125,7 @@ int WebStorageClient::Login(const CString& userName, const CString& password) {
     rf::ComPtr<IXMLDOMDocument> doc;
     if (FAILED(rf::xml::CreateDocument(doc.put()))) return 0;
     // No second try here: an unparsed reply simply has no elements.
-    LoadReply(doc.get(), ReplyText(reply), false);
+    LoadServiceReply(doc.get(), Utf8ReplyText(reply), false);
     if (!TakeElement(doc.get(), kSessionTokenPath, &m_strSessionToken)) return 0;
     return TakeElement(doc.get(), kAuthTicketPath, &m_strAuthTicket) ? 1 : 0;
 }
@@ -171,7 +142,7 @@ int WebStorageClient::RequestAuthTicket() {
     if (!Fetch(L"/v1.4/GetAuthTicket.slapi?" + query, L"GetAuthTicket.slapi", &reply)) return 0;
     rf::ScopedCoInit com;
     rf::ComPtr<IXMLDOMDocument> doc;
-    if (FAILED(rf::xml::CreateDocument(doc.put())) || !LoadReply(doc.get(), ReplyText(reply), true) ||
+    if (FAILED(rf::xml::CreateDocument(doc.put())) || !LoadServiceReply(doc.get(), Utf8ReplyText(reply), true) ||
         !TakeElement(doc.get(), kAuthTicketPath, &m_strAuthTicket))
         return 0;
     // The ticket is the service's text: encoded, it stays one query value of an https address
@@ -191,6 +162,6 @@ int WebStorageClient::GetSessionToken() {
         return 0;
     rf::ScopedCoInit com;
     rf::ComPtr<IXMLDOMDocument> doc;
-    if (FAILED(rf::xml::CreateDocument(doc.put())) || !LoadReply(doc.get(), ReplyText(reply), true)) return 0;
+    if (FAILED(rf::xml::CreateDocument(doc.put())) || !LoadServiceReply(doc.get(), Utf8ReplyText(reply), true)) return 0;
     return TakeElement(doc.get(), kSessionTokenPath, &m_strSessionToken) ? 1 : 0;
 }

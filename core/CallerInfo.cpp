@@ -41,6 +41,12 @@ CString GetHostServerName(int kind) {
     return ReadHostText([&](LPWSTR out) { service->GetServerName(out, kind); });
 }
 
+CString GetHostDiscMenuSiteUrl() {
+    HostAddressService* const service = g_pHostAddressService;
+    if (!service) return CString();
+    return ReadHostText([&](LPWSTR out) { service->GetDiscMenuSiteUrl(out, 1); });
+}
+
 CString GetHostToken() {
     HostAccountService* const service = g_pHostAccountService;
     if (!service) return CString();

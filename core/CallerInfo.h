@@ -24,6 +24,9 @@ inline constexpr size_t kHostTextChars = 4096;
 // The address service's server name of that kind (HostServerKind); empty without the service.
 // The template-query worker calls it from its own thread.
 CString GetHostServerName(int kind);
+// The address service's address of the template service's disc-menu page (asked with the
+// argument 1); empty without the service.
+CString GetHostDiscMenuSiteUrl();
 // The account service's session token; empty without the service. Never traced: it is the
 // user's credential. Called from the template-query worker's thread too.
 CString GetHostToken();

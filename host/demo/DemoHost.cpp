@@ -3,12 +3,13 @@
 // Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
 // simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
 // own message loop.
-//   ReelforgeDemo.exe [--titles N] [--press ID | --click X,Y]... [--screenshot FILE.png]
-// --titles: the simulated engine's project starts with N sample titles (default 3).
+//   ReelforgeDemo.exe [--titles N] [--press ID]... [--click X,Y]... [--pick CLIP]... [--screenshot FILE.png]
+// --titles has the engine import N generated clips (1 to 99) before Create, so the project the
+// module starts with has titles.
 // --press clicks the module's control of that id once the page has painted, as a user would
-// (mouse over it, button down, button up), one after another in the order given; the screenshot
-// follows the last click. --click clicks whatever window lies at (X, Y) of the host window's client
-// area (the engine's menu view: a title button), in the same order as the presses.
+// (mouse over it, button down, button up); --click does the same at a point of the host window's
+// client area (a tile of the template grid, which is no control); one after another in the order
+// given. The screenshot follows the last click, also while a dialog the click opened is up.
 #include <windows.h>
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "core/IReelforge.h"
@@ -42,6 +43,8 @@ const UINT kPickMs = 500;
 // The template service's host: a name no resolver knows, so without a stand-in behind WinINet's
 // proxy every request fails as it would offline.
 const wchar_t kServiceHost[] = L"templates.test";
+// The disc-menu site the online tile opens: a local address, so the demo reaches no real service.
+const wchar_t kDiscMenuSiteUrl[] = L"http://localhost/disc-menus/";
 
 struct DemoState {
     IReelforge* module = nullptr;
@@ -49,13 +52,13 @@ struct DemoState {
     rf::host::StandInAddressService address;
     HMODULE dll = nullptr;
     std::wstring screenshot;
-    std::vector<int> presses;   // control ids still to click, in order; 0: the next point of clicks
-    std::vector<POINT> clicks;  // --click points, in order
+    std::vector<int> presses;   // control ids still to click, in order; -1 - n: clicks[n]
+    std::vector<POINT> clicks;  // --click points, host client coordinates
     std::vector<std::wstring> picks;   // clip names for the file dialog (--pick)
     int pickStage = 0;          // 0 open the folder, 1 choose the names, 2 wait for the run's end
     int quietTicks = 0;         // ticks without any dialog of the module
+    int titles = 0;             // generated clips the engine imports before Create
     bool created = false;
-    int titles = 3;             // sample titles of the engine's project (--titles)
     std::unique_ptr<DemoRenderBar> renderBar;   // handed to the module after Create
 };
 DemoState g_demo;
@@ -292,15 +295,13 @@ void PressControl(HWND host, int id) {
     fflush(stdout);
 }
 
-// --click: the window under that point of the host's client area gets the button down and up.
+// The same click at a point of the host's client area, to the window the user would hit there
+// (a dialog above the host included).
 void ClickAt(HWND host, POINT at) {
     POINT screen = at;
     ::ClientToScreen(host, &screen);
     HWND target = ::WindowFromPoint(screen);
-    if (!target) {
-        wprintf(L"demo: no window at %ld,%ld\n", at.x, at.y);
-        return;
-    }
+    if (!target) return;
     POINT local = screen;
     ::ScreenToClient(target, &local);
     const LPARAM where = MAKELPARAM(local.x, local.y);
@@ -309,6 +310,15 @@ void ClickAt(HWND host, POINT at) {
     ::PostMessageW(target, WM_LBUTTONUP, 0, where);
     wprintf(L"demo: clicked at %ld,%ld\n", at.x, at.y);
     fflush(stdout);
+}
+
+// A dialog a click left open ends as Cancel before the module goes: its modal loop runs in the
+// module's code, which must not be unloaded under it.
+BOOL CALLBACK CancelDialog(HWND hwnd, LPARAM) {
+    wchar_t cls[16] = L"";
+    ::GetClassNameW(hwnd, cls, 16);
+    if (::IsWindowVisible(hwnd) && wcscmp(cls, L"#32770") == 0) ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
 }
 
 // --pick: a dialog-class window of this thread that is shown (the file dialog, a message box or
@@ -380,12 +390,9 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
         if (wParam == kPressTimer) {
             if (!g_demo.presses.empty()) {
-                if (g_demo.presses.front() == 0 && !g_demo.clicks.empty()) {
-                    ClickAt(hwnd, g_demo.clicks.front());
-                    g_demo.clicks.erase(g_demo.clicks.begin());
-                } else {
-                    PressControl(hwnd, g_demo.presses.front());
-                }
+                const int next = g_demo.presses.front();
+                if (next > 0) PressControl(hwnd, next);
+                else ClickAt(hwnd, g_demo.clicks[static_cast<size_t>(-1 - next)]);
                 g_demo.presses.erase(g_demo.presses.begin());
                 ::SetTimer(hwnd, kPressTimer, kPressMs, nullptr);
                 return 0;
@@ -403,6 +410,7 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             ::KillTimer(hwnd, kScreenshotTimer);
             const bool ok = SaveScreenshot(hwnd, g_demo.screenshot);
             wprintf(L"demo: screenshot %ls %ls\n", g_demo.screenshot.c_str(), ok ? L"saved" : L"FAILED");
+            ::EnumThreadWindows(::GetCurrentThreadId(), CancelDialog, 0);
             ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
         }
         return 0;
@@ -415,6 +423,33 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// N small clip files in a folder of the temporary folder, imported one after the other as the
+// host's own import does; each becomes a title named after its file.
+void ImportGeneratedClips(IUnknown* engine, int count) {
+    rf::ComPtr<IOXUMediaList> media;
+    if (!engine || FAILED(engine->QueryInterface(__uuidof(IOXUMediaList), media.put_void())) || !media) return;
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"ReelforgeDemoClips\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    for (int i = 1; i <= count; ++i) {
+        wchar_t name[32];
+        swprintf(name, 32, L"Clip %02d.mpg", i);
+        const std::wstring path = folder + name;
+        {
+            rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+            const char header[] = "\x00\x00\x01\xBA demo clip";
+            DWORD written = 0;
+            if (file) ::WriteFile(file.get(), header, sizeof(header), &written, nullptr);
+        }
+        const HRESULT hr = media->ImportFile(path.c_str(), 0, 0);
+        if (FAILED(hr)) wprintf(L"demo: cannot import %ls: 0x%08lX\n", path.c_str(), static_cast<unsigned long>(hr));
+    }
+    wprintf(L"demo: %d clips imported\n", count);
+    fflush(stdout);
 }
 
 HRESULT LoadModule(IReelforge** out) {
@@ -444,17 +479,17 @@ int wmain(int argc, wchar_t** argv) {
             POINT at = {};
             if (swscanf(argv[++i], L"%ld,%ld", &at.x, &at.y) == 2) {
                 g_demo.clicks.push_back(at);
-                g_demo.presses.push_back(0);
+                g_demo.presses.push_back(-static_cast<int>(g_demo.clicks.size()));
             } else {
                 wprintf(L"demo: --click wants X,Y, not %ls\n", argv[i]);
             }
+        } else if (wcscmp(argv[i], L"--pick") == 0 && i + 1 < argc) {
+            g_demo.picks.push_back(argv[++i]);
         } else if (wcscmp(argv[i], L"--titles") == 0 && i + 1 < argc) {
             wchar_t* end = nullptr;
             const long n = wcstol(argv[++i], &end, 10);
-            if (end && *end == L'\0' && n >= 0 && n <= 99) g_demo.titles = static_cast<int>(n);
-            else wprintf(L"demo: --titles wants 0 to 99, not %ls\n", argv[i]);
-        } else if (wcscmp(argv[i], L"--pick") == 0 && i + 1 < argc) {
-            g_demo.picks.push_back(argv[++i]);
+            if (end && *end == L'\0' && n >= 1 && n <= 99) g_demo.titles = static_cast<int>(n);
+            else wprintf(L"demo: --titles wants 1 to 99, not %ls\n", argv[i]);
         }
     }
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -495,13 +530,15 @@ int wmain(int argc, wchar_t** argv) {
         rc = 2;
     } else {
         rf::ComPtr<IUnknown> engine;
-        hr = CreateSimulatedEngine(engine.put(), g_demo.titles);
+        hr = CreateSimulatedEngine(engine.put());
         if (FAILED(hr)) wprintf(L"demo: no simulated engine: 0x%08lX\n", static_cast<unsigned long>(hr));
+        else if (g_demo.titles > 0) ImportGeneratedClips(engine.get(), g_demo.titles);
         g_demo.module->SetProgressCallback(OnProgress, nullptr);
         g_demo.module->SetHostCallback(OnHostEvent, nullptr);
         g_demo.address.SetServerName(kHostServerRequests, kServiceHost);
         g_demo.address.SetServerName(kHostServerPages, kServiceHost);
         g_demo.address.SetMemberServerName(kServiceHost);
+        g_demo.address.SetUrl(2, kDiscMenuSiteUrl);
         g_demo.module->SetHostGlobals(&g_demo.account, &g_demo.address);
         RECT client;
         ::GetClientRect(hwnd, &client);

@@ -221,11 +221,10 @@ LONG CSimMenuAuthoringPart::HasPageCollision() {
 HRESULT CSimMenuAuthoringPart::GetPageInfo(LONGLONG menu, LONGLONG page, MenuPageInfo* info, LONG flag) {
     SIM_ENTER(67, GetPageInfo, menu, page, info, flag);
     if (!info) return E_POINTER;
-    const SimMenuPage* shown = P().Page(menu, page);
-    if (!shown) return E_INVALIDARG;
+    if (!P().Page(menu, page)) return E_INVALIDARG;
     MenuPageInfo record;
     record.dwPageFlag = 1;
-    record.dwButtonKind = shown->buttonKind;
+    record.dwButtonKind = P().pageButtonKind;
     record.llItemCount = P().PageItemCount(menu, page);
     record.llFirstItem = P().PageFirstItem(menu, page);
     std::memcpy(info, &record, sizeof(MenuPageInfo));

@@ -45,7 +45,6 @@ struct SimMenuPage {
     bool hasMusic = false;
     std::wstring name;            // empty: the default caption
     DiscNaviItem pageObject;
-    DWORD buttonKind = 0;         // MenuPageInfo::dwButtonKind (1: highlight with mode 6)
 };
 
 struct SimTitle {
@@ -128,6 +127,8 @@ public:
     LONG highlightChapter = -1;
     SimJob job;
     bool pageCollision = false;
+    // GetPageInfo's button kind of every page (1: buttons are highlighted with mode 6).
+    DWORD pageButtonKind = 0;
 
     // Project store.
     std::wstring projectPath;

@@ -27,6 +27,7 @@ class CProgressDlg;
 class CTitleScroll;
 class Cinebay;
 struct IOXUMediaList;
+struct IOXUTitleSelection;
 
 // Posted by the title preview dialog to its owner after it took a new thumbnail for a title:
 // wParam the title index, lParam the thumbnail (HBITMAP, the sender's).
@@ -134,7 +135,7 @@ protected:
     afx_msg void OnMenuStructure();
     DECLARE_MESSAGE_MAP()
 
-    // The title actions the window procedure hands on (ImportTitleFlows.cpp).
+    // The title actions the window procedure hands on (ImportTitleActions.cpp).
     virtual void OnTitleDelete(int title);
     virtual void OnTitleEdit(int title);
     virtual void OnTitleSetChapter(int title);
@@ -152,6 +153,9 @@ protected:
     // The file dialog of the import-videos button: IDOK with the chosen paths (possibly none),
     // or another answer.
     virtual INT_PTR AskVideoFiles(std::vector<CString>* paths);
+    // For a photo slide show: the question, and on OK the conversion. FALSE without the title
+    // list or when the user refused.
+    BOOL ConvertSlideShow(IOXUTitleSelection* selection, int title);
 
     // The panel lock under the page's name; its answers are not needed.
     static void Lock();

@@ -396,8 +396,8 @@ bool CMenuPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool 
         return false;
     case kMsgTemplateFileImported:
         if (!replayed) m_strImportedTemplatePath = BoundedText(reinterpret_cast<LPCWSTR>(wParam));
-        OnTemplateFileImported(m_strImportedTemplatePath);
-        return false;
+        *result = OnTemplateFileImported(m_strImportedTemplatePath);
+        return true;
     case kMsgRefreshCommunity:
         RefreshCommunityRoom();
         return false;
@@ -497,7 +497,7 @@ bool CMenuPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool 
 
 BOOL CMenuPanel::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT command = LOWORD(wParam);
-    if (lParam == 0 && command >= 32784 && command <= 32788) return OnTemplateCommand(command);
+    if (lParam == 0 && command >= 32784 && command <= 32788 && !OnTemplateCommand(command)) return FALSE;
     return CGBaseWnd::OnCommand(wParam, lParam);
 }
 

@@ -103,17 +103,46 @@ public:
     BOOL AreTopicsLoaded() const { return m_bTopicsLoaded; }
     // The "Menu topics" list, written at destruction.
     void SaveTopicList();
-    // Template application (MenuPanelTemplates.cpp).
+    // Template application (MenuApplyTemplate.cpp: the tile click, the context menu and its
+    // commands, the application with progress; MenuPanelTemplates.cpp: the quiet application,
+    // buttons per page, the imported template, the saved custom menu, the motion duration).
+    // Tile 0 opens the online service's page; any other applies template tile - 1 of the
+    // all-templates list, with the progress dialog. Callers ignore the result.
+    HRESULT ApplyMenuTemplate(int tile, BOOL allPages);
+    // Without preview or progress; E_UNEXPECTED without the template library.
+    HRESULT ApplyTemplateQuiet(int category, int templateIndex, LONGLONG buttons, BOOL allPages);
     HRESULT FillButtonsPerPageCombo();
+    // Not on the root menu or the subtitle menu.
+    BOOL CanSetButtonsPerPage();
     // A grid tile was clicked (0xA711): preview and apply.
     void OnTemplateClick(int tile, int screenY);
     // A tile's context menu (0xA71C) and its commands (32784 to 32788).
     void OnTemplateContextMenu(const POINT* screenPoint, int tile);
+    // The pop-up menu of tile `tile` with its items enabled or greyed; the caller destroys it.
+    HMENU BuildTemplateContextMenu(int tile);
+    // FALSE for a refused command (deleting a template in use); TRUE: the base handles it next.
     BOOL OnTemplateCommand(UINT command);
-    // 3625: the file the host imported for a pending community request.
-    void OnTemplateFileImported(LPCWSTR path);
-    // Menu options (MenuPanelOptions.cpp).
+    // 3625: the file the host imported for a pending community request. 0 when it was applied,
+    // E_FAIL when nothing was.
+    LRESULT OnTemplateFileImported(LPCWSTR path);
+    // After the menu designer saved a new custom menu: its template on the current page.
+    void SelectSavedCustomTemplate();
+    // The current page's motion duration in 100-ns units, and handing it to the engine.
+    LONGLONG GetTemplateMotionDuration();
+    void SetMotionDuration(BOOL changed, BOOL refresh);
+    // The page flag of the engine's current menu page; 0 when it cannot be read.
+    int GetCurrentPageFlag();
+    // Menu options and navigation texts (MenuPanelOptions.cpp).
     void UpdateOptionControls();
+    // The engine's five navigation entries follow the titles, chapters and subtitles.
+    void UpdateMenuSettingText();
+
+    // The template in force as the page knows it.
+    int GetCurrentTemplate() const { return m_nCurrentTemplate; }
+    int GetButtonsPerPage() const { return m_nButtonsPerPage; }
+    int GetTemplateButtons() const { return m_nTemplateButtons; }
+    const CString& GetCategoryName() const { return m_strCategoryName; }
+    BOOL IsApplying() const { return m_bApplying; }
     // The menu designer (MenuPanelDesigner.cpp): TRUE when "Layoutloom.ini" was written.
     BOOL WriteLayoutloomInterop(BOOL newMenu);
     void LaunchLayoutloom(LPCWSTR interopPath, BOOL newMenu);
@@ -218,6 +247,29 @@ private:
     void ShowLibraryControls(int nCmdShow);
     void LayOutRoomPane(BOOL notifyRoom);
     void ShowMessage(LPCWSTR textId, LPCWSTR captionId, UINT type);
+
+    // Template application's helpers (MenuApplyTemplate.cpp, MenuPanelTemplates.cpp).
+    // A module message through the panel manager (nothing without one).
+    static void RouteSend(UINT message, WPARAM wParam, LPARAM lParam);
+    static void RoutePost(UINT message, WPARAM wParam, LPARAM lParam);
+    // Switches the disc menu on or off; the answer of Cinebay::UpdateMenuFlags (0 without Cinebay).
+    BOOL SwitchMenu(BOOL on);
+    // With titles in the project the change goes to the host as a modification.
+    void ReportChange();
+    // Whether the tile's template may be opened in the menu designer (cached on the tile).
+    int GetModifyValue(int tile);
+    BOOL IsMenulessTile(int tile) const;
+    // Runs the click; false when the library view is not to get the focus.
+    bool RunTemplateClick(int tile, int screenY);
+    int RunMenulessPreview(int screenY);
+    void PlacePreview(CWnd* dialog, int screenY);
+    // The apply commands of the preview and of the context menu.
+    void ApplyFromTile(int tile, BOOL allPages);
+    void OpenOnlineTemplateSite();
+    void ShowApplyProgress(const CString& text, int percent);
+    void TraceMotionDuration(LPCWSTR format);
+    void FillButtonsCombo(int category, int templateIndex, LONGLONG selected, BOOL firstWhenAbsent);
+    int AskUser(LPCWSTR textId, UINT type);
 
     Cinebay* m_pCinebay;
     rf::ComPtr<IOXUEngine> m_pEngine;

@@ -165,4 +165,18 @@ HRESULT LoadDocument(const wchar_t* path, ULONGLONG maxBytes, IXMLDOMDocument** 
     return hr;
 }
 
+HRESULT SetSelectionNamespaces(IXMLDOMDocument* doc, const wchar_t* namespaces) {
+    if (!doc || !namespaces) return E_POINTER;
+    rf::ComPtr<IXMLDOMDocument2> doc2;
+    RF_RETURN_IF_FAILED(doc->QueryInterface(kIidXmlDomDocument2, doc2.put_void()));
+    rf::UniqueBstr property(::SysAllocString(L"SelectionNamespaces"));
+    rf::UniqueBstr value(::SysAllocString(namespaces));
+    if (!property || !value) return E_OUTOFMEMORY;
+    VARIANT v;
+    ::VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = value.get();
+    return doc2->setProperty(property.get(), v);
+}
+
 }  // namespace rf::xml

@@ -36,6 +36,10 @@ HRESULT LoadBytes(IXMLDOMDocument* doc, const void* data, size_t size, ULONGLONG
 // length counts characters; the cap counts the text's bytes.
 HRESULT LoadText(IXMLDOMDocument* doc, const wchar_t* text, size_t length, ULONGLONG maxBytes = kDefaultMaxBytes);
 
+// Sets the document's "SelectionNamespaces" (e.g. "xmlns:a='urn:a' xmlns:b='urn:b'"), so that
+// selectSingleNode and selectNodes find prefixed names by their namespaces.
+HRESULT SetSelectionNamespaces(IXMLDOMDocument* doc, const wchar_t* namespaces);
+
 // CreateDocument, then LoadFile; *out is set only for S_OK.
 HRESULT LoadDocument(const wchar_t* path, ULONGLONG maxBytes, IXMLDOMDocument** out);
 

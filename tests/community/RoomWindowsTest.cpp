@@ -3,7 +3,7 @@
 // new-style folder caches). The tooltip's link goes to the test browser (BrowserRecorder).
 #include "community/LibToolTipWnd.h"
 #include "community/LoadingPage.h"
-#include "community/WebLink.h"
+#include "core/WebAddress.h"
 
 #include "core/UIFont.h"
 #include "data/Skinpack/Resource.h"
@@ -197,14 +197,14 @@ BOOL WINAPI RecordShellExecute(SHELLEXECUTEINFOW* info) {
 
 class ShellSeam {
 public:
-    ShellSeam() : m_saved(g_webLinkShell) {
+    ShellSeam() : m_saved(g_webAddressShell) {
         g_shellCalls.clear();
-        g_webLinkShell.shellExecuteEx = &RecordShellExecute;
+        g_webAddressShell.Execute = &RecordShellExecute;
     }
-    ~ShellSeam() { g_webLinkShell = m_saved; }
+    ~ShellSeam() { g_webAddressShell = m_saved; }
 
 private:
-    WebLinkShell m_saved;
+    WebAddressShell m_saved;
 };
 
 TEST_F(RoomWindowsTest, TheLinkOpensOnlyAWebAddressInTheBrowser) {

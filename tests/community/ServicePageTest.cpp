@@ -4,7 +4,7 @@
 // parent window that records the view's messages. New windows go to the test browser
 // (BrowserRecorder) or, without one, to a message box that the test answers.
 #include "community/QSMHtmlCtrl.h"
-#include "community/WebLink.h"
+#include "core/WebAddress.h"
 #include "core/SystemInfo.h"
 #include "platform/base/Com.h"
 
@@ -320,8 +320,8 @@ BOOL WINAPI RecordShellExecute(SHELLEXECUTEINFOW* info) {
 }
 
 TEST_F(ServicePageTest, ANewWindowOpensAWebAddressInTheDefaultBrowserOnly) {
-    const WebLinkShell saved = g_webLinkShell;
-    g_webLinkShell.shellExecuteEx = &RecordShellExecute;
+    const WebAddressShell saved = g_webAddressShell;
+    g_webAddressShell.Execute = &RecordShellExecute;
     g_opened.clear();
     rf::test::ModalAnswer answers;
     {
@@ -333,7 +333,7 @@ TEST_F(ServicePageTest, ANewWindowOpensAWebAddressInTheDefaultBrowserOnly) {
             EXPECT_TRUE(m_page.OnNewWindow3(&window, &cancel, 0, L"http://127.0.0.1/page", address)) << address;
             EXPECT_TRUE(cancel) << address;
         }
-        EXPECT_EQ(std::vector<std::wstring>({L"open http://127.0.0.1/new"}), g_opened);
+        EXPECT_EQ(std::vector<std::wstring>({L"Open http://127.0.0.1/new"}), g_opened);
         ASSERT_TRUE(browser.WaitForOpened(1, 20000));
         EXPECT_EQ(std::vector<std::wstring>({L"http://127.0.0.1/new"}), browser.Opened());
     }
@@ -350,7 +350,7 @@ TEST_F(ServicePageTest, ANewWindowOpensAWebAddressInTheDefaultBrowserOnly) {
         ASSERT_EQ(1u, answers.Seen().size());
         EXPECT_NE(std::wstring::npos, answers.Seen()[0].text.find(L"requires a web browser"));
     }
-    g_webLinkShell = saved;
+    g_webAddressShell = saved;
 }
 
 }  // namespace

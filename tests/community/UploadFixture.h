@@ -108,6 +108,7 @@ protected:
     void SetUp() override;
 
     const rf::test::HttpTestServer& Server() const { return s_standIn->Server(); }
+    static rf::test::ServiceStandIn& StandIn() { return *s_standIn; }
     // The test's own upload path on the stand-in, answered with status and reply.
     std::wstring Route(int status = 200, const std::string& reply = "done", size_t keep = 1 << 20);
     UploadRequest Request(const std::wstring& path) const;

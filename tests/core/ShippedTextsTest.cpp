@@ -150,6 +150,12 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDC_UPLOAD_BTN_GETACCOUNT", L"IDC_UPLOAD_STATIC_FORGETPASSWORD", L"IDS_UPLOAD_LOGIN_SUBTITLE2",
         // The menu page's installation of template packages.
         L"IDS_INSTALL_QSMMENU_FAILED",
+        // The import page's title actions and the title-list rebuild.
+        L"IDS_EDITALBUM_TRANSFORM_TO_VIDEO", L"IDS_CAPTION_TRANSFORMATION", L"IDC_TITLENAME_DEFAULT",
+        // Template application, the tile's context menu and the navigation texts.
+        L"IDS_CMD_REMOVETEMPLATE", L"IDS_CMD_DELETETEMPLATE", L"IDS_DELETETEMPLATE",
+        L"IDS_TEMPLATE_USING_CANNOT_DELETE", L"IDS_MUTILAYER_ACTIONPLAY", L"IDS_MUTILAYER_ACTIONSCENE",
+        L"IDS_CREATEDISC_SETTING", L"IDS_CREATEDISC_NONE", L"IDS_CREATEDISC_SUBTITLE1",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,16 @@ Bytes ToBytes(const std::string& text);
 // UTF-16LE code units, a byte-order mark first when asked.
 Bytes Utf16Bytes(const std::wstring& text, bool bom);
 void RemoveTree(const std::wstring& folder);
+// Wine's WinINet takes time in proportion to an HTTP reply's header lines times their bytes, in
+// its own parse inside HttpEndRequest and again whenever the headers are asked for: 15,000 lines
+// of 165 KB take 4.4 s of processor time. That is Wine's cost, not a reader's, so the targets
+// that hand a whole reply to WinINet leave out replies past 16 Mi of this product (about 30 ms).
+bool HeadersTooCostlyForWine(const Bytes& reply);
+
+// A REG_SZ under the user's community key (the service clients' configuration); the values
+// removed again.
+bool SetCommunityValue(const wchar_t* name, const wchar_t* text);
+void DeleteCommunityValues(std::initializer_list<const wchar_t*> names);
 
 // Registry values packed into one input: records of a type byte, a 16-bit little-endian length
 // and the data; the value names are "0", "1", ... in order.

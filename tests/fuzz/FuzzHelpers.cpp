@@ -1,8 +1,10 @@
 #include "tests/fuzz/Fuzz.h"
 
+#include "core/SettingsKey.h"
 #include "platform/base/Unique.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 
 namespace rf::fuzz {
@@ -163,6 +165,30 @@ void WriteRegRecords(HKEY root, const std::wstring& key, const std::vector<RegRe
         ::RegSetValueExW(hkey.get(), name.c_str(), 0, records[i].type, records[i].data.data(),
                          static_cast<DWORD>(records[i].data.size()));
     }
+}
+
+bool SetCommunityValue(const wchar_t* name, const wchar_t* text) {
+    return ::RegSetKeyValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, REG_SZ, text,
+                             static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+void DeleteCommunityValues(std::initializer_list<const wchar_t*> names) {
+    for (const wchar_t* name : names) ::RegDeleteKeyValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name);
+}
+
+bool HeadersTooCostlyForWine(const Bytes& input) {
+    constexpr unsigned long long kMaxHeaderLinesTimesBytes = 16ull << 20;
+    size_t end = input.size();
+    for (size_t i = 0; i + 1 < input.size(); ++i) {
+        if (input[i] == '\n' && (input[i + 1] == '\n' || (input[i + 1] == '\r' && i + 2 < input.size() &&
+                                                         input[i + 2] == '\n'))) {
+            end = i;
+            break;
+        }
+    }
+    unsigned long long lines = 1;
+    for (size_t i = 0; i < end; ++i) lines += input[i] == '\n';
+    return lines * end > kMaxHeaderLinesTimesBytes;
 }
 
 }  // namespace rf::fuzz

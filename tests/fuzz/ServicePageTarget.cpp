@@ -5,7 +5,7 @@
 #include "tests/fuzz/Fuzz.h"
 
 #include "community/QSMHtmlCtrl.h"
-#include "community/WebLink.h"
+#include "core/WebAddress.h"
 #include "community/WebPage.h"
 
 #include <cwchar>
@@ -52,14 +52,14 @@ void SetUp(const Session&) {
     g_view = std::make_unique<CQSMHtmlCtrl>(FALSE);
     if (!g_view->CreateView(CRect(0, 0, 100, 50), CWnd::FromHandle(g_parent), TRUE))
         throw Violation("the view cannot be made");
-    g_webLinkShell.shellExecuteEx = &RecordShell;
+    g_webAddressShell.Execute = &RecordShell;
 }
 
 void TearDown(const Session&) {
     g_view.reset();
     if (g_parent) ::DestroyWindow(g_parent);
     g_parent = nullptr;
-    g_webLinkShell.shellExecuteEx = &::ShellExecuteExW;
+    g_webAddressShell.Execute = &::ShellExecuteExW;
 }
 
 std::vector<Bytes> Seeds(const Session&) {
@@ -97,13 +97,16 @@ void CheckNavigation(const std::wstring& address) {
 
 void CheckOpening(const std::wstring& address) {
     g_opened.clear();
-    const bool web = IsWebAddress(address.c_str());
-    const BOOL opened = OpenWebAddress(nullptr, L"open", address.c_str());
+    // What opens is the completed address, and only a web address: never a path or another scheme.
+    const std::wstring url(ToWebAddress(address.c_str()).GetString());
+    const bool web = !url.empty();
+    const BOOL opened = OpenWebAddress(nullptr, address.c_str());
     if (bool(opened) != web || g_opened.size() != (web ? 1u : 0u)) throw Violation("opened other than a web address");
     if (!web) return;
-    if (_wcsnicmp(address.c_str(), L"http://", 7) != 0 && _wcsnicmp(address.c_str(), L"https://", 8) != 0)
+    if (!IsWebAddress(url.c_str())) throw Violation("a completed address that is no web address");
+    if (_wcsnicmp(url.c_str(), L"http://", 7) != 0 && _wcsnicmp(url.c_str(), L"https://", 8) != 0)
         throw Violation("a web address of another scheme");
-    for (const wchar_t c : address)
+    for (const wchar_t c : url)
         if (c <= L' ' || c == L'"' || c == 0x7F) throw Violation("a web address with a blank, control or quote");
 }
 

@@ -153,26 +153,6 @@ std::vector<Bytes> Seeds(const Session&) {
     return seeds;
 }
 
-// Wine's WinINet takes time in proportion to the reply's header lines times their bytes, in its
-// own parse inside HttpEndRequest and again whenever the headers are asked for: 15,000 lines of
-// 165 KB take 4.4 s of processor time. That is Wine's cost, not the poster's, so replies past
-// this product (about 30 ms) are left out.
-constexpr unsigned long long kMaxHeaderLinesTimesBytes = 16ull << 20;
-
-bool HeadersTooCostlyForWine(const Bytes& input) {
-    size_t end = input.size();
-    for (size_t i = 0; i + 1 < input.size(); ++i) {
-        if (input[i] == '\n' && (input[i + 1] == '\n' || (input[i + 1] == '\r' && i + 2 < input.size() &&
-                                                         input[i + 2] == '\n'))) {
-            end = i;
-            break;
-        }
-    }
-    unsigned long long lines = 1;
-    for (size_t i = 0; i < end; ++i) lines += input[i] == '\n';
-    return lines * end > kMaxHeaderLinesTimesBytes;
-}
-
 // A field and a file, as the upload wizard sends them; the reply is read as the poster reads it.
 void Run(const Session& session, const Bytes& input) {
     if (!g_proxy || !g_proxy->IsSet()) throw Violation("no responder behind the proxy");

@@ -7,7 +7,7 @@
 #include "community/WebStorageClient.h"
 #include "core/SettingsKey.h"
 #include "core/StringReg.h"
-#include "tests/support/ServiceStandIn.h"
+#include "tests/fuzz/RenewedStandIn.h"
 
 #include <cwchar>
 #include <memory>
@@ -18,13 +18,8 @@ namespace {
 
 const wchar_t kHost[] = L"storage.test";
 const wchar_t kLoginPage[] = L"https://login.storage.test/webservices/Login.aspx?authticket=";
-// The test server ends itself ten minutes after it started (lost lifeline or not); a campaign
-// runs longer, so it gets a new stand-in well before then.
-constexpr ULONGLONG kStandInMs = 5 * 60 * 1000;
-
 struct Shared {
-    std::unique_ptr<rf::test::ServiceStandIn> service;
-    ULONGLONG serviceSince = 0;
+    RenewedStandIn service{false};
     WebStorageShell realShell = {};
     int opened = 0;
     std::wstring page;
@@ -51,29 +46,16 @@ bool IsEncodedValue(const std::basic_string<Ch>& text) {
 }
 
 void ClearSettings() {
-    for (const wchar_t* name :
-         {kWebStorageHostValue, kWebStorageLoginHostValue, kWebStorageLicenseValue, kWebStorageAppKeyValue})
-        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name);
-}
-
-bool SetValue(const wchar_t* name, const wchar_t* text) {
-    return ::RegSetKeyValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, REG_SZ, text,
-                             static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-}
-
-void StartService(Shared* shared) {
-    shared->service.reset();
-    shared->service = std::make_unique<rf::test::ServiceStandIn>();
-    shared->serviceSince = ::GetTickCount64();
-    if (!shared->service->Started()) throw Violation("no service stand-in: " + shared->service->Error());
+    DeleteCommunityValues(
+        {kWebStorageHostValue, kWebStorageLoginHostValue, kWebStorageLicenseValue, kWebStorageAppKeyValue});
 }
 
 void SetUp(const Session&) {
     g_shared = new Shared;
-    StartService(g_shared);
     ClearSettings();
     StringRegEx licence(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), kWebStorageLicenseValue, FALSE);
-    if (!SetValue(kWebStorageHostValue, kHost) || !SetValue(kWebStorageLoginHostValue, L"login.storage.test") ||
+    if (!SetCommunityValue(kWebStorageHostValue, kHost) ||
+        !SetCommunityValue(kWebStorageLoginHostValue, L"login.storage.test") ||
         !licence.Set(L"LIC").Save())
         throw Violation("the configuration could not be written");
     g_strWebStorageHost = ReadWebStorageHost();
@@ -118,10 +100,9 @@ std::vector<Bytes> Seeds(const Session&) {
 void Run(const Session&, const Bytes& input) {
     Shared& shared = *g_shared;
     const std::string body(input.begin(), input.end());
-    if (::GetTickCount64() - shared.serviceSince > kStandInMs) StartService(&shared);
-    if (!shared.service->Reset()) throw Violation("the stand-in does not answer");
+    rf::test::ServiceStandIn& service = shared.service.ForInput();
     for (const wchar_t* path : {L"/v1.4/Login.slapi", L"/v1.4/GetAuthTicket.slapi", L"/v1.4/GetSessionToken.slapi"})
-        shared.service->SetAnswer(kHost, path, body);
+        service.SetAnswer(kHost, path, body);
     shared.opened = 0;
     WebStorageClient client;
     client.Login(L"u", L"p");
@@ -134,7 +115,7 @@ void Run(const Session&, const Bytes& input) {
         if (shared.page.compare(0, prefix.size(), prefix) != 0 || !IsEncodedValue(shared.page.substr(prefix.size())))
             throw Violation("the login page's address holds more than the encoded ticket");
     }
-    const auto requests = shared.service->Requests();
+    const auto requests = service.Requests();
     if (requests.size() != 3) throw Violation("not one request per call");
     const std::string last = requests.back().target;
     const std::string query = "/v1.4/GetSessionToken.slapi?license=LIC&appkey=Framewright&authticket=";

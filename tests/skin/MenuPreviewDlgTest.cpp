@@ -330,14 +330,7 @@ TEST_F(MenuPreviewDlgTest, DISABLED_SaveScreenshotOfTheDialog) {
     dialog.EnableButton(CMenuPreviewDlg::PREVIEW_BUTTON_MODIFY, FALSE);
     std::vector<DWORD> pixels;
     m_answer.EndWith(IDCANCEL, [&](HWND window) {
-        ::UpdateWindow(window);
-        HDC dc = ::GetDC(window);
-        for (int y = 0; y < CMenuPreviewDlg::kHeight; ++y)
-            for (int x = 0; x < CMenuPreviewDlg::kWidth; ++x) {
-                const COLORREF c = ::GetPixel(dc, x, y);
-                pixels.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
-            }
-        ::ReleaseDC(window, dc);
+        pixels = CaptureWindowPixels(window, CMenuPreviewDlg::kWidth, CMenuPreviewDlg::kHeight);
     });
     dialog.DoModal();
     wchar_t path[MAX_PATH];

@@ -5,8 +5,7 @@
 
 #include "platform/base/Unique.h"
 
-#include <wininet.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,13 +20,6 @@ namespace {
 
 const DWORD kStartCapMs = 20000;
 const DWORD kStopCapMs = 10000;
-
-struct InternetTraits {
-    using type = HINTERNET;
-    static type invalid() { return nullptr; }
-    static void close(type h) { ::InternetCloseHandle(h); }
-};
-using UniqueInternet = Unique<InternetTraits>;
 
 bool StartWinsock() {
     static const bool started = [] {
@@ -204,29 +196,60 @@ bool HttpTestServer::SetReply(const std::wstring& path, int status, const std::s
 
 bool HttpTestServer::Control(const wchar_t* verb, const std::wstring& object, const std::wstring& headers,
                              const std::string& body, DWORD* status, std::string* reply) const {
-    if (!Started()) return false;
-    UniqueInternet session(::InternetOpenW(L"rf-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-    if (!session) return false;
-    UniqueInternet connection(
-        ::InternetConnectW(session.get(), Host(), m_port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    if (!connection) return false;
-    UniqueInternet request(::HttpOpenRequestW(connection.get(), verb, object.c_str(), nullptr, nullptr, nullptr,
-                                              INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD, 0));
-    if (!request) return false;
-    if (!::HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(),
-                            static_cast<DWORD>(headers.size()), const_cast<char*>(body.data()),
-                            static_cast<DWORD>(body.size())))
-        return false;
-    DWORD code = 0;
-    DWORD size = sizeof(code);
-    if (!::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr))
-        return false;
+    if (!Started() || !verb) return false;
+    // A socket of its own, never WinINet's: WinINet keeps connections to the server (the proxy
+    // of the programs' requests) open for reuse, and one the server has just closed after a raw
+    // answer would take this request and lose it.
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return false;
+    const auto closer = MakeScopeExit([s] { ::closesocket(s); });
+    // The server holds an upload-log answer back for a few seconds at a time.
+    const DWORD timeout = 30000;
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) return false;
+    const std::wstring head = std::wstring(verb) + L" " + object + L" HTTP/1.1\r\nHost: 127.0.0.1:" +
+                              std::to_wstring(m_port) + L"\r\nConnection: close\r\nContent-Length: " +
+                              std::to_wstring(body.size()) + L"\r\n" + headers + L"\r\n";
+    std::string request(head.begin(), head.end());   // ASCII: the object is percent-encoded
+    request += body;
+    for (size_t at = 0; at < request.size();) {
+        const int n = ::send(s, request.data() + at, static_cast<int>(std::min<size_t>(request.size() - at, 1 << 20)), 0);
+        if (n <= 0) return false;
+        at += static_cast<size_t>(n);
+    }
+    std::string answer;
+    char buffer[16384];
+    for (;;) {
+        const int n = ::recv(s, buffer, sizeof(buffer), 0);
+        if (n < 0) return false;
+        if (n == 0) break;
+        answer.append(buffer, static_cast<size_t>(n));
+    }
+    const size_t end = answer.find("\r\n\r\n");
+    if (answer.compare(0, 5, "HTTP/") != 0 || end == std::string::npos) return false;
+    const size_t space = answer.find(' ');
+    const DWORD code = space < end ? static_cast<DWORD>(strtoul(answer.c_str() + space + 1, nullptr, 10)) : 0;
+    if (code == 0) return false;
     if (status) *status = code;
     if (reply) {
-        reply->clear();
-        char buffer[16384];
-        DWORD read = 0;
-        while (::InternetReadFile(request.get(), buffer, sizeof(buffer), &read) && read != 0) reply->append(buffer, read);
+        std::string content = answer.substr(end + 4);
+        const std::string lower = [&] {
+            std::string text = answer.substr(0, end);
+            for (char& ch : text)
+                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+            return text;
+        }();
+        const size_t length = lower.find("\r\ncontent-length:");
+        if (length != std::string::npos) {
+            const size_t declared = strtoull(lower.c_str() + length + 17, nullptr, 10);
+            if (declared < content.size()) content.resize(declared);
+        }
+        *reply = std::move(content);
     }
     return true;
 }
@@ -240,6 +263,13 @@ bool HttpTestServer::SetUploadRoute(const std::wstring& path, int status, const 
                                  std::to_wstring(keep) + L"\r\nX-Read-Rate: " + std::to_wstring(readRate) + L"\r\n";
     DWORD code = 0;
     return Control(L"PUT", L"/__upload?path=" + PercentEncoded(path), headers, body, &code) && code == 204;
+}
+
+std::string HttpTestServer::TestCaCertificate() const {
+    DWORD code = 0;
+    std::string der;
+    if (!Control(L"GET", L"/__tls-ca", L"", "", &code, &der) || code != 200) return {};
+    return der;
 }
 
 bool HttpTestServer::GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out) const {
@@ -276,6 +306,7 @@ bool HttpTestServer::GetUpload(const std::wstring& path, size_t index, DWORD wai
         else if (name == "short") out->endedShort = value == "1";
         else if (name == "sha256") out->sha256 = value;
         else if (name == "seconds") out->seconds = strtod(value.c_str(), nullptr);
+        else if (name == "tls") out->secure = value == "1";
         else if (name == "head") headLength = strtoull(value.c_str(), nullptr, 10);
         at = eol + 1;
     }

@@ -30,9 +30,9 @@ public:
     bool SetReply(const std::wstring& path, int status, const std::string& body,
                   const std::string& contentType = "text/plain");
 
-    // One request to the server itself, bypassing every proxy: verb, object (path and query),
-    // extra headers ("Name: value\r\n" lines) and body. True when it was answered; the status
-    // and the body come back where asked.
+    // One request to the server itself on a socket of its own (no proxy, and none of WinINet's
+    // kept connections): verb, object (path and query), extra headers ("Name: value\r\n" lines)
+    // and body. True when it was answered; the status and the body come back where asked.
     bool Control(const wchar_t* verb, const std::wstring& object, const std::wstring& headers,
                  const std::string& body, DWORD* status = nullptr, std::string* reply = nullptr) const;
     // text with everything but letters, digits and "/-_.~" percent-encoded (UTF-8), for a query
@@ -54,7 +54,11 @@ public:
         bool endedShort = false;       // the connection ended before the declared length
         std::string sha256;            // of all bytes received, lower-case hex
         double seconds = 0;            // from the head to the last body byte
+        bool secure = false;           // it came through a TLS tunnel (CONNECT)
     };
+    // The test CA's certificate (DER) that signs the server's TLS certificates, one per host a
+    // CONNECT names; made on first use. Empty when it could not be made.
+    std::string TestCaCertificate() const;
     // Upload index (from 0) of path, waiting up to waitMs for it to end; false when none did.
     bool GetUpload(const std::wstring& path, size_t index, DWORD waitMs, Upload* out) const;
 

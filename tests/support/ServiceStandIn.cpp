@@ -2,6 +2,8 @@
 
 #include "tests/support/SharedState.h"
 
+#include <wincrypt.h>
+
 #include <cstdlib>
 
 namespace rf::test {
@@ -72,13 +74,66 @@ ServiceStandIn::ServiceStandIn() {
     m_started = true;
 }
 
-ServiceStandIn::~ServiceStandIn() = default;
+ServiceStandIn::~ServiceStandIn() { DistrustTestCa(); }
+
+namespace {
+
+// The local machine's ROOT store, where the chain engine looks for trusted roots.
+HCERTSTORE OpenRootStore() {
+    return ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
+}
+
+}  // namespace
+
+bool ServiceStandIn::TrustTestCa() {
+    if (!m_trustedCa.empty()) return true;
+    const std::string der = m_server.TestCaCertificate();
+    if (der.empty()) {
+        m_error = "the stand-in made no test CA (is openssl installed?)";
+        return false;
+    }
+    HCERTSTORE store = OpenRootStore();
+    if (!store) {
+        m_error = "the ROOT store did not open";
+        return false;
+    }
+    const BOOL added = ::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING,
+                                                          reinterpret_cast<const BYTE*>(der.data()),
+                                                          static_cast<DWORD>(der.size()),
+                                                          CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+    ::CertCloseStore(store, 0);
+    if (!added) {
+        m_error = "the test CA was not added to the ROOT store";
+        return false;
+    }
+    m_trustedCa = der;
+    return true;
+}
+
+void ServiceStandIn::DistrustTestCa() {
+    if (m_trustedCa.empty()) return;
+    HCERTSTORE store = OpenRootStore();
+    if (store) {
+        PCCERT_CONTEXT cert = ::CertCreateCertificateContext(
+            X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(m_trustedCa.data()), static_cast<DWORD>(m_trustedCa.size()));
+        if (cert) {
+            // The store's own copy is the one to delete (CertDeleteCertificateFromStore frees it).
+            PCCERT_CONTEXT found = ::CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, cert,
+                                                                nullptr);
+            if (found) ::CertDeleteCertificateFromStore(found);
+            ::CertFreeCertificateContext(cert);
+        }
+        ::CertCloseStore(store, 0);
+    }
+    m_trustedCa.clear();
+}
 
 bool ServiceStandIn::SetAnswer(const std::wstring& host, const std::wstring& target, const Answer& answer) {
     std::wstring headers = L"X-Reply-Status: " + std::to_wstring(answer.status) + L"\r\nX-Reply-Type: " +
                            Wide(answer.type) + L"\r\n";
     if (answer.cutAfter >= 0) headers += L"X-Reply-Cut: " + std::to_wstring(answer.cutAfter) + L"\r\n";
     if (answer.delayMs > 0) headers += L"X-Reply-Delay: " + std::to_wstring(answer.delayMs) + L"\r\n";
+    if (answer.raw) headers += L"X-Reply-Raw: 1\r\n";
     if (answer.splitAfter >= 0)
         headers += L"X-Reply-Split: " + std::to_wstring(answer.splitAfter) + L"\r\nX-Reply-Pause: " +
                    std::to_wstring(answer.pauseMs) + L"\r\n";
@@ -115,9 +170,13 @@ std::vector<ServiceStandIn::Request> ServiceStandIn::Requests() const {
     while (at < log.size()) {
         const size_t newline = log.find('\n', at);
         if (newline == std::string::npos) break;
-        const size_t length = static_cast<size_t>(std::strtoull(log.c_str() + at, nullptr, 10));
+        char* after = nullptr;
+        const size_t length = static_cast<size_t>(std::strtoull(log.c_str() + at, &after, 10));
         if (newline + 1 + length > log.size()) break;
         requests.push_back(Parse(log.substr(newline + 1, length)));
+        // "LENGTH tls": the request came through a TLS tunnel.
+        requests.back().secure = after && log.compare(static_cast<size_t>(after - log.c_str()), 4, " tls") == 0;
+        if (requests.back().secure) requests.back().port = 443;
         at = newline + 1 + length;
     }
     return requests;

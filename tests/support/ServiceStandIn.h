@@ -45,6 +45,9 @@ public:
         // body go out, then the rest pauseMs later, so the reply comes in two TCP segments.
         long splitAfter = -1;
         int pauseMs = 0;
+        // The body is the whole reply as it goes on the wire (status line, headers, body), sent
+        // as it is; then the connection is closed.
+        bool raw = false;
     };
     // From now on host answers requests for target ("/path": any query; "/path?query": exactly
     // that) with answer. The host is compared without regard to case.
@@ -54,12 +57,20 @@ public:
     // Forgets every answer and the log.
     bool Reset();
 
+    // HTTPS: WinINet sends CONNECT host:443 to the proxy, which serves the tunnel as TLS with a
+    // certificate for that host signed by the server's own test CA. This puts that CA into the
+    // local machine's ROOT store (CertAddEncodedCertificateToStore) until the object goes or
+    // DistrustTestCa; every program has a CA of its own, so no lock is needed for the store.
+    bool TrustTestCa();
+    void DistrustTestCa();
+
     struct Request {
         std::string method;
         std::string host;     // from the Host header, lower case, without ":80"
         int port = 0;         // of the address requested (80 when it names none)
         std::string target;   // path and query, as the service sees them ("/servlet/queryPIP?...")
         std::string raw;      // request line, headers and body as they came
+        bool secure = false;  // it came through a TLS tunnel (the CONNECT itself is logged as well)
         std::string Path() const { return target.substr(0, target.find('?')); }
         std::string Line() const { return method + " " + target; }
     };
@@ -71,6 +82,7 @@ public:
 private:
     HttpTestServer m_server;
     std::unique_ptr<WinInetProxy> m_proxy;
+    std::string m_trustedCa;   // DER of the CA in the ROOT store; empty when none
     bool m_started = false;
     std::string m_error;
 };

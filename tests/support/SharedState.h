@@ -14,7 +14,9 @@
 //                                                                         burnchecks, progressdlg,
 //                                                                         fuzz_cardreader, musicdlg,
 //                                                                         communityclients,
-//                                                                         fuzz_webstorage
+//                                                                         fuzz_webstorage, videoshare,
+//                                                                         the video-sharing fuzz
+//                                                                         targets
 //   the player's key (kPlayerKey)                             hostkey     registry
 //   the module key while no caller is named (kNoCallerKey)    defaultkey  registry_option
 //   %TEMP%\DW_SUBTITLE.TMP and the work folder's temporary    cinebay     startup, the project
@@ -26,7 +28,9 @@
 //     "ProxyEnable", "ProxyServer"), which ServiceStandIn                 upload, communityclients,
 //     points at its server (WinInetProxy.h sets them), and the            the template-service,
 //     template service's cache ("Veltrane\Quillshare Download"            upload-reply and web-
-//     in the application data)                                            storage fuzz targets
+//     in the application data)                                            storage fuzz targets,
+//                                                                         videoshare and the
+//                                                                         video-sharing targets
 //   the drive letters of the run's Wine prefix (its           dosdevices  burnchecks
 //     dosdevices folder; ScratchDrive)
 //   the audio preview player's class registration, which      audiopreview menumusic,
@@ -36,7 +40,10 @@
 //   the http and https "open" commands (HKLM\Software\       browser     helpers, communityclients,
 //     Classes\http(s)\shell\open\command; BrowserRecorder)            roomwindows
 //
-// Not shared, so no lock: a window's order, the window under a point and activation belong to
+// Not shared, so no lock: the stand-in's test CA in the ROOT store (every program has a CA of its
+// own and removes it).
+//
+// Also not shared: a window's order, the window under a point and activation belong to
 // the Wine desktop; the X input focus, the pointer and the screen's pixels to the X display.
 // Every program that shows a window has a desktop and a display of its own (rf_add_test's
 // OWN_DESKTOP). ScratchFolder, ScratchRegKey and ModuleKey (a module key whose caller is unique to

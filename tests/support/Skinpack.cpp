@@ -46,6 +46,19 @@ bool CopyLayouts(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
+std::vector<DWORD> CaptureWindowPixels(HWND window, int width, int height) {
+    std::vector<DWORD> pixels;
+    ::UpdateWindow(window);
+    HDC dc = ::GetDC(window);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = ::GetPixel(dc, x, y);
+            pixels.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        }
+    ::ReleaseDC(window, dc);
+    return pixels;
+}
+
 bool WritePng(const std::wstring& path, int width, int height, const std::vector<DWORD>& pixels) {
     if (pixels.size() != static_cast<size_t>(width) * height) return false;
     CLSID png;

@@ -36,6 +36,9 @@ private:
 
 // Writes a PNG of width x height pixels (row by row, straight ARGB) with GDI+.
 bool WritePng(const std::wstring& path, int width, int height, const std::vector<DWORD>& pixels);
+// What a window shows in its top-left width x height pixels (client DC, after UpdateWindow), row
+// by row as opaque 0xFFRRGGBB, for WritePng.
+std::vector<DWORD> CaptureWindowPixels(HWND window, int width, int height);
 
 // 0xAARRGGBB of a pixel of a bitmap that no DC holds (x, y from the top left); 0x12345678 when
 // the pixel lies outside it or cannot be read.

@@ -29,11 +29,22 @@ body).
                        N bytes of the body under the whole body's Content-Length and then closes
                        the connection; X-Reply-Delay N answers N ms late; X-Reply-Split N
                        with X-Reply-Pause M sends the first N bytes of the body, then the rest
-                       M ms later (a reply in two TCP segments). Answers 204.
+                       M ms later (a reply in two TCP segments); X-Reply-Raw 1 sends the body
+                       as the whole reply (status line, headers, body) and closes. Answers 204.
   DELETE /__service    forgets every answer set for the services.
   GET /__log           the logged service requests, oldest first, each as its byte count in
-                       decimal, a line feed and its bytes.
+                       decimal (followed by " tls" for one that came through a TLS tunnel), a
+                       line feed and its bytes.
   DELETE /__log        empties the log.
+
+HTTPS through the proxy: a CONNECT host:port gets "200 Connection established", then the
+connection is served as TLS (Python's ssl) with a certificate for that host, signed by a test CA
+this server makes on first use (openssl; nothing of it outlives the server). For the tests of a
+client's check, a host named "mismatch.*" gets a certificate for another name, and "untrusted.*"
+one that signs itself. Requests inside the
+tunnel are served as above (upload routes, services); the log marks them and the CONNECT itself
+is logged too.
+  GET /__tls-ca        the test CA's certificate, DER, for the test to trust while it runs.
 
 Upload routes, for the multipart posts: they come before the services, for any host.
   PUT /__upload?path=P every later request for path P, whatever its host, is an upload: its
@@ -47,7 +58,8 @@ Upload routes, for the multipart posts: they come before the services, for any h
   GET /__upload-log?path=P&index=N&wait=MS
                        upload N (from 0) of path P, waiting up to MS ms for it to end: 200 with
                        the lines "received", "declared", "short" (0 or 1), "sha256", "seconds"
-                       and "head" (the head's length), each a name, a space and the value, then an
+                       "tls" (1: it came through a TLS tunnel) and "head" (the head's
+                       length), each a name, a space and the value, then an
                        empty line, the head and the kept body bytes; 404 when there is none.
 """
 
@@ -55,8 +67,12 @@ import argparse
 import hashlib
 import http.server
 import os
+import shutil
 import socketserver
+import ssl
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -99,13 +115,13 @@ class Services:
         with self._lock:
             return self._answers.get((host, target)) or self._answers.get((host, path))
 
-    def log(self, raw):
+    def log(self, raw, secure=False):
         with self._lock:
-            self._log.append(raw)
+            self._log.append((raw, secure))
 
     def take_log(self):
         with self._lock:
-            return b"".join(b"%d\n" % len(entry) + entry for entry in self._log)
+            return b"".join(b"%d%s\n" % (len(raw), b" tls" if secure else b"") + raw for raw, secure in self._log)
 
     def clear_log(self):
         with self._lock:
@@ -144,6 +160,68 @@ class Uploads:
                 if left <= 0:
                     return None
                 self._changed.wait(left)
+
+
+class TestCa:
+    """A CA made for this server alone and the certificates it signs, one per host name."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._dir = None
+        self._contexts = {}
+
+    def _openssl(self, *args):
+        subprocess.run(["openssl"] + list(args), cwd=self._dir, check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def _make_ca(self):
+        if self._dir:
+            return
+        self._dir = tempfile.mkdtemp(prefix="rf-test-ca-")
+        self._openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+                      "-days", "2", "-subj", "/CN=Reelforge stand-in test CA",
+                      "-addext", "basicConstraints=critical,CA:TRUE",
+                      "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+        self._openssl("x509", "-in", "ca.pem", "-outform", "der", "-out", "ca.der")
+        # One key for every host certificate: only the signing is per host.
+        self._openssl("genrsa", "-out", "host.key", "2048")
+
+    def ca_der(self):
+        with self._lock:
+            self._make_ca()
+            with open(os.path.join(self._dir, "ca.der"), "rb") as f:
+                return f.read()
+
+    def context(self, host):
+        with self._lock:
+            self._make_ca()
+            if host in self._contexts:
+                return self._contexts[host]
+            name = hashlib.sha256(host.encode("utf-8")).hexdigest()[:16]
+            # For the tests of the client's check: a certificate for another name, or one that
+            # no trusted CA signed (it signs itself).
+            subject = "elsewhere.invalid" if host.startswith("mismatch.") else host
+            with open(os.path.join(self._dir, name + ".cnf"), "w") as f:
+                f.write("subjectAltName=DNS:%s\nbasicConstraints=CA:FALSE\n"
+                        "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n" % subject)
+            self._openssl("req", "-new", "-key", "host.key", "-out", name + ".csr", "-subj", "/CN=" + subject)
+            if host.startswith("untrusted."):
+                self._openssl("x509", "-req", "-in", name + ".csr", "-signkey", "host.key", "-days", "2",
+                              "-out", name + ".pem", "-extfile", name + ".cnf")
+            else:
+                self._openssl("x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                              "-set_serial", str(int(name, 16)), "-days", "2", "-out", name + ".pem",
+                              "-extfile", name + ".cnf")
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(os.path.join(self._dir, name + ".pem"), os.path.join(self._dir, "host.key"))
+            self._contexts[host] = context
+            return context
+
+    def remove(self):
+        with self._lock:
+            if self._dir:
+                shutil.rmtree(self._dir, ignore_errors=True)
+                self._dir = None
 
 
 def service_host(host_header):
@@ -209,16 +287,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         raw = self.raw_requestline
         raw += "".join("%s: %s\r\n" % (name, value) for name, value in self.headers.items()).encode(
             "latin-1", "replace")
-        self.server.services.log(raw + b"\r\n" + body)
+        self.server.services.log(raw + b"\r\n" + body, getattr(self, "tunnel", None) is not None)
         host = service_host(self.headers.get("Host"))
         origin = target.path + ("?" + target.query if target.query else "")
         answer = self.server.services.find(host, origin, target.path)
         if not answer:
             self._reply(404, b"not found", cache="no-cache")
             return
-        status, content_type, data, cut, delay, split = answer
+        status, content_type, data, cut, delay, split, raw = answer
         if delay > 0:
             time.sleep(delay / 1000.0)
+        if raw:
+            self.wfile.write(data)
+            self.wfile.flush()
+            self.close_connection = True
+            return
         self._reply(status, data, content_type, cache="no-cache", cut=cut, split=split)
 
     def _upload(self, path, route):
@@ -252,7 +335,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 kept += block[:keep - len(kept)]
         self.server.uploads.add(path, {"head": head, "body": bytes(kept), "received": received,
                                        "declared": declared, "short": short, "sha256": digest.hexdigest(),
-                                       "seconds": time.monotonic() - started})
+                                       "seconds": time.monotonic() - started,
+                                       "tls": getattr(self, "tunnel", None) is not None})
         if short:
             self.close_connection = True
             return
@@ -270,10 +354,42 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if entry is None:
             self._reply(404, b"no such upload")
             return
-        lines = "received %d\ndeclared %d\nshort %d\nsha256 %s\nseconds %.6f\nhead %d\n\n" % (
+        lines = "received %d\ndeclared %d\nshort %d\nsha256 %s\nseconds %.6f\ntls %d\nhead %d\n\n" % (
             entry["received"], entry["declared"], 1 if entry["short"] else 0, entry["sha256"], entry["seconds"],
-            len(entry["head"]))
+            1 if entry["tls"] else 0, len(entry["head"]))
         self._reply(200, lines.encode("ascii") + entry["head"] + entry["body"], "application/octet-stream")
+
+    def do_CONNECT(self):
+        """A tunnel to host:port, served here as TLS with a certificate for that host."""
+        host = self.path.rsplit(":", 1)[0].strip("[]").lower()
+        raw = self.raw_requestline + "".join(
+            "%s: %s\r\n" % (name, value) for name, value in self.headers.items()).encode("latin-1", "replace")
+        self.server.services.log(raw + b"\r\n")
+        if getattr(self, "tunnel", None) is not None or not host:
+            self._reply(400, b"bad tunnel")
+            self.close_connection = True
+            return
+        try:
+            context = self.server.ca.context(host)
+        except (OSError, subprocess.SubprocessError, ssl.SSLError):
+            self._reply(502, b"no certificate")
+            self.close_connection = True
+            return
+        self.send_response(200, "Connection established")
+        self.end_headers()
+        self.wfile.flush()
+        try:
+            self.connection.settimeout(30)
+            tls = context.wrap_socket(self.connection, server_side=True)
+        except (OSError, ssl.SSLError):
+            # A client that does not trust the certificate ends the handshake.
+            self.close_connection = True
+            return
+        self.connection = tls
+        self.rfile = tls.makefile("rb", -1)
+        self.wfile = socketserver._SocketWriter(tls)
+        self.tunnel = host
+        self.close_connection = False
 
     def _handle(self):
         target = urllib.parse.urlsplit(self.path)
@@ -301,14 +417,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 delay = int(self.headers.get("X-Reply-Delay", "0"))
                 split = self.headers.get("X-Reply-Split")
                 split = (int(split), int(self.headers.get("X-Reply-Pause", "0"))) if split is not None else None
+                raw = self.headers.get("X-Reply-Raw") == "1"
             except ValueError:
-                status = 0
+                status, raw = 0, False
             if not host or not service_target.startswith("/") or not 100 <= status <= 999 or \
                     not 0 <= delay <= 60000 or (split is not None and not 0 <= split[1] <= 60000):
                 self._reply(400, b"bad service answer")
                 return
             content_type = self.headers.get("X-Reply-Type", "application/octet-stream")
-            self.server.services.set(host, service_target, (status, content_type, body, cut, delay, split))
+            self.server.services.set(host, service_target, (status, content_type, body, cut, delay, split, raw))
             self._reply(204, b"")
             return
         if path == "/__log" and self.command in ("GET", "DELETE"):
@@ -317,6 +434,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self._reply(204, b"")
             else:
                 self._reply(200, self.server.services.take_log(), "application/octet-stream")
+            return
+        if path == "/__tls-ca" and self.command == "GET":
+            try:
+                self._reply(200, self.server.ca.ca_der(), "application/pkix-cert")
+            except (OSError, subprocess.SubprocessError):
+                self._reply(500, b"openssl failed")
             return
         if path == "/__lifeline":
             self._reply(200, b"")
@@ -422,6 +545,7 @@ def main():
     server.replies = Replies()
     server.services = Services()
     server.uploads = Uploads()
+    server.ca = TestCa()
     watchdog = threading.Timer(args.lifetime, server.shutdown)
     watchdog.daemon = True
     watchdog.start()
@@ -434,6 +558,7 @@ def main():
         server.serve_forever(poll_interval=0.2)
     finally:
         server.server_close()
+        server.ca.remove()
         try:
             os.remove(args.port_file)
         except OSError:

@@ -2185,6 +2185,24 @@ IMAGES.update({
     "Upload/login_bk.png": upload_login_background,
 })
 
+# Template application. MenuPanel\MenulessPrvw.PNG: the menuless tile's picture in the preview
+# dialog, 320 x 180 (16:9, both pages): the empty dark page of the tile with its crossed-out menu
+# bar, drawn at the preview's size.
+def menuless_preview():
+    s = SCALE
+    w, h = 320, 180
+    big = gradient(w * s, h * s, FACE_HOT, FACE_LOW)
+    draw = ImageDraw.Draw(big)
+    draw.rounded_rectangle((72 * s, 66 * s, 248 * s - 1, 102 * s - 1), 6 * s, fill=rgba(GLYPH))
+    draw.line((64 * s, 140 * s, 256 * s, 30 * s), fill=rgba(ACCENT_HOT), width=8 * s)
+    return reduce(big)
+
+
+IMAGES.update({
+    "MenuPanel/MenulessPrvw.PNG": menuless_preview,
+})
+
+
 def write(folder):
     for rel, make in IMAGES.items():
         path = os.path.join(folder, *rel.split("/"))

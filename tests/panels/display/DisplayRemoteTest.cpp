@@ -246,7 +246,7 @@ TEST_F(DisplayRemoteTest, AFailedStartLeavesThePanelInNavigation) {
 TEST_F(DisplayRemoteTest, StopHighlightsTheStartingButtonAgainInThePagesMode) {
     for (DWORD buttonKind : {0u, 1u}) {
         SCOPED_TRACE(buttonKind);
-        m_sim->Project().Page(-1, 0)->buttonKind = buttonKind;
+        m_sim->Project().pageButtonKind = buttonKind;
         m_hostEvents.clear();
         m_otherPage.ClearLog();
         PlaySecondTitle();

@@ -39,6 +39,7 @@ public:
         ++rebuilds;
         rebuildState = ImportPageState();
         if (onRebuild) onRebuild();
+        if (realRebuild) CImportTitlePanel::RebuildTitleList();
     }
     HRESULT UpdateAfterImport(UINT menuMode, int refresh) override {
         updates.push_back({menuMode, refresh});
@@ -51,6 +52,9 @@ public:
         UINT mode;
         int refresh;
     };
+    // The title actions' tests: the rebuild fills the list from the engine, after being counted.
+    bool realRebuild = false;
+    void SetCurrentTitleCache(int title) { m_nCurrentTitle = title; }
     int rebuilds = 0;
     int rebuildState = -1;
     int setChapters = 0;

@@ -261,7 +261,7 @@ TEST_F(MenuPanelTest, ThePageIsBuiltRegisteredWithItsControlsAndNoRoom) {
         {IDS_STATIC_BTNPERPAGE, L"Buttons per page:"},
         {IDS_CREATEDISC_SETTHUMBINDEX, L"Add thumbnail index"},
         {IDC_CREATEDISC_COMBO_MENU_TOPIC, L"All Templates"},
-        {IDC_CREATEDISC_COMBO_BTNPERPAGE, L"4"},   // the engine's buttons per page
+        {IDC_CREATEDISC_COMBO_BTNPERPAGE, L""},    // no template chosen yet: no counts to offer
     };
     for (const Caption& c : captions) {
         CString text;
