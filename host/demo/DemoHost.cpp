@@ -4,8 +4,8 @@
 // simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
 // own message loop.
 //   ReelforgeDemo.exe [--titles N] [--press ID]... [--click X,Y]... [--pick CLIP]... [--screenshot FILE.png]
-// --titles has the engine import N generated clips (1 to 99) before Create, so the project the
-// module starts with has titles.
+// --titles has the engine import N generated clips (0 to 99, default 3) before Create, so the
+// project the module starts with has titles and the live menu preview shows their buttons.
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up); --click does the same at a point of the host window's
 // client area (a tile of the template grid, which is no control); one after another in the order
@@ -57,7 +57,7 @@ struct DemoState {
     std::vector<std::wstring> picks;   // clip names for the file dialog (--pick)
     int pickStage = 0;          // 0 open the folder, 1 choose the names, 2 wait for the run's end
     int quietTicks = 0;         // ticks without any dialog of the module
-    int titles = 0;             // generated clips the engine imports before Create
+    int titles = 3;             // generated clips the engine imports before Create (--titles)
     bool created = false;
     std::unique_ptr<DemoRenderBar> renderBar;   // handed to the module after Create
 };
@@ -488,8 +488,8 @@ int wmain(int argc, wchar_t** argv) {
         } else if (wcscmp(argv[i], L"--titles") == 0 && i + 1 < argc) {
             wchar_t* end = nullptr;
             const long n = wcstol(argv[++i], &end, 10);
-            if (end && *end == L'\0' && n >= 1 && n <= 99) g_demo.titles = static_cast<int>(n);
-            else wprintf(L"demo: --titles wants 1 to 99, not %ls\n", argv[i]);
+            if (end && *end == L'\0' && n >= 0 && n <= 99) g_demo.titles = static_cast<int>(n);
+            else wprintf(L"demo: --titles wants 0 to 99, not %ls\n", argv[i]);
         }
     }
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -394,7 +394,7 @@ HWND CSimEngine::ClipVideoWindow() const { return m_clipVideo ? m_clipVideo->Hwn
 
 }  // namespace rf::sim
 
-HRESULT CreateSimulatedEngine(IUnknown** engine, int sampleTitles) {
+HRESULT CreateSimulatedEngine(IUnknown** engine) {
     if (!engine) return E_POINTER;
     *engine = nullptr;
     rf::ComPtr<rf::sim::CSimEngine> sim = rf::sim::CSimEngine::Create();
@@ -406,8 +406,6 @@ HRESULT CreateSimulatedEngine(IUnknown** engine, int sampleTitles) {
         folder.resize(folder.find_last_of(L'\\') + 1);
         sim->Templates().Load(folder + L"Templates");
     }
-    for (int i = 1; i <= sampleTitles; ++i)
-        sim->Project().AddTitle(L"Sample title " + std::to_wstring(i), 0, 60 * rf::sim::kSecond, 2);
     *engine = sim->Unknown();
     (*engine)->AddRef();
     return S_OK;

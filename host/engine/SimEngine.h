@@ -22,9 +22,8 @@
 #include <vector>
 
 // The engine the demo host hands to IReelforge::Create. Its template library is the folder
-// "Templates" beside the program, when there is one; its project starts with sampleTitles
-// titles ("Sample title 1"...: one minute, two chapters each).
-HRESULT CreateSimulatedEngine(IUnknown** engine, int sampleTitles = 0);
+// "Templates" beside the program, when there is one.
+HRESULT CreateSimulatedEngine(IUnknown** engine);
 
 namespace rf::sim {
 

@@ -11,7 +11,7 @@ rm -f "$png"
 # The demo imports the profiles as the host's installer does; later tests expect them absent.
 trap '"$here/scripts/wine-exec" reg delete "HKLM\\SOFTWARE\\Veltrane\\Framewright\\9.0\\Plotdeck\\Profile" /f >/dev/null 2>&1 || true' EXIT
 winpath() { echo "Z:$(tr / '\\' <<<"$1")"; }
-out=$("$here/scripts/wine-exec" "$own_desktop" "$(winpath "$demo")" --press 11600 --screenshot "$(winpath "$png")" 2>&1) ||
+out=$("$here/scripts/wine-exec" "$own_desktop" "$(winpath "$demo")" --titles 0 --press 11600 --screenshot "$(winpath "$png")" 2>&1) ||
   { echo "$out"; exit 1; }
 echo "$out"
 grep -q 'Create = 0x00000000' <<<"$out" || { echo "Create failed"; exit 1; }

@@ -14,7 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 winpath() { echo "Z:$(tr / '\\' <<<"$1")"; }
-out=$("$here/scripts/wine-exec" "$own_desktop" "$(winpath "$demo")" --press 11724 --pick Beach.mpg \
+out=$("$here/scripts/wine-exec" "$own_desktop" "$(winpath "$demo")" --titles 0 --press 11724 --pick Beach.mpg \
       --pick "Garden party.wmv" --pick "Evening news.wtv" --screenshot "$(winpath "$png")" 2>&1) ||
   { echo "$out"; exit 1; }
 echo "$out"

@@ -19,8 +19,9 @@ cleanup() {
 }
 trap cleanup EXIT
 winpath() { echo "Z:$(tr / '\\' <<<"$1")"; }
-press=()
-[ "$mode" = tree ] && press=(--press 11749)
+# The page and the tree are checked on a project without titles (the demo starts with three).
+press=(--titles 0)
+[ "$mode" = tree ] && press=(--titles 0 --press 11749)
 [ "$mode" = titles ] && press=(--titles 3)
 out=$("$here/scripts/wine-exec" "$own_desktop" "$(winpath "$demo")" "${press[@]}" --screenshot "$(winpath "$png")" 2>&1) ||
   { echo "$out"; exit 1; }

@@ -191,6 +191,10 @@ TEST_F(DisplayPreviewTest, TheEnginesViewPaintsInTheFittedContainerAndAClickSele
     Ctrl<CGComboBox>(IDC_COMBOBOX_FONT_SIZE)->GetWindowText(size);
     EXPECT_STREQ(L"Tahoma", face);
     EXPECT_STREQ(L"12", size) << "-11.6 shows as its nearest whole size";
+    CString edited;
+    Ctrl<CGComboBox>(IDC_COMBOBOX_FONT_SIZE)->GetComboEdit()->GetWindowText(edited);
+    EXPECT_STREQ(L"12", edited) << "in the size combo's edit";
+    EXPECT_TRUE(::IsWindowVisible(Ctrl<CGComboBox>(IDC_COMBOBOX_FONT_SIZE)->GetComboEdit()->m_hWnd));
     EXPECT_TRUE(Ctrl<CGComboBox>(IDC_COMBOBOX_FONT_SIZE)->IsWindowEnabled());
 
     // Empty space: event 7 clears the selection and the bar is disabled.
