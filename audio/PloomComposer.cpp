@@ -276,21 +276,11 @@ HBITMAP CPloomComposer::CreateItemBitmap(int nRow) {
 HBITMAP CPloomComposer::CreateTile(int nRow, POINT* pHotSpot) {
     const ComposerSongItem* entry = EntryOf(nRow);
     if (!entry) return nullptr;
-    const UINT state = m_pList->GetItemState(nRow, LVIS_FOCUSED | LVIS_SELECTED);
-    const int cx = m_szLargeBox.cx, cy = m_szLargeBox.cy + kTileRowGap;
-    if (cx <= 0 || cy <= 0) return nullptr;
-    HBITMAP section = nullptr;
-    if (!CreateDIB32(cx, cy, &section, nullptr) || !section) return nullptr;
-    rf::UniqueBitmap tile(section);
-    rf::UniqueMemDC dc(::CreateCompatibleDC(nullptr));
+    rf::UniqueBitmap tile(CreateTileCanvas(nRow));
+    rf::UniqueMemDC dc(tile ? ::CreateCompatibleDC(nullptr) : nullptr);
     if (!dc) return nullptr;
     {
         rf::SelectedObject selected(dc.get(), tile.get());
-        const int face = (state & LVIS_SELECTED) ? kTileSelected
-                         : m_pList->GetItemUnderCursor() == nRow ? kTileHover
-                                                                 : kTileNormal;
-        if (HBITMAP background = GetTileImage(face)) BltBitmap(dc.get(), 0, 0, cx, cy, background, 0, 0, SRCCOPY);
-
         const CRect poster(m_rcThumbnail);
         CDC target;
         target.Attach(dc.get());

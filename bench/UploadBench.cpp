@@ -15,6 +15,8 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ServiceStandIn.h"
 
+#include "bench/WinePaths.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -24,29 +26,8 @@
 
 namespace {
 
-std::string UnixPathOf(const std::wstring& windowsPath) {
-    using Fn = char*(CDECL*)(LPCWSTR);
-    const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!fn) return {};
-    char* path = fn(windowsPath.c_str());
-    if (!path) return {};
-    std::string result(path);
-    ::HeapFree(::GetProcessHeap(), 0, path);
-    return result;
-}
-
-std::wstring WindowsPathOf(const char* unixPath) {
-    using Fn = WCHAR*(CDECL*)(LPCSTR);
-    const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-    if (!fn) return {};
-    WCHAR* path = fn(unixPath);
-    if (!path) return {};
-    std::wstring result(path);
-    ::HeapFree(::GetProcessHeap(), 0, path);
-    return result;
-}
+using rf::bench::UnixPathOf;
+using rf::bench::WindowsPathOf;
 
 bool WritePattern(const std::wstring& path, DWORD size) {
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

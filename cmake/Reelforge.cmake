@@ -27,3 +27,15 @@ function(rf_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
+
+# rf_add_unzip_check(<windows test> <folder>)
+# The native peer check of the ZIP archives a Windows test program hands over (tests/support/
+# ZipCheck.h): runs after it, reading every archive in folder with python3's zipfile and unzip.
+# The program gets the folder as RF_PACKAGE_CHECK_DIR.
+function(rf_add_unzip_check producer folder)
+  target_compile_definitions(${producer} PRIVATE RF_PACKAGE_CHECK_DIR="${folder}")
+  add_test(NAME ${producer}_unzip_check
+           COMMAND /usr/bin/python3 ${RF_ROOT}/tests/support/check_zip_packages.py ${folder})
+  set_tests_properties(${producer} PROPERTIES FIXTURES_SETUP ${producer}_archives)
+  set_tests_properties(${producer}_unzip_check PROPERTIES FIXTURES_REQUIRED ${producer}_archives TIMEOUT 300)
+endfunction()

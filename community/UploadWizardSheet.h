@@ -87,6 +87,21 @@ public:
     const CString& GetWorkingCopy() const { return m_strWorkingCopy; }
     void SetWorkingCopy(const CString& folder) { m_strWorkingCopy = folder; }
 
+    // Packing (community/UploadWizardPacking.cpp). The whole step, called when the copyright
+    // page is left forward: the template folder copied into the packing folder as
+    // "<name>_DOWNLOAD\" (the working copy), its description stamped, its images fitted and its
+    // top-level PNGs listed, then packed as "<name>_DOWNLOAD<extension of the kind>" beside the
+    // copy. The record gets the product name, the pictures, the package path and the preview
+    // image. The template folder itself is only read.
+    void PrepareTemplate();
+    // Writes the package of folder: its path without the trailing backslash and with the kind's
+    // extension goes to packagePath. S_OK when written; E_INVALIDARG when folder is no existing
+    // folder (nothing written); E_FAIL when the archive cannot be created or written. The
+    // folder is packed on a worker while this thread dispatches its messages.
+    HRESULT PackInplaceEditFolder(CString folder, CString& packagePath);
+    // Fits the images at the top of folder to 1920 x 1080 and lists its PNG files in the record.
+    void CollectPngFiles(CString folder);
+
     // Who makes the pages: MakeUploadWizardPage unless replaced. The sheet's rules hold for any
     // page, so the frame's tests run them over pages that answer as told. Null puts the real
     // maker back.

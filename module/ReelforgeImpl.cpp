@@ -3,6 +3,7 @@
 #include <afxwin.h>
 
 #include "audio/QVAuMixer.h"
+#include "community/MenuRoom.h"
 #include "community/MenuUploadWizard.h"
 #include "core/CallerInfo.h"
 #include "core/InterOpFile.h"
@@ -199,8 +200,10 @@ HRESULT CReelforgeImpl::CreateInState(HWND parent, const RECT* rect, IUnknown* e
     ReportStageProgress(kPrerequisiteStage, 1.0);
     if (manager) manager->EndInitStage(kPrerequisiteStage);
 
-    // The menu page's upload button opens the community's upload wizard.
+    // The menu page's upload button opens the community's upload wizard; its lower pane holds the
+    // community room.
     g_menuCommunity.CreateUploadWizard = &CreateMenuUploadWizard;
+    g_menuCommunity.CreateRoom = &CreateMenuRoom;
     m_pMainPanel.reset(new (std::nothrow) CMainPanel(m_pLayout.get(), mainLayout, m_szSkinFolder, m_szResourceHeader,
                                                      m_pParent, kMainPanelId, &m_rect, GetCallerProductName(), engine));
     if (!m_pMainPanel) return E_FAIL;

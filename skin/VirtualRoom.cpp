@@ -615,6 +615,25 @@ void CVirtualRoom::AddMappedNames(RoomItem* pItem, CString strKey) {
     for (const CString& name : found->second) pItem->AddName(name);
 }
 
+HBITMAP CVirtualRoom::CreateTileCanvas(int nRow) const {
+    if (!m_pList || !m_pList->GetSafeHwnd()) return nullptr;
+    const int cx = m_szLargeBox.cx, cy = m_szLargeBox.cy + kTileRowGap;
+    if (cx <= 0 || cy <= 0) return nullptr;
+    HBITMAP section = nullptr;
+    if (!CreateDIB32(cx, cy, &section, nullptr) || !section) return nullptr;
+    rf::UniqueBitmap tile(section);
+    const int face = (m_pList->GetItemState(nRow, LVIS_SELECTED) & LVIS_SELECTED) ? kTileSelected
+                     : m_pList->GetItemUnderCursor() == nRow                       ? kTileHover
+                                                                                   : kTileNormal;
+    if (HBITMAP background = GetTileImage(face)) {
+        rf::UniqueMemDC dc(::CreateCompatibleDC(nullptr));
+        if (!dc) return nullptr;
+        rf::SelectedObject selected(dc.get(), tile.get());
+        BltBitmap(dc.get(), 0, 0, cx, cy, background, 0, 0, SRCCOPY);
+    }
+    return tile.release();
+}
+
 // --- messages -------------------------------------------------------------------------------
 
 BOOL CVirtualRoom::OnEraseBkgnd(CDC*) { return TRUE; }

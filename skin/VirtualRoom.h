@@ -150,6 +150,11 @@ public:
     virtual SIZE* GetIconSpacing(SIZE* pSpacing, int cx, int cy);
     virtual void AddMappedNames(RoomItem* pItem, CString strKey);
 
+    // A row's tile canvas, the caller's: a 32-bit bitmap of the icon box plus the name row with
+    // the tile image of the row's state copied over it from (0, 0): selected, else under the
+    // cursor (hover), else normal. Null without a list or a box.
+    HBITMAP CreateTileCanvas(int nRow) const;
+
     // Handlers for the list's notifications; derived rooms wire them in their maps.
     afx_msg void OnListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);

@@ -254,6 +254,24 @@
 #define IDC_QS_TOOLTIPS_STATIC_STAR_4       16274
 #define IDC_QS_TOOLTIPS_STATIC_STAR_5       16275
 
+// quillshare_panel.xml: the community room's controls (its scroll bar is ROOMSCROLLBAR, its list
+// 16210 is made by the room base).
+#define IDC_QSROOM_BUTTON_SEARCH                    16201
+#define IDC_QSROOM_EDIT_SEARCH_TAG                  16202
+#define IDC_QSROOM_BUTTON_SIGNIN                    16206
+#define IDC_QSROOM_BUTTON_SIGNUP                    16207
+#define IDC_QSROOM_COMBO_CATEGROY1                  16257
+#define IDC_QSROOM_COMBO_CATEGROY2                  16258
+#define IDC_QSROOM_COMBO_CATEGROY3                  16259
+#define IDC_QSROOM_STATIC_LOGOUT_TABUNDERLINE       16310
+#define IDC_QSROOM_STATIC_TABUNDERLINE              16311
+#define IDC_QSROOM_STATIC_TABLINE                   16312
+#define IDC_QSROOM_STATIC_RANKTOP_MENUS             16313
+#define IDC_QSROOM_STATIC_GET_MORE                  16342
+#define IDC_QSROOM_STATIC_COMMERCIAL                16820
+#define IDC_QSROOM_STATIC_NOTLOGIN_INFORMATION      16821
+#define IDC_QSROOM_STATIC_OFFLINE                   16823
+
 // skin_Loading_Page.xml: no controls (the wait animation's frames and rectangle only).
 // upload_sheet_wizardbase_dlg.xml: the upload wizard's buttons.
 #define IDC_UPLOAD_BTN_NEXT                     5293

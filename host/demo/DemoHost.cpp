@@ -3,24 +3,30 @@
 // Reelforge.dll through DllGetClassObject, hands it its community services (signed out), the
 // simulated authoring engine, a parent window and its render bar, and drives IReelforge from its
 // own message loop.
-//   ReelforgeDemo.exe [--titles N] [--press ID]... [--click X,Y]... [--pick CLIP]... [--screenshot FILE.png]
+//   ReelforgeDemo.exe [--titles N] [--press ID]... [--click X,Y]... [--pick CLIP]... [--drop FILE]...
+//                     [--screenshot FILE.png]
 // --titles has the engine import N generated clips (0 to 99, default 3) before Create, so the
 // project the module starts with has titles and the live menu preview shows their buttons.
 // --press clicks the module's control of that id once the page has painted, as a user would
 // (mouse over it, button down, button up); --click does the same at a point of the host window's
 // client area (a tile of the template grid, which is no control); one after another in the order
 // given. The screenshot follows the last click, also while a dialog the click opened is up.
+// --drop drops the files (names of bin\DemoClips, or full paths) on the host window once the
+// clicks are done, as Explorer would; the window accepts drops and hands each to the module as
+// the editor does (command 7028 with the drop handle).
 #include <windows.h>
 #include <initguid.h>  // defines CLSID_Reelforge and IID_IReelforge here
 #include "core/IReelforge.h"
 #include "host/community/HostServicesStandIn.h"
 #include "host/demo/DemoRenderBar.h"
+#include "host/demo/DropFiles.h"
 #include "host/engine/SimEngine.h"
 #include "host/fxsieve/QsmPackage.h"
 #include "platform/base/Result.h"
 #include "platform/base/Unique.h"
 
 #include <gdiplus.h>
+#include <shellapi.h>
 #include <shlwapi.h>
 
 #include <cstdio>
@@ -55,6 +61,7 @@ struct DemoState {
     std::vector<int> presses;   // control ids still to click, in order; -1 - n: clicks[n]
     std::vector<POINT> clicks;  // --click points, host client coordinates
     std::vector<std::wstring> picks;   // clip names for the file dialog (--pick)
+    std::vector<std::wstring> drops;   // files dropped on the window after the clicks (--drop)
     int pickStage = 0;          // 0 open the folder, 1 choose the names, 2 wait for the run's end
     int quietTicks = 0;         // ticks without any dialog of the module
     int titles = 3;             // generated clips the engine imports before Create (--titles)
@@ -202,6 +209,37 @@ void WriteDemoClips() {
         WriteDemoFile(path, body.c_str());
         WriteDemoFile(path + L".mediainfo", clip.description);
     }
+    // A project of the host editor with two of the clips, written as the engine writes its files.
+    rf::ComPtr<rf::sim::CSimEngine> editor = rf::sim::CSimEngine::Create();
+    editor->Project().AddTitle(L"Beach", 0, 120 * rf::sim::kSecond, 2, folder + L"\\Beach.mpg");
+    editor->Project().AddTitle(L"Garden party", 0, 90 * rf::sim::kSecond, 1, folder + L"\\Garden party.wmv");
+    if (FAILED(editor->SaveProject(folder + L"\\Holiday.fws"))) wprintf(L"demo: cannot write Holiday.fws\n");
+}
+
+// --drop: the files, as Explorer drops them on the window (a name alone is one of bin\DemoClips).
+void DropFiles(HWND hwnd) {
+    std::vector<std::wstring> paths;
+    for (const std::wstring& name : g_demo.drops)
+        paths.push_back(name.find(L'\\') == std::wstring::npos ? ExeFolder() + L"\\DemoClips\\" + name : name);
+    g_demo.drops.clear();
+    HGLOBAL drop = rf::demo::MakeDropFiles(paths);
+    if (!drop || !::PostMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
+        if (drop) ::GlobalFree(drop);
+        wprintf(L"demo: cannot drop the files\n");
+        return;
+    }
+    wprintf(L"demo: dropped %zu files\n", paths.size());
+    fflush(stdout);
+}
+
+// A drop on the window goes to the module as the editor hands it over; the window frees it.
+void OnDropFiles(HDROP drop) {
+    if (g_demo.module && g_demo.created) {
+        const HRESULT hr = g_demo.module->SendCommand(7028, reinterpret_cast<WPARAM>(drop), 0);
+        wprintf(L"demo: drop handed over = 0x%08lX\n", static_cast<unsigned long>(hr));
+        fflush(stdout);
+    }
+    ::DragFinish(drop);
 }
 
 // As the host's installer leaves it: the template-package installer, bin\Fxsieve.exe, named under
@@ -347,8 +385,11 @@ void PickTick(HWND hwnd) {
         const int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
         std::wstring text = ExeFolder() + L"\\DemoClips";
         if (g_demo.pickStage == 1) {
+            // One name as it stands (a dialog for one file takes no quotes), several quoted.
             text.clear();
-            for (const std::wstring& name : g_demo.picks) text += L"\"" + name + L"\" ";
+            if (g_demo.picks.size() == 1) text = g_demo.picks[0];
+            else
+                for (const std::wstring& name : g_demo.picks) text += L"\"" + name + L"\" ";
         }
         ::SetDlgItemTextW(dialog, kFileNameCombo, text.c_str());
         ::SetDlgItemTextW(dialog, kFileNameEdit, text.c_str());
@@ -384,6 +425,9 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     switch (msg) {
     case WM_COPYDATA:
         return OnPackageInstalled(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
     case WM_SIZE:
         if (g_demo.module && g_demo.created) g_demo.module->Resize(LOWORD(lParam), HIWORD(lParam));
         return 0;
@@ -398,7 +442,12 @@ LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
                 return 0;
             }
             ::KillTimer(hwnd, kPressTimer);
-            if (!g_demo.picks.empty()) ::SetTimer(hwnd, kPickTimer, kPickMs, nullptr);
+            if (!g_demo.drops.empty()) {
+                // The drop's imports run under their dialogs; the screenshot waits for their end.
+                DropFiles(hwnd);
+                g_demo.pickStage = 2;
+                ::SetTimer(hwnd, kPickTimer, kPickMs, nullptr);
+            } else if (!g_demo.picks.empty()) ::SetTimer(hwnd, kPickTimer, kPickMs, nullptr);
             else if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kPressMs, nullptr);
             return 0;
         }
@@ -485,6 +534,8 @@ int wmain(int argc, wchar_t** argv) {
             }
         } else if (wcscmp(argv[i], L"--pick") == 0 && i + 1 < argc) {
             g_demo.picks.push_back(argv[++i]);
+        } else if (wcscmp(argv[i], L"--drop") == 0 && i + 1 < argc) {
+            g_demo.drops.push_back(argv[++i]);
         } else if (wcscmp(argv[i], L"--titles") == 0 && i + 1 < argc) {
             wchar_t* end = nullptr;
             const long n = wcstol(argv[++i], &end, 10);
@@ -520,6 +571,7 @@ int wmain(int argc, wchar_t** argv) {
     HWND hwnd = ::CreateWindowExW(0, kWindowClass, L"Framewright - Create Disc (demo host)",
                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 20, 20, frame.right - frame.left,
                                   frame.bottom - frame.top, nullptr, nullptr, wc.hInstance, nullptr);
+    ::DragAcceptFiles(hwnd, TRUE);
     ::ShowWindow(hwnd, SW_SHOW);
     ::UpdateWindow(hwnd);
 
@@ -554,7 +606,7 @@ int wmain(int argc, wchar_t** argv) {
         else rc = 3;
     }
     // The clicks, then the screenshot, once the page has painted.
-    if (!g_demo.presses.empty()) ::SetTimer(hwnd, kPressTimer, kSettleMs, nullptr);
+    if (!g_demo.presses.empty() || !g_demo.drops.empty()) ::SetTimer(hwnd, kPressTimer, kSettleMs, nullptr);
     else if (!g_demo.screenshot.empty()) ::SetTimer(hwnd, kScreenshotTimer, kSettleMs, nullptr);
 
     MSG msg;

@@ -39,7 +39,9 @@ rf::ComPtr<CSimEngine> CSimEngine::Create() {
 CSimEngine::CSimEngine()
     : m_drives(1), m_parts(std::make_unique<CSimEngineParts>(*this)), m_viewWindow(std::make_unique<CSimViewWindow>(*this)) {}
 
-CSimEngine::~CSimEngine() = default;
+CSimEngine::~CSimEngine() {
+    if (m_view.screen) ::DestroyWindow(m_view.screen);
+}
 
 ULONG CSimEngine::AddRef() { return ++m_refs; }
 
@@ -292,22 +294,12 @@ LONG CSimEngine::FirePlaybackEvent(LONG event, LONG a, LONG b) {
     return m_callbacks.playbackEvent(m_callbacks.playbackEventContext, event, a, b);
 }
 
-void CSimEngine::EndPlayback() {
-    m_playback.state = 3;
-    m_playback.endDue = false;
-    m_playback.discTitle = false;
-    if (const SimTitle* t = m_project.Title(m_playback.title)) m_playback.position = t->info.llDuration;
-    FirePlaybackEvent(1, m_playback.title, m_playback.chapter);
-}
-
 ULONGLONG CSimEngine::ClockNow() const { return m_realTimeClock ? ::GetTickCount64() : m_manualClock; }
 
 void CSimEngine::AdvanceClock(ULONGLONG ms) {
     m_manualClock += ms;
     SettlePlayback();
-    const SimPlayback& p = m_playback;
-    const bool titleShown = TitleVideoWindow() && p.videoShown;
-    if (p.endDue && !titleShown && !ClipVideoWindow()) FinishDueEnd();
+    if (m_playback.endDue && !ShownScreen() && !ClipVideoWindow()) FinishDueEnd();
 }
 
 namespace {
@@ -336,7 +328,7 @@ void CSimEngine::SettlePlayback() {
             if (p.position >= length) {
                 p.position = length;
                 p.endDue = true;
-                tell = TitleVideoWindow();
+                tell = ShownScreen();
             }
             if (const SimTitle* t = m_project.Title(p.title)) {
                 for (size_t i = 0; i < t->chapters.size(); ++i)
@@ -344,8 +336,9 @@ void CSimEngine::SettlePlayback() {
             }
         }
     }
+    // In the full-screen view the disc screen plays the clips as titles (PlayClips).
     const LONG clips = static_cast<LONG>(m_project.titles.size());
-    if (p.clipState == 1 && clips > 0) {
+    if (p.clipState == 1 && clips > 0 && !m_view.fullScreen) {
         if (p.clipTitle < 0 || p.clipTitle >= clips) p.clipTitle = 0;
         p.clipPosition += step;
         for (;;) {
@@ -370,7 +363,7 @@ void CSimEngine::FinishDueEnd() {
     if (!p.endDue) return;
     p.endDue = false;
     const LONG clips = static_cast<LONG>(m_project.titles.size());
-    if (p.clipState == 1 && clips > 0 && p.clipTitle == clips - 1 &&
+    if (p.clipState == 1 && clips > 0 && !m_view.fullScreen && p.clipTitle == clips - 1 &&
         p.clipPosition >= m_project.titles[static_cast<size_t>(p.clipTitle)].info.llDuration) {
         p.clipState = 3;
         SyncVideoWindows();
@@ -381,15 +374,29 @@ void CSimEngine::FinishDueEnd() {
 }
 
 void CSimEngine::SyncVideoWindows() {
-    if (!m_titleVideo) m_titleVideo = std::make_unique<CSimVideoWindow>(*this, CSimVideoWindow::Source::kTitle);
-    if (!m_clipVideo) m_clipVideo = std::make_unique<CSimVideoWindow>(*this, CSimVideoWindow::Source::kClip);
     const SimPlayback& p = m_playback;
-    m_titleVideo->Place(p.window, p.rect, p.videoShown != FALSE);
-    const bool clipRuns = p.clipState == 1 || p.clipState == 2;
+    // The disc screen is the one engine window in a video window. In the full-screen view's own
+    // window it stays the view's: it shows the playing title there itself.
+    const bool viewsOwn = m_view.fullScreen && p.window == m_view.window;
+    const bool titleOpen = p.title >= 0 || p.firstPlayOpen;
+    const bool shown = p.videoShowCalled ? p.videoShown != FALSE : titleOpen;
+    if (p.window && ::IsWindow(p.window) && !viewsOwn) {
+        AttachScreen(p.window, p.rect, 2);
+        if (m_screenOwner == 2) {
+            // Above the other children of that window (the menu view's among them) while shown.
+            ::SetWindowPos(m_view.screen, HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+            if (shown) ::InvalidateRect(m_view.screen, nullptr, TRUE);
+        }
+    } else if (!p.window) {
+        DetachScreen(2);
+    }
+    if (!m_clipVideo) m_clipVideo = std::make_unique<CSimVideoWindow>(*this);
+    const bool clipRuns = (p.clipState == 1 || p.clipState == 2) && !m_view.fullScreen;
     if (clipRuns || m_clipVideo->Hwnd()) m_clipVideo->Place(m_view.window, m_view.rect, clipRuns);
 }
 
-HWND CSimEngine::TitleVideoWindow() const { return m_titleVideo ? m_titleVideo->Hwnd() : nullptr; }
+HWND CSimEngine::TitleVideoWindow() const { return m_screenOwner == 2 ? m_view.screen : nullptr; }
 HWND CSimEngine::ClipVideoWindow() const { return m_clipVideo ? m_clipVideo->Hwnd() : nullptr; }
 
 }  // namespace rf::sim

@@ -126,6 +126,7 @@ struct SimPlayback {
     LONG clipTitle = 0;           // clip mode plays the titles one after another
     LONGLONG clipPosition = 0;
     ULONGLONG clockAt = 0;        // the clock's reading when the positions were last moved on
+    bool videoShowCalled = false; // ShowVideo was called: it alone shows or hides the video
     bool endDue = false;          // a title (or the last clip) reached its end, not yet reported
 };
 
@@ -144,6 +145,8 @@ struct SimMenuView {
     LONG playbackTitle = -1;
     LONG playbackChapter = -1;
     LONG lastAlign = 0;
+    LONG fullScreenMode = 0;      // SetupFullScreenView's menu mode: 1 the root menu, 2 clips
+    HWND screen = nullptr;        // the disc screen drawn into the view or the video window
 };
 
 struct SimCallbacks {
@@ -248,7 +251,9 @@ public:
     // values; 0 without a callback.
     LONG FireMenuEvent(LONG event, LONG a, LONG b);
     LONG FirePlaybackEvent(LONG event, LONG a, LONG b);
-    // Playback reached the end of the open title: state 3 and playback event 1.
+    // Playback reached the end of the open title: state 3 and playback event 1. During disc
+    // playback (the full-screen view) the title's end then goes on as a disc player would: the
+    // next title in clip mode, else back to the menu (menu event 4, domain 1 or 0).
     void EndPlayback();
 
     // The player's clock in milliseconds. A new engine's stands still: positions move only when
@@ -263,11 +268,27 @@ public:
     void SettlePlayback();
     // Reports a due end: title playback gets EndPlayback, clip playback state 3 and event 1.
     void FinishDueEnd();
-    // The engine's video windows follow the player: the title's in SetVideoWindow's window while
-    // ShowVideo(1), the clips' in the menu view's window while clip playback runs.
+    // The engine's windows follow the player: the disc screen in SetVideoWindow's window while
+    // the video shows (docs/sim-engine.md), the clips' window in the menu view's window while
+    // clip playback runs outside the full-screen view.
     void SyncVideoWindows();
     HWND TitleVideoWindow() const;
     HWND ClipVideoWindow() const;
+
+    // Disc playback (docs/sim-engine.md, "Disc screen"). A title button of the root menu plays
+    // its title full screen: domain 4 and menu event 4; a title marked unplayable gives menu
+    // event 26 instead.
+    HRESULT PlayTitleFromMenu(LONG title);
+    // IOXUClipPlayback::Play in the full-screen view: on from a pause; in mode 2 otherwise the
+    // titles in turn from the first.
+    HRESULT PlayClips();
+    // The root menu's button of a title, in the disc screen's client coordinates.
+    RECT TitleButtonRect(LONG title) const;
+    // The disc screen: a child window of the view's (owner 1) or the video window (owner 2),
+    // drawing the menu or the playing title, taking clicks on title buttons and, while
+    // it shows, moving playback on with the clock and reporting a title's end.
+    void AttachScreen(HWND parent, const RECT& rect, int owner);
+    void DetachScreen(int owner);
 
     // Used by the interface implementations.
     std::optional<LONGLONG> Enter(const wchar_t* interfaceName, int slot, const wchar_t* method, std::wstring args);
@@ -303,8 +324,15 @@ private:
     std::unique_ptr<CSimViewWindow> m_viewWindow;
     bool m_realTimeClock = false;
     ULONGLONG m_manualClock = 0;
-    std::unique_ptr<CSimVideoWindow> m_titleVideo;
     std::unique_ptr<CSimVideoWindow> m_clipVideo;
+    int m_screenOwner = 0;        // 0 none, 1 the menu view, 2 the video window
+
+    static LRESULT CALLBACK ScreenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintScreen(HWND hwnd);
+    void StartTitle(LONG title);
+    // The disc screen while it shows (and so ticks): it reports a title's end; null otherwise.
+    HWND ShownScreen() const;
+    void ReturnToMenu();
 };
 
 }  // namespace rf::sim

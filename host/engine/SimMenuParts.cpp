@@ -31,6 +31,7 @@ HRESULT CSimMenuAuthoringPart::SetupView(HWND window, const RECT* rect, LONG men
     m_engine.View().window = window;
     m_engine.View().rect = rect ? *rect : RECT{};
     m_engine.View().fullScreen = false;
+    m_engine.DetachScreen(1);
     P().SyncMenus();
     // The engine's own window in the caller's, painting the current page.
     if (window) m_engine.ViewWindow().Place(window, m_engine.View().rect);
@@ -294,6 +295,9 @@ HRESULT CSimMenuAuthoringPart::SetupFullScreenView(HWND window, const RECT* rect
     v.window = window;
     v.rect = rect ? *rect : RECT{};
     v.fullScreen = true;
+    v.fullScreenMode = menuMode;
+    v.playbackDomain = menuMode == 1 ? 1 : 0;
+    m_engine.AttachScreen(window, v.rect, 1);
     return S_OK;
 }
 
@@ -305,6 +309,7 @@ HRESULT CSimMenuAuthoringPart::CloseView() {
     v.shown = FALSE;
     v.fullScreen = false;
     v.discPlaybackPrepared = false;
+    m_engine.DetachScreen(1);
     m_engine.SyncVideoWindows();
     m_engine.ViewWindow().Destroy();
     return S_OK;
@@ -314,7 +319,8 @@ HRESULT CSimMenuAuthoringPart::SetViewWindow(HWND window, const RECT* rect) {
     SIM_ENTER(90, SetViewWindow, window, rect);
     m_engine.View().window = window;
     m_engine.View().rect = rect ? *rect : RECT{};
-    if (m_engine.ViewWindow().Hwnd()) m_engine.ViewWindow().Place(window, m_engine.View().rect);
+    if (m_engine.View().fullScreen) m_engine.AttachScreen(window, m_engine.View().rect, 1);
+    else if (m_engine.ViewWindow().Hwnd()) m_engine.ViewWindow().Place(window, m_engine.View().rect);
     return S_OK;
 }
 

@@ -207,6 +207,7 @@ HRESULT CSimTitlePlaybackPart::ShowVideo(BOOL show) {
     SIM_ENTER(51, ShowVideo, show);
     m_engine.SettlePlayback();
     m_engine.Playback().videoShown = show ? TRUE : FALSE;
+    m_engine.Playback().videoShowCalled = true;
     m_engine.SyncVideoWindows();
     return S_OK;
 }
@@ -216,6 +217,7 @@ HRESULT CSimTitlePlaybackPart::SetVideoWindow(HWND window, const RECT* rect) {
     m_engine.SettlePlayback();
     m_engine.Playback().window = window;
     m_engine.Playback().rect = rect ? *rect : RECT{};
+    // The disc screen shows the title in the video window (CSimEngine::SyncVideoWindows).
     m_engine.SyncVideoWindows();
     return S_OK;
 }
@@ -229,11 +231,13 @@ HRESULT CSimTitlePlaybackPart::SetEventCallback(OXUPlaybackEventCallback callbac
 }
 
 // IOXUClipPlayback: clip mode (a disc without menus) plays the titles one after another in the
-// menu view's window, on the same clock.
+// menu view's window, on the same clock; in the full-screen view the disc screen plays them as
+// titles (CSimEngine::PlayClips).
 
 HRESULT CSimClipPlaybackPart::Play() {
     SIM_ENTER(3, Play);
     m_engine.SettlePlayback();
+    if (m_engine.View().fullScreen) return m_engine.PlayClips();
     if (P().titles.empty()) return E_UNEXPECTED;
     SimPlayback& p = m_engine.Playback();
     if (p.clipState == 0 || p.clipState == 3) {
@@ -248,8 +252,11 @@ HRESULT CSimClipPlaybackPart::Play() {
 HRESULT CSimClipPlaybackPart::Pause() {
     SIM_ENTER(4, Pause);
     m_engine.SettlePlayback();
-    if (m_engine.Playback().clipState != 1) return S_FALSE;
-    m_engine.Playback().clipState = 2;
+    SimPlayback& p = m_engine.Playback();
+    if (p.clipState != 1) return S_FALSE;
+    p.clipState = 2;
+    // The disc player pauses the title it plays.
+    if (m_engine.View().fullScreen && p.state == 1) p.state = 2;
     m_engine.SyncVideoWindows();
     return S_OK;
 }
@@ -258,6 +265,12 @@ HRESULT CSimClipPlaybackPart::Stop() {
     SIM_ENTER(5, Stop);
     m_engine.SettlePlayback();
     SimPlayback& p = m_engine.Playback();
+    if (p.clipState != 0 && m_engine.View().fullScreen) {
+        // The disc player stops the title it plays.
+        p.state = 0;
+        p.position = 0;
+        p.endDue = false;
+    }
     p.clipState = 0;
     p.clipTitle = 0;
     p.clipPosition = 0;

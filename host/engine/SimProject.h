@@ -61,6 +61,7 @@ struct SimTitle {
     LONG wide = 0;
     SimSubtitle subtitle;
     std::vector<SimMenuPage> chapterMenu;  // pages of this title's chapter menu
+    bool unplayable = false;      // disc playback of it fails (menu event 26)
 
     std::wstring Name() const { return info.wszName; }
     LONG Kind() const { return static_cast<LONG>(info.dwKind); }

@@ -24,7 +24,7 @@ std::wstring TimeText(LONGLONG time) {
 
 }  // namespace
 
-CSimVideoWindow::CSimVideoWindow(CSimEngine& engine, Source source) : m_engine(engine), m_source(source) {}
+CSimVideoWindow::CSimVideoWindow(CSimEngine& engine) : m_engine(engine) {}
 
 CSimVideoWindow::~CSimVideoWindow() { Destroy(); }
 
@@ -110,11 +110,10 @@ LRESULT CALLBACK CSimVideoWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam
 
 void CSimVideoWindow::Paint(HDC dc, const RECT& client) {
     const SimPlayback& p = m_engine.Playback();
-    const LONG title = m_source == Source::kTitle ? p.title : p.clipTitle;
-    const LONGLONG time = m_source == Source::kTitle ? p.position : p.clipPosition;
+    const LONG title = p.clipTitle;
+    const LONGLONG time = p.clipPosition;
     const SimTitle* t = m_engine.Project().Title(title);
     std::wstring name = t ? std::wstring(t->info.wszName, wcsnlen(t->info.wszName, MAX_PATH)) : std::wstring();
-    if (m_source == Source::kTitle && p.firstPlayOpen) name = L"First play";
     // A colour of the title's own.
     const int k = title < 0 ? 7 : title;
     const COLORREF back = RGB(40 + k * 53 % 160, 60 + k * 97 % 140, 90 + k * 31 % 120);

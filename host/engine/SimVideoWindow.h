@@ -1,7 +1,8 @@
-// The simulated engine's own video window: a child of the window the module names, painting what
-// the player plays (a colour of the title's own, its name and the time code) and moving the
-// player on with the clock while it is shown. It reports a title's end from its own window
-// procedure, so the playback event callback runs on the UI thread.
+// The simulated engine's clip window: clip playback outside the full-screen view, a child of the
+// menu view's window painting the current clip (a colour of the title's own, its name and the
+// time code) and moving the player on with the clock while it is shown. It reports the last
+// clip's end from its own window procedure, so the playback event callback runs on the UI thread.
+// (Title playback shows in the disc screen, SimDiscScreen.cpp, which shares the tick and message.)
 #pragma once
 
 #include <windows.h>
@@ -12,14 +13,12 @@ class CSimEngine;
 
 class CSimVideoWindow {
 public:
-    // What the window shows: the open title (title playback) or the current clip.
-    enum class Source { kTitle, kClip };
     // The ticks of a shown window: the picture's time code runs at this pace.
     static constexpr UINT kTickMs = 100;
-    // Posted to the window when the clock ran a title to its end.
+    // Posted to the window when the clock ran a title or the last clip to its end.
     static constexpr UINT kMsgEndDue = WM_APP + 0x51;
 
-    CSimVideoWindow(CSimEngine& engine, Source source);
+    explicit CSimVideoWindow(CSimEngine& engine);
     ~CSimVideoWindow();
     CSimVideoWindow(const CSimVideoWindow&) = delete;
     CSimVideoWindow& operator=(const CSimVideoWindow&) = delete;
@@ -35,7 +34,6 @@ private:
     void Paint(HDC dc, const RECT& client);
 
     CSimEngine& m_engine;
-    Source m_source;
     HWND m_hwnd = nullptr;
     HWND m_parent = nullptr;
 };

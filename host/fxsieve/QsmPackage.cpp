@@ -45,26 +45,32 @@ bool DecodeName(const uint8_t* bytes, size_t length, bool utf8, std::wstring* ou
                                  static_cast<int>(length), &(*out)[0], chars) == chars;
 }
 
-// A relative path of plain parts: no drive, no root, no "." or "..", no character Windows refuses
-// in a name. '/' becomes '\'; a trailing separator marks a folder.
+// A relative path of plain parts: no drive, no root, no "..", no character Windows refuses in a
+// name. A "." part names the folder it is in and is dropped: zip tools write "./" before every
+// name of an archive made from ".". '/' becomes '\'; a trailing separator marks a folder.
 bool NormalizeName(const std::wstring& raw, std::wstring* name, bool* folder) {
     std::wstring path = raw;
     std::replace(path.begin(), path.end(), L'/', L'\\');
     *folder = !path.empty() && path.back() == L'\\';
     if (*folder) path.pop_back();
     if (path.empty() || path.front() == L'\\') return false;
+    std::wstring kept;
     size_t start = 0;
     while (start <= path.size()) {
         const size_t end = std::min(path.find(L'\\', start), path.size());
         const std::wstring part = path.substr(start, end - start);
-        if (part.empty() || part == L"." || part == L"..") return false;
+        start = end + 1;
+        if (part == L".") continue;
+        if (part.empty() || part == L"..") return false;
         for (wchar_t ch : part)
             if (ch < 0x20 || wcschr(L"<>:\"|?*", ch)) return false;
         // Windows drops trailing dots and spaces, which would make two names one.
         if (part.back() == L'.' || part.back() == L' ') return false;
-        start = end + 1;
+        if (!kept.empty()) kept += L'\\';
+        kept += part;
     }
-    *name = path;
+    if (kept.empty()) return false;
+    *name = kept;
     return true;
 }
 

@@ -666,5 +666,4 @@ void CDisplayPanel::OnDeleteMusic() {}
 void CDisplayPanel::OnPloomMusic() {}
 void CDisplayPanel::OnFirstPlayVideo() {}
 void CDisplayPanel::OnDeleteFirstPlayVideo() {}
-void CDisplayPanel::OnPlayFirstPlayVideo() {}
 void CDisplayPanel::OnPlaybackMode() {}

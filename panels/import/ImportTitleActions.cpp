@@ -4,6 +4,7 @@
 // list only shows what the engine holds.
 #include "panels/import/ImportTitlePanel.h"
 
+#include "panels/display/PreviewDlgParent.h"
 #include "panels/import/TitleImages.h"
 #include "panels/import/TitleScroll.h"
 #include "panels/main/MenuTreeModel.h"
@@ -109,9 +110,9 @@ void CImportTitlePanel::RebuildTitleList() {
     if (m_pTitleList->GetCount() > 0) RoutePost(kMsgRefreshBurnPanel, 0, 0);
 }
 
-// The title preview dialog comes with the display pages; until then the preview prepares the
-// subtitle option and tells the pages as it will around the dialog, and shows nothing.
-HRESULT CImportTitlePanel::PreviewTitle(int, int) {
+// The title preview, with subtitles exactly when the project has a subtitle file; the pages
+// re-read the mixer after it.
+HRESULT CImportTitlePanel::PreviewTitle(int title, int second) {
     if (!m_pCinebay) return E_UNEXPECTED;
     if (const rf::ComPtr<IOXUEngine> engine = Engine<IOXUEngine>(m_pCinebay)) {
         // The preview shows subtitles exactly when the project has a subtitle file.
@@ -119,6 +120,7 @@ HRESULT CImportTitlePanel::PreviewTitle(int, int) {
         g_regOptEnableDVDSubtitle.Set(&subtitle);
     }
     m_pCinebay->ApplySubtitleOption();
+    RunTitlePreview(this, m_pCinebay, title, second);
     if (g_pPanelManager) g_pPanelManager->RouteSendMessage(kMsgSyncMixerControls, 0, 0, nullptr);
     return S_OK;
 }

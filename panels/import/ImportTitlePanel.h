@@ -22,11 +22,13 @@
 #include <memory>
 #include <vector>
 
+class CAuthorPanel;
 class CGButton;
 class CProgressDlg;
 class CTitleScroll;
 class Cinebay;
 struct IOXUMediaList;
+struct IOXUTitleList;
 struct IOXUTitleSelection;
 
 // Posted by the title preview dialog to its owner after it took a new thumbnail for a title:
@@ -65,7 +67,7 @@ public:
 
     // Installs the packages one after the other with the host's installer, under a progress
     // dialog whose bars advance with time. S_OK, or E_OUTOFMEMORY when the dialog cannot be made.
-    HRESULT ImportTemplatePackage(const std::vector<CString>& packages, BOOL bSilent);
+    virtual HRESULT ImportTemplatePackage(const std::vector<CString>& packages, BOOL bSilent);
 
     // The flows of the later parts of the page (ImportTitleFlows.cpp).
     virtual void RebuildTitleList();
@@ -74,7 +76,7 @@ public:
     // Video clips as titles (ImportVideos.cpp): each path imported into the engine, recordings
     // converted first, under the progress dialog. E_UNEXPECTED without the engine's interfaces or
     // when no title came in, E_OUTOFMEMORY without a dialog, else the last file's result.
-    HRESULT AddVideoTitles(const std::vector<CString>& paths);
+    virtual HRESULT AddVideoTitles(const std::vector<CString>& paths);
     // The media list's progress callback while clips come in (context: the page).
     static LONG CALLBACK OnSceneDetectProgress(void* context, LONG event, LONG percent, LPCWSTR text, void* record);
     // The engine's request for a music file's information (event 8): the record's first word is
@@ -93,8 +95,26 @@ public:
     virtual HRESULT CheckMenuPageMusic(LONGLONG kind, LONGLONG index, int percent);
     // Cinebay's profile progress while the update (or a project load) applies the profile.
     static void OnProfileProgress(void* context, int percent, const wchar_t* text);
-    // The authoring panel's drop handler (context: the page).
+    // The authoring panel's drop handler (context: the page): the dropped projects, packages and
+    // videos imported in the order the visible page decides. 1 when the drop was taken, 0 when it
+    // was refused (no panel manager, another authoring panel, an import's dialog running).
     static int ImportDroppedFiles(CWnd* pAuthorPanel, WPARAM* pDrop, void* context);
+
+    // A host project's titles loaded into the disc through the main panel (6625), its menu kept
+    // when the user says so (ImportTitleFlows.cpp). S_OK, E_UNEXPECTED without a path or the
+    // engine's interfaces, E_FAIL for a refused file, the title limit, no dialog, no project
+    // store or no title list. With notify the page reports the new titles itself.
+    virtual HRESULT ImportProject(LPCWSTR path, BOOL notify);
+    // The engine's callbacks while a project loads (context: the page).
+    static LONG CALLBACK OnLoadMediaProgress(void* context, LONG event, LONG percent, LPCWSTR text, void* record);
+    static LONG CALLBACK OnLoadTitleProgress(void* context, LONG event, LONG percent, void* record, LONG value);
+    // The title number and the path of the title list's missing-clip record (path at byte 12, at
+    // most 260 characters ending within them). FALSE, and an empty path, for a record without a
+    // whole path.
+    static BOOL ReadMissingClipRecord(const void* record, UINT* title, WCHAR (&path)[MAX_PATH]);
+    // A path of at most 260 characters of an engine record that ends within them; FALSE, and an
+    // empty path, otherwise.
+    static BOOL ReadRecordPath(const BYTE* text, WCHAR (&path)[MAX_PATH]);
 
     CTitleScroll* GetTitleList() const { return m_pTitleList.get(); }
     CMenuTreeView& GetMenuTreeView() { return m_treeView; }
@@ -156,10 +176,25 @@ protected:
     // For a photo slide show: the question, and on OK the conversion. FALSE without the title
     // list or when the user refused.
     BOOL ConvertSlideShow(IOXUTitleSelection* selection, int title);
+    // The file dialog of the import-projects button: IDOK with the chosen path, or another answer.
+    virtual INT_PTR AskProjectFile(CString* path);
+    // The drop handler's page switch: 0 the import page, 1 the menu page.
+    virtual void SelectDropPage(CAuthorPanel* panel, int position);
 
     // The panel lock under the page's name; its answers are not needed.
     static void Lock();
     static void Unlock();
+    // A message box owned by owner (none when null).
+    static int Box(CWnd* owner, LPCWSTR text, LPCWSTR caption, UINT type);
+    // The import dialog's main text for a file ("IDS_STATIC_TITLE_IMPORT_MAIN").
+    static CString ImportMainText(const CString& file);
+    // The lock for a scope: every exit releases it.
+    struct LockScope {
+        LockScope() { Lock(); }
+        ~LockScope() { Unlock(); }
+        LockScope(const LockScope&) = delete;
+        LockScope& operator=(const LockScope&) = delete;
+    };
 
     // The page's state the later flows share (Part of the page's data; see the accessors).
     CString m_strCaptionAddVideos;
@@ -230,14 +265,40 @@ private:
     // The updates after an import (UpdateAfterImport.cpp).
     BOOL PrepareUpdateDialog();
     void ShowUpdateProgress(int percent);
-    void ApplyProfileStep(int startPercent, int endPercent);
+    // The quality profile applied with the bar from start to end; withClipProgress also hands
+    // the media list's events to OnSceneDetectProgress meanwhile.
+    void ApplyProfileStep(int startPercent, int endPercent, bool withClipProgress = true);
     // The engine's menu job, the bar at GetJobPercent() * scale / 100 + offset.
     void RunMenuJob(int scale, int offset);
+    // What became of a missing file.
+    enum MissingFileAction : int {
+        kMissingKept = 0,       // Browse gave no existing file: nothing changes
+        kMissingFound = 1,      // found in the missing-clip folder
+        kMissingBrowsed = 2,    // chosen with Browse
+        kMissingIgnore = 3,     // Ignore
+        kMissingIgnoreAll = 4,  // Ignore All
+        kMissingClosed = 5,     // the dialog closed otherwise
+    };
+    // The file of the same name in the missing-clip folder, when one lies there.
+    BOOL FindInMissingClipFolder(LPCWSTR file, CString* found) const;
+    // The missing-clip dialog for file with message; a file chosen with Browse becomes the
+    // missing-clip folder's.
+    int AskMissingFile(LPCWSTR message, LPCWSTR file, CString* newPath);
     // A missing file of the update: relinked from the missing-clip folder when it lies there,
-    // else the missing-clip dialog (UpdateAfterImport.cpp names the answers).
+    // else the missing-clip dialog; Ignore All silences the rest of the update.
     int ResolveMissingUpdateFile(LPCWSTR missing, CString* newPath);
     void EndUpdateDialog();
     CString m_strUpdateStep;
+
+    // The project import (ImportTitleFlows.cpp).
+    enum LoadCallback : int { kMediaListCallback, kTitleListCallback };
+    BOOL PrepareLoadDialog(const CString& path);
+    LONG ShowLoadProgress(LONG percent);
+    LONG OnLoadMissingClip(LoadCallback from, LPCWSTR path, UINT title);
+    LONG OnTvFormatConflict(LONG projectTvSystem);
+    void RefreshRelinkedTitles();
+    LONG CompleteLoad(LoadCallback from);
+    void AddLoadedTitles(IOXUTitleList* titles, LONG from);
 
     CGButton* m_pMenuStructureButton = nullptr;
     CGButton* m_pImportVideosButton = nullptr;

@@ -44,29 +44,10 @@ constexpr DWORD kAudioFileInfoRequest = 1;
 constexpr LONG kMaxTitlesVcd = 98;
 constexpr LONG kMaxTitlesDvd = 99;
 
-struct PanelLockScope {
-    PanelLockScope() {
-        if (g_pPanelManager) g_pPanelManager->LockPanel(kImportPanelName);
-    }
-    ~PanelLockScope() {
-        if (g_pPanelManager) g_pPanelManager->UnlockPanel(kImportPanelName);
-    }
-    PanelLockScope(const PanelLockScope&) = delete;
-    PanelLockScope& operator=(const PanelLockScope&) = delete;
-};
-
-int Box(CWnd* owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    return ::MessageBoxW(owner ? owner->GetSafeHwnd() : nullptr, text, caption, type);
-}
-
 // A recording of the TV is judged by its extension, in any case.
 bool IsRecordingPath(LPCWSTR path) {
     const LPCWSTR extension = ::PathFindExtensionW(path);
     return _wcsicmp(extension, L".dvr-ms") == 0 || _wcsicmp(extension, L".wtv") == 0;
-}
-
-CString ImportMainText(const CString& file) {
-    return FormatIdsString(LangText(L"IDS_STATIC_TITLE_IMPORT_MAIN"), file.Left(kShownPathChars)).c_str();
 }
 
 // The file's extension with its dot, lower-cased; empty for none, and for a name that ends in a
@@ -81,6 +62,16 @@ CString LowerExtension(const CString& path) {
 LONG ClampPercent(LONG percent) { return percent < 0 ? 0 : (percent > 100 ? 100 : percent); }
 
 }  // namespace
+
+// ---- The dialogs' texts ----
+
+int CImportTitlePanel::Box(CWnd* owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    return ::MessageBoxW(owner ? owner->GetSafeHwnd() : nullptr, text, caption, type);
+}
+
+CString CImportTitlePanel::ImportMainText(const CString& file) {
+    return FormatIdsString(LangText(L"IDS_STATIC_TITLE_IMPORT_MAIN"), file.Left(kShownPathChars)).c_str();
+}
 
 // ---- The button ----
 
@@ -116,7 +107,7 @@ void CImportTitlePanel::OnImportVideos() {
         }
     }
 
-    PanelLockScope lock;
+    LockScope lock;
     rf::ComPtr<IOXUMenuAuthoring> menus;
     rf::ComPtr<IOXUTitleList> titles;
     if (m_pCinebay) {
@@ -330,18 +321,8 @@ BOOL CImportTitlePanel::ReadAudioFileInfoRequest(const void* record, WCHAR (&pat
     DWORD tag = 0;
     memcpy(&tag, record, sizeof(tag));
     if (tag != kAudioFileInfoRequest) return FALSE;
-    // Read unit by unit: the record need not keep the path's alignment, and nothing past its 260
-    // characters is touched.
-    const BYTE* text = static_cast<const BYTE*>(record) + sizeof(DWORD);
-    for (size_t i = 0; i < MAX_PATH; ++i) {
-        WCHAR ch;
-        memcpy(&ch, text + i * sizeof(WCHAR), sizeof(ch));
-        path[i] = ch;
-        if (ch == L'\0') return TRUE;
-    }
     // A path that does not end within the record would be a cut one: not asked about.
-    path[0] = L'\0';
-    return FALSE;
+    return ReadRecordPath(static_cast<const BYTE*>(record) + sizeof(DWORD), path);
 }
 
 LONG CALLBACK CImportTitlePanel::OnSceneDetectProgress(void* context, LONG event, LONG percent, LPCWSTR,

@@ -37,15 +37,6 @@ constexpr LONG kDiscTypeWithoutRoot = 5;
 // The page group only the post-import update walks.
 constexpr LONGLONG kSubtitleMenuKind = -3;
 
-// What became of a missing file (ResolveMissingUpdateFile).
-enum MissingFileAction : int {
-    kMissingKept = 0,       // Browse gave no existing file: nothing changes
-    kMissingFound = 1,      // found in the missing-clip folder
-    kMissingBrowsed = 2,    // chosen with Browse
-    kMissingIgnore = 3,     // Ignore, or the dialog closed
-    kMissingIgnoreAll = 4,  // Ignore All: the rest of the update is silenced
-};
-
 LONG NonNegative(LONG value) { return value < 0 ? 0 : value; }
 
 void RouteSend(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -135,13 +126,13 @@ void CImportTitlePanel::OnProfileProgress(void* context, int percent, const wcha
     PumpQueuedMessages();
 }
 
-void CImportTitlePanel::ApplyProfileStep(int startPercent, int endPercent) {
+void CImportTitlePanel::ApplyProfileStep(int startPercent, int endPercent, bool withClipProgress) {
     m_nProfileProgressStart = startPercent;
     m_nProfileProgressEnd = endPercent;
     if (!m_pCinebay) return;
     Cinebay::SetProfileProgressCallback(&CImportTitlePanel::OnProfileProgress, this);
     rf::ComPtr<IOXUMediaList> media;
-    m_pCinebay->QueryEngine(&media);
+    if (withClipProgress) m_pCinebay->QueryEngine(&media);
     if (media) media->SetProgressCallback(&CImportTitlePanel::OnSceneDetectProgress, this);
     m_pCinebay->ApplyProfile(true);
     if (media) media->SetProgressCallback(nullptr, nullptr);
@@ -167,33 +158,41 @@ void CImportTitlePanel::RunMenuJob(int scale, int offset) {
     menus->SuspendUpdates(1);
 }
 
-int CImportTitlePanel::ResolveMissingUpdateFile(LPCWSTR missing, CString* newPath) {
-    const CString file = SplitIndexedPath(missing);
+BOOL CImportTitlePanel::FindInMissingClipFolder(LPCWSTR file, CString* found) const {
     // A file of the same name in the folder the user chose last is taken without asking.
-    if (!m_strMissingClipFolder.IsEmpty() && IsExistingFolder(m_strMissingClipFolder)) {
-        const CString candidate = AddBackslash(m_strMissingClipFolder) + ::PathFindFileNameW(file);
-        if (candidate.GetLength() < MAX_PATH && IsExistingFile(candidate)) {
-            *newPath = candidate;
-            return kMissingFound;
-        }
-    }
-    CString message;
-    message.LoadString(IDS_MISSING_FILE_MESSAGE);
+    if (m_strMissingClipFolder.IsEmpty() || !IsExistingFolder(m_strMissingClipFolder)) return FALSE;
+    const CString candidate = AddBackslash(m_strMissingClipFolder) + ::PathFindFileNameW(file);
+    if (candidate.GetLength() >= MAX_PATH || !IsExistingFile(candidate)) return FALSE;
+    *found = candidate;
+    return TRUE;
+}
+
+int CImportTitlePanel::AskMissingFile(LPCWSTR message, LPCWSTR file, CString* newPath) {
     CMissingClipDlg dialog(message, file, this);
     const INT_PTR answer = dialog.DoModal();
     if (answer == IDOK) {
         CString chosen;
         dialog.GetNewPath(&chosen);
+        // A path the engine's buffers would cut is no answer.
         if (chosen.IsEmpty() || chosen.GetLength() >= MAX_PATH || !IsExistingFile(chosen)) return kMissingKept;
         m_strMissingClipFolder = DriveAndFolder(chosen);
         *newPath = chosen;
         return kMissingBrowsed;
     }
-    if (answer == IDC_BUTTON_IGNOREALL) {
-        m_nIgnoreAll = 2;
-        return kMissingIgnoreAll;
-    }
-    return kMissingIgnore;
+    if (answer == IDC_BUTTON_IGNOREALL) return kMissingIgnoreAll;
+    if (answer == IDC_BUTTON_IGNORE) return kMissingIgnore;
+    return kMissingClosed;
+}
+
+int CImportTitlePanel::ResolveMissingUpdateFile(LPCWSTR missing, CString* newPath) {
+    const CString file = SplitIndexedPath(missing);
+    if (FindInMissingClipFolder(file, newPath)) return kMissingFound;
+    CString message;
+    message.LoadString(IDS_MISSING_FILE_MESSAGE);
+    const int action = AskMissingFile(message, file, newPath);
+    if (action == kMissingIgnoreAll) m_nIgnoreAll = 2;
+    // The update treats a closed dialog as Ignore.
+    return action == kMissingClosed ? kMissingIgnore : action;
 }
 
 HRESULT CImportTitlePanel::CheckFirstPlayFile(int, int endPercent) {

@@ -13,6 +13,7 @@
 #include "tests/support/Scratch.h"
 #include "tests/support/ServiceStandIn.h"
 #include "tests/support/TestWindow.h"
+#include "tests/community/TemplateServiceFixture.h"
 
 #include <afxinet.h>
 
@@ -50,17 +51,7 @@ std::string FileText(const CString& path) {
     return text;
 }
 
-// Pumps this thread's messages until done(), looking every few milliseconds: the states waited
-// for (a worker's end, a request at the stand-in) come with no message of their own.
-bool WaitFor(const std::function<bool()>& done, DWORD capMs = kCapMs) {
-    const ULONGLONG end = ::GetTickCount64() + capMs;
-    for (;;) {
-        rf::test::PumpMessages();
-        if (done()) return true;
-        if (::GetTickCount64() >= end) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
+bool WaitFor(const std::function<bool()>& done, DWORD capMs = kCapMs) { return rf::test::WaitPumping(done, capMs); }
 
 // The owner of a client: a message-only window that counts WM_QUERY_DONE and how many came
 // through its thread's queue (a sent message never does).
@@ -136,34 +127,8 @@ std::string Reply(const std::vector<Pip>& pips) {
     return xml + "</PIPS>\r\n";
 }
 
-class QuillshareQueryTest : public ::testing::Test {
+class QuillshareQueryTest : public rf::test::TemplateServiceFixture<> {
 protected:
-    static void SetUpTestSuite() { s_service = new ServiceStandIn; }
-    static void TearDownTestSuite() {
-        delete s_service;
-        s_service = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(s_service->Started()) << s_service->Error();
-        ASSERT_TRUE(s_service->Reset());
-        m_address.SetServerName(kHostServerRequests, kHost);
-        m_account.SetToken(L"TK");
-        g_pHostAccountService = &m_account;
-        g_pHostAddressService = &m_address;
-        WCHAR appData[MAX_PATH] = {};
-        ASSERT_TRUE(GetUserAppDataFolder(appData));
-        m_cache = CString(appData) + L"Veltrane\\Quillshare Download\\";
-        DeleteDirectoryTree(m_cache);
-    }
-    void TearDown() override {
-        g_pHostAccountService = nullptr;
-        g_pHostAddressService = nullptr;
-        DeleteDirectoryTree(m_cache);
-    }
-
-    ServiceStandIn& Service() { return *s_service; }
-
     // Answers every thumbnail of pips with a few bytes of its own.
     void AnswerThumbnails(const std::vector<Pip>& pips) {
         for (const Pip& pip : pips)
@@ -186,13 +151,7 @@ protected:
         return ids;
     }
 
-    static ServiceStandIn* s_service;
-    rf::host::StandInAccountService m_account;
-    rf::host::StandInAddressService m_address;
-    CString m_cache;
 };
-
-ServiceStandIn* QuillshareQueryTest::s_service = nullptr;
 
 TEST_F(QuillshareQueryTest, TheQueryGoesToTheServiceHostOnPort80AsOneLine) {
     struct Case {

@@ -150,12 +150,18 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         L"IDC_UPLOAD_BTN_GETACCOUNT", L"IDC_UPLOAD_STATIC_FORGETPASSWORD", L"IDS_UPLOAD_LOGIN_SUBTITLE2",
         // The menu page's installation of template packages.
         L"IDS_INSTALL_QSMMENU_FAILED",
+        // The community room.
+        L"IDC_QSROOM_STATIC_RANKTOP_MENUS", L"IDC_QSROOM_STATIC_GET_MORE", L"IDC_QSROOM_BUTTON_SIGNIN",
+        L"IDC_QSROOM_BUTTON_SIGNUP", L"IDC_QSROOM_EDIT_SEARCH_TAG",
         // The import page's title actions and the title-list rebuild.
         L"IDS_EDITALBUM_TRANSFORM_TO_VIDEO", L"IDS_CAPTION_TRANSFORMATION", L"IDC_TITLENAME_DEFAULT",
         // Template application, the tile's context menu and the navigation texts.
         L"IDS_CMD_REMOVETEMPLATE", L"IDS_CMD_DELETETEMPLATE", L"IDS_DELETETEMPLATE",
         L"IDS_TEMPLATE_USING_CANNOT_DELETE", L"IDS_MUTILAYER_ACTIONPLAY", L"IDS_MUTILAYER_ACTIONSCENE",
         L"IDS_CREATEDISC_SETTING", L"IDS_CREATEDISC_NONE", L"IDS_CREATEDISC_SUBTITLE1",
+        // The import page's project import and dropped files.
+        L"IDS_PROJECT_TIPS", L"IDS_KEEP_IMPORTPRJ_MENUDATA", L"IDS_CAPTION_KEEPMENUSETTING", L"IDS_ERR_SB_MEDIA_LOADFAIL",
+        L"IDS_PROJECT_TVFORMAT_CONFLICT", L"IDS_BURN_EXCEED_TITLE_COUNT",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));

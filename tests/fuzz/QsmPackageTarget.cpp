@@ -20,6 +20,8 @@ std::vector<Bytes> Seeds(const Session&) {
     seeds.push_back(MakeQsm({{"template.ini", "[Template]\r\nName=Top\r\n", false}, {"media/a.bin", "abc"}}));
     seeds.push_back(MakeQsm({{"Tpl/template.ini", "[Template]\r\n"}, {"Tpl/../../x.ini", "x"}}));
     seeds.push_back(MakeQsm({{"T/a", std::string(5000, 'z'), true}, {"T/template.ini", "", false}}));
+    // Names as zip tools and the upload's packing write them, from the folder itself.
+    seeds.push_back(MakeQsm({{"./T/", ""}, {"./T/template.ini", "[Template]\r\n"}, {"./T/./b.png", "b", false}}));
     return seeds;
 }
 

@@ -3,6 +3,7 @@
 #include "core/LangStringTable.h"
 #include "module/ReelforgeImpl.h"
 #include "panels/display/DisplayPanel.h"
+#include "community/MenuRoom.h"
 #include "community/MenuUploadWizard.h"
 #include "panels/main/AuthorPanel.h"
 #include "panels/main/PanelManager.h"
@@ -187,10 +188,12 @@ TEST_F(Startup, CreateReportsTheWeightedStages) {
     EXPECT_FALSE(m_object->IsVisible());
 }
 
-TEST_F(Startup, CreatePlugsTheUploadWizardIntoTheMenuPage) {
+TEST_F(Startup, CreatePlugsTheUploadWizardAndTheRoomIntoTheMenuPage) {
     g_menuCommunity.CreateUploadWizard = nullptr;
+    g_menuCommunity.CreateRoom = nullptr;
     ASSERT_EQ(S_OK, Create());
     EXPECT_EQ(&CreateMenuUploadWizard, g_menuCommunity.CreateUploadWizard);
+    EXPECT_EQ(&CreateMenuRoom, g_menuCommunity.CreateRoom);
 }
 
 TEST_F(Startup, TheMainPanelMakesTheAuthoringPanelInItsShareOfTheStage) {

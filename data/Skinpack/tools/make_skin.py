@@ -1658,16 +1658,23 @@ def ploom_list_background():
 # selected), 120 x 116 like the tile (the icon box 120 x 96 and the 20-pixel name row): a card on
 # the list's row colour (the tile is copied as it stands, so it is opaque), a dark well around the
 # poster (12, 8)-(108, 80) and room for the name from y 82 to 98.
-def _composer_tile(top, bottom, edge, thick=False):
-    img = Image.new("RGBA", (120, 116), rgba(ROW))
+def _room_tile(size, card, well, top, bottom, edge, thick=False):
+    """A room's tile: size (w, h) on the row colour, a card (x, y, w, h) and a well (x, y, w, h)."""
+    img = Image.new("RGBA", size, rgba(ROW))
+    cx, cy, cw, ch = card
     if thick:
-        card = rounded_face(112, 102, 5, edge, edge, edge)
-        card.alpha_composite(rounded_face(110, 100, 4, top, bottom, edge), (1, 1))
+        face = rounded_face(cw, ch, 5, edge, edge, edge)
+        face.alpha_composite(rounded_face(cw - 2, ch - 2, 4, top, bottom, edge), (1, 1))
     else:
-        card = rounded_face(112, 102, 5, top, bottom, edge)
-    img.alpha_composite(card, (4, 2))
-    img.alpha_composite(rounded_face(100, 76, 2, BK_DEEP, BK_DEEP, GROOVE), (10, 6))
+        face = rounded_face(cw, ch, 5, top, bottom, edge)
+    img.alpha_composite(face, (cx, cy))
+    wx, wy, ww, wh = well
+    img.alpha_composite(rounded_face(ww, wh, 2, BK_DEEP, BK_DEEP, GROOVE), (wx, wy))
     return img
+
+
+def _composer_tile(top, bottom, edge, thick=False):
+    return _room_tile((120, 116), (4, 2, 112, 102), (10, 6, 100, 76), top, bottom, edge, thick)
 
 
 # shadow_4x3.png, shadow_16x9.png: soft shadows the size of a 4:3 and a 16:9 poster plus the
@@ -2179,6 +2186,30 @@ IMAGES.update({
     "Community/star_full.png": lambda: star(2),
 })
 IMAGES.update({f"Community/wait_{n:02d}.png": (lambda n=n: wait_frame(n - 1)) for n in range(1, 13)})
+
+# The community room ("quillshare_panel.xml", Community\). room_tile_base.png, room_tile_shine.png,
+# room_tile_select.png: the template tiles (normal, under the cursor, selected), 132 x 126 like
+# the tile (the icon box 132 x 106 and the 20-pixel name row): a card on the list's row colour
+# (copied as it stands, so opaque) with a dark well around the poster (6, 6)-(126, 96).
+def _community_tile(top, bottom, edge, thick=False):
+    return _room_tile((132, 126), (1, 1, 130, 124), (4, 4, 124, 94), top, bottom, edge, thick)
+
+
+# room_tabline.png, room_tab_accent.png: the tab line (the groove, 4 x 2) and the tab underlines
+# (the accent, 4 x 3), stretched across by their picture statics.
+def community_tab_line(colour, height):
+    return Image.new("RGBA", (4, height), rgba(colour))
+
+
+IMAGES.update({
+    "Community/room_tile_base.png": lambda: _community_tile(BK_TOP, GROOVE, EDGE),
+    "Community/room_tile_shine.png": lambda: _community_tile(FACE_LOW, BK_TOP, ACCENT),
+    "Community/room_tile_select.png": lambda: _community_tile(ACCENT_DOWN_LOW, FACE_LOW, ACCENT_HOT, True),
+    "Community/room_shadow_4x3.png": lambda: _poster_shadow(120, 90),
+    "Community/room_shadow_16x9.png": lambda: _poster_shadow(160, 90),
+    "Community/room_tabline.png": lambda: community_tab_line(GROOVE, 2),
+    "Community/room_tab_accent.png": lambda: community_tab_line(ACCENT, 3),
+})
 
 IMAGES.update({
     "Upload/sheet_bk.png": upload_sheet_background,

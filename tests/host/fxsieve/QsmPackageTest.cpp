@@ -53,6 +53,15 @@ TEST(QsmPackage, ReadsStoredAndDeflatedEntriesWithTheirFolders) {
     EXPECT_TRUE(package.entries[3].data.empty());
 }
 
+TEST(QsmPackage, ReadsNamesWrittenFromTheFolderItselfWithoutTheirDotPart) {
+    // Zip tools and the upload's packing name every entry "./..." when they pack ".".
+    Package package;
+    ASSERT_EQ(Status::kInstalled, Read(MakeQsm({{"./Tpl/", ""}, {"./Tpl/./template.ini", "x", false}}), &package));
+    ASSERT_EQ(2u, package.entries.size());
+    EXPECT_EQ(L"Tpl", package.entries[0].name);
+    EXPECT_EQ(L"Tpl\\template.ini", package.entries[1].name);
+}
+
 TEST(QsmPackage, RefusesNamesThatLeaveTheTemplateAndDamagedArchives) {
     struct Case {
         const char* what;
@@ -73,6 +82,8 @@ TEST(QsmPackage, RefusesNamesThatLeaveTheTemplateAndDamagedArchives) {
         {"a drive", MakeQsm({{"C:/evil.ini", "x"}}), Status::kBadEntry},
         {"a stream", MakeQsm({{"T/a.ini:hidden", "x"}}), Status::kBadEntry},
         {"a trailing dot", MakeQsm({{"T/a.", "x"}}), Status::kBadEntry},
+        {"only the folder itself", MakeQsm({{"./", ""}}), Status::kBadEntry},
+        {"a dot step before a parent step", MakeQsm({{"./../evil.ini", "x"}}), Status::kBadEntry},
         {"a damaged CRC", badCrc, Status::kBadEntry},
         {"a cut archive", truncated, Status::kUnreadable},
         {"entry counts that disagree", hugeCount, Status::kUnreadable},

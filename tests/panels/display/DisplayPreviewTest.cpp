@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,10 +219,12 @@ TEST_F(DisplayPreviewTest, TheJobLoopShowsItsProgressAnnouncesItselfAndPollsUnti
     m_sim->Project().job.pending = true;
     std::vector<std::wstring> captionsAtFirstPoll;
     int announcedAtFirstPoll = -1;
-    std::vector<DWORD> polls;
+    // Measured with the performance counter: GetTickCount reads the shared user data, which Wine
+    // brings up to date only now and then, and a late reading made one interval look 161 ms.
+    std::vector<std::chrono::steady_clock::time_point> polls;
     m_sim->Log().SetObserver([&](const sim::SimCall& call) {
         if (call.Name() != L"IOXUMenuAuthoring::IsJobDone") return;
-        polls.push_back(::GetTickCount());
+        polls.push_back(std::chrono::steady_clock::now());
         if (polls.size() == 1) {
             captionsAtFirstPoll = ShownCaptions(L"Updating");
             announcedAtFirstPoll = Received(m_mainPanel, kMsgModalBegin);
@@ -234,7 +237,7 @@ TEST_F(DisplayPreviewTest, TheJobLoopShowsItsProgressAnnouncesItselfAndPollsUnti
     EXPECT_EQ(1, announcedAtFirstPoll) << "the second Show announces the dialog";
     EXPECT_EQ(1u, Calls(L"IOXUMenuAuthoring::StartPendingJob").size());
     ASSERT_GE(polls.size(), 2u);
-    for (size_t i = 1; i < polls.size(); ++i) EXPECT_GE(polls[i] - polls[i - 1], 190u) << "200 ms between polls";
+    for (size_t i = 1; i < polls.size(); ++i) EXPECT_GE(polls[i] - polls[i - 1], std::chrono::milliseconds(190)) << "200 ms between polls";
     EXPECT_TRUE(ShownCaptions(L"Updating").empty()) << "hidden once done";
     EXPECT_EQ(L"Updating the menu", std::wstring(m_panel->GetJobCaption()));
 }

@@ -37,7 +37,19 @@ void ImportPageTest::SetUp() {
     m_author->SetPageProgressRange(0.2, 0.7);
 }
 
+void ImportPageTest::UseVideoFilter(const std::wstring& filter) {
+    const std::wstring file = m_interop / L"interop.ini";
+    ASSERT_TRUE(WriteUtf16(file, L"\xFEFF[InterOp]\nSkinFolder=" + m_skin + L"\nVideoFormatFilter=" + filter +
+                                     L"\nAllFormatFilter=*.*\n"));
+    if (!m_interOpChanged) m_previousInterOp = g_pInterOpFile;
+    m_interOpChanged = true;
+    m_reader = std::make_unique<CInterOpFile>(file.c_str());
+    g_pInterOpFile = m_reader.get();
+}
+
 void ImportPageTest::TearDown() {
+    if (m_interOpChanged) g_pInterOpFile = m_previousInterOp;
+    m_reader.reset();
     m_page.reset();
     m_author.reset();
     m_host.reset();

@@ -12,7 +12,10 @@
 #include "panels/main/PanelManager.h"
 #include "platform/skinplan/Skinplan.h"
 #include "tests/support/GdiplusFixture.h"
+#include "tests/support/ModalAnswer.h"
+#include "core/InterOpFile.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/Scratch.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,14 @@
 #include <vector>
 
 namespace rf::test {
+
+// The user's file dialog: the chosen file typed into the name box (then the answer's OK).
+inline ModalAnswer::Look TypeFileName(const std::wstring& path) {
+    return [path](HWND explorer) {
+        ::SetDlgItemTextW(explorer, 0x47C, path.c_str());
+        ::SetDlgItemTextW(explorer, 0x480, path.c_str());
+    };
+}
 
 // What the page's lock looks like from the panel manager now.
 inline int ImportPageState() {
@@ -97,6 +108,10 @@ protected:
     RecordingImportPage* MakePage(Cinebay* cinebay);
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return m_page->SendMessage(message, wParam, lParam); }
 
+    // The module's InterOp file with the skin and the host's clip filter ("*.mpg;*.wmv"), in use
+    // until the test ends (or the next call).
+    void UseVideoFilter(const std::wstring& filter);
+
     static void CALLBACK OnHostEvent(void* context, UINT code, ULONG_PTR a, ULONG_PTR b);
     struct HostEvent {
         UINT code;
@@ -112,6 +127,10 @@ protected:
     std::unique_ptr<RecordingImportPage> m_page;
     std::vector<HostEvent> m_hostEvents;
     std::wstring m_skin;
+    ScratchFolder m_interop;
+    std::unique_ptr<CInterOpFile> m_reader;
+    CInterOpFile* m_previousInterOp = nullptr;
+    bool m_interOpChanged = false;
 };
 
 }  // namespace rf::test

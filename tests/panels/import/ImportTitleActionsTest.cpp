@@ -6,6 +6,9 @@
 #include "data/Skinpack/Resource.h"
 #include "panels/import/TitleScroll.h"
 #include "panels/main/MenuTreeModel.h"
+#include "audio/QVAuMixer.h"
+#include "panels/display/PreviewDlgParent.h"
+#include "tests/support/AfxDialogAnswer.h"
 #include "tests/support/ModalAnswer.h"
 
 #include <initializer_list>
@@ -360,14 +363,31 @@ TEST_F(TitleActionsTest, ARenameInTheListReachesTheEngineAndBack) {
     EXPECT_NE(kPanelLocked, ImportPageState());
 }
 
-// The preview's preparation without its dialog: the subtitle option follows the project and the
-// pages hear 6034; without an engine holder nothing can be previewed.
+// The preview: the subtitle option follows the project before the title preview plays the title
+// (the modal hook closes it with its close button); without an engine holder nothing can be
+// previewed.
 TEST_F(TitleActionsTest, APreviewSetsTheSubtitleOptionFromTheProject) {
     RecordingImportPage* page = Page({L"A"});
     BOOL on = TRUE;
     g_regOptEnableDVDSubtitle.Set(&on);
+    ModalAnswer answer;
+    EndLayerDialogsToo(answer);
+    // Only the full-screen preview: its control bar and rate tip are popups of their own.
+    answer.SetSkip([](HWND dialog) {
+        RECT rect;
+        ::GetWindowRect(dialog, &rect);
+        return rect.right - rect.left != ::GetSystemMetrics(SM_CXSCREEN);
+    });
+    BOOL subtitleDuringPreview = TRUE;
+    answer.EndWith(IDOK, [&](HWND dialog) {
+        subtitleDuringPreview = g_regOptEnableDVDSubtitle.Get();
+        ::SendMessageW(dialog, WM_PLAYBAR_CLOSE, 0, 0);
+    });
     EXPECT_EQ(S_OK, page->PreviewTitle(0, 0));
-    EXPECT_FALSE(g_regOptEnableDVDSubtitle.Get()) << "no subtitle file in the project";
+    ASSERT_EQ(1u, answer.Seen().size()) << "the title preview ran";
+    EXPECT_FALSE(subtitleDuringPreview) << "no subtitle file in the project";
+    EXPECT_EQ(1u, m_sim->Log().Count(L"IOXUTitleList::GetTitleKind")) << "the preview was given the title";
+    DestroyMixerSingleton();
 
     m_page.reset();
     Close();

@@ -65,13 +65,7 @@ protected:
     void SetUp() override {
         ImportPageTest::SetUp();
         ASSERT_TRUE(RegisterMediaInfoForUser());
-        // The module's InterOp file with the host's clip filter.
-        const std::wstring file = m_interop / L"interop.ini";
-        ASSERT_TRUE(WriteUtf16(file, L"\xFEFF[InterOp]\nSkinFolder=" + m_skin +
-                                         L"\nVideoFormatFilter=*.mpg;*.wmv;*.wtv;*.dvr-ms\nAllFormatFilter=*.*\n"));
-        m_previousInterOp = g_pInterOpFile;
-        m_reader = std::make_unique<CInterOpFile>(file.c_str());
-        g_pInterOpFile = m_reader.get();
+        UseVideoFilter(L"*.mpg;*.wmv;*.wtv;*.dvr-ms");
         m_sim->Project().tvSystem = 0;
         m_answer.SetSkip([this](HWND hwnd) {
             return m_videoPage && m_videoPage->GetProgressDialog() &&
@@ -91,7 +85,6 @@ protected:
         m_answer.SetSkip(nullptr);
         m_videoPage.reset();
         Close();
-        g_pInterOpFile = m_previousInterOp;
         ImportPageTest::TearDown();
     }
 
@@ -114,10 +107,7 @@ protected:
     static std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\", 0, 2"; }
     static std::wstring Text(LPCWSTR id) { return std::wstring(LangText(id)); }
 
-    ScratchFolder m_interop;
     ScratchFolder m_clips;
-    std::unique_ptr<CInterOpFile> m_reader;
-    CInterOpFile* m_previousInterOp = nullptr;
     ModalAnswer m_answer;
     std::unique_ptr<VideoImportPage> m_videoPage;
 };
@@ -338,14 +328,6 @@ bool WriteOneSecondWave(const std::wstring& path) {
     memcpy(&file[36], "data", 4);
     put32(40, bytes);
     return WriteBytes(path, file.data(), file.size());
-}
-
-// The user's file dialog: the chosen file typed into the name box, then OK.
-ModalAnswer::Look TypeFileName(const std::wstring& path) {
-    return [path](HWND explorer) {
-        ::SetDlgItemTextW(explorer, 0x47C, path.c_str());
-        ::SetDlgItemTextW(explorer, 0x480, path.c_str());
-    };
 }
 
 TEST_F(ImportVideosTest, MissingMusicIsRelinkedWithItsLengthFromTheFolderChosenBeforeOrNotAskedInAnother) {

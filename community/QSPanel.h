@@ -1,0 +1,175 @@
+// CQSPanel: the community room, the pane of the menu page that shows the template service's disc
+// menu templates. It is a room (CVirtualRoom, docs/rooms.md) over the layout
+// "quillshare_panel.xml": three category combos (exactly one ticked: the category queried), the
+// template list of at most five tiles from the newest query, and the controls of its states
+// (signed in, signed out; loading while its pages load). It owns the service client
+// (CQuillshareQuery), whose worker reports the end of a query with WM_QUERY_DONE (1124), sent to
+// the room. The room never joins the audio mixer's notice list: 1124 is also the mixer's mute
+// notice. docs/community-room.md.
+#pragma once
+
+#include "community/QuillshareQuery.h"
+#include "community/QuillshareTemplateItem.h"
+#include "skin/ImageMgr.h"
+#include "skin/VirtualRoom.h"
+
+#include <afxwin.h>
+
+#include <memory>
+#include <vector>
+
+class CGButton;
+class CGComboBox;
+class CGEdit;
+class CGStatic;
+class CLibToolTipWnd;
+class CLoadingPage;
+class CQSMHtmlCtrl;
+class CSkinplan;
+class Cinebay;
+
+// The room's notice to its owner when the list's header is clicked (SendMessage(owner, 2075,
+// room id, 0)).
+constexpr UINT kRoomNoticeColumnClick = 2075;
+
+class CQSPanel : public CVirtualRoom {
+    DECLARE_DYNAMIC(CQSPanel)
+public:
+    static constexpr int kCategoryComboCount = 3;
+    static constexpr UINT kListId = 16210;
+    static constexpr UINT kFirstCategoryComboId = 16257;   // 16257 to 16259
+    static constexpr int kThumbnailWidth = 120;
+    static constexpr int kThumbnailHeight = 90;
+    // The page kind of this module: disc menus.
+    static constexpr int kPageKindDiscMenu = 2;
+
+    // The menu page passes its layout, "quillshare_panel.xml", its skin folder and resource
+    // header, the room's host window, 16210, 16211, the host-local rectangle and its project.
+    // The list keeps the first id (the handlers listen to it); the second is accepted unused.
+    CQSPanel(CSkinplan* pParentLayout, LPCWSTR lpszLayoutPath, LPCWSTR lpszSkinFolder, LPCWSTR lpszResourceHeader,
+             CWnd* pParent, UINT nID, UINT nListID, const RECT* pRect, Cinebay* pCinebay);
+    ~CQSPanel() override;
+
+    // Waits for the query worker (dispatching what it sends; the room hears nothing more), frees
+    // the items, then the base's destruction.
+    BOOL DestroyWindow() override;
+
+    // Called whenever the room's pane is shown: when the room is visible and idle, it takes the
+    // host's sign-in state and token, empties the list and, signed in, fills the combos from the
+    // service's categories and queries the ticked combo's category.
+    void OnVisibleChange() override;
+    // The sign-in state and token the room shows; then ShowHtmlAreas.
+    void SetPageKind(BOOL bSignedIn, CString strToken);
+    // A new rectangle (host-local): the layout and the list follow, then ShowHtmlAreas.
+    void SetLayoutRect(const RECT& rect);
+
+    // The page areas (their pages, banners and the load poll come with the service pages); until
+    // then ShowHtmlAreas shows the state's controls at once.
+    void CreateHtmlAreas();
+    void ShowHtmlAreas(BOOL bSignedIn);
+    void ShowStateControls(BOOL bLoading);
+
+    void FillCategoryCombos(const std::vector<CString>& names);
+    // The selection of the first ticked combo (its position is the category id sent); 0 when
+    // none is ticked.
+    int GetSelectedCategory();
+    void Requery(int nCategory);
+    // The first five of the client's templates, as items; FALSE without a client or while busy.
+    BOOL FillList();
+    QuillshareTemplateItem* NewTemplateItem(const QuillshareInfoClip& clip);
+    void ClearTemplateItems();
+    HBITMAP DrawItemTile(int nIndex);
+
+    int SetSortMode(int nColumn, int nOrder) override;
+    void RefreshList() override;
+    // The picture of a list row (the room base's item picture): the tile in icon view, the
+    // report icon in report view; the caller's.
+    HBITMAP CreateItemBitmap(int nRow) override;
+    BOOL DeleteItem(RoomItem* pItem) override;
+
+    static int CompareTemplateNames(RoomItem* a, RoomItem* b, void* context);
+    // A template's thumbnail file (outside input) into a cell of the atlas: its top-left
+    // 120 x 90 pixels, a smaller picture whole. FALSE, the slot untouched, for a file that is no
+    // picture or larger than a thumbnail can be (16 megapixels).
+    static BOOL LoadThumbnailCell(LPCWSTR path, CImageMgr& atlas, ImageSlot* slot);
+
+    // What tests and the later pieces look at.
+    BOOL IsIdle() const { return m_bIdle; }
+    BOOL IsSignedIn() const { return m_bSignedIn; }
+    const CString& GetToken() const { return m_strToken; }
+    int GetPageKind() const { return m_nPageKind; }
+    CGComboBox* GetCategoryCombo(int n) const { return n >= 0 && n < kCategoryComboCount ? m_pCombos[n] : nullptr; }
+    CQuillshareQuery* GetQueryClient() const { return m_pQuery.get(); }
+    CLoadingPage* GetLoadingPage() const { return m_pLoadingPage.get(); }
+    CLibToolTipWnd* GetToolTip() const { return m_pToolTip.get(); }
+    const RECT& GetListRect() const { return m_rcList; }
+    int GetTemplateCount() const { return static_cast<int>(m_allItems.size()); }
+
+protected:
+    afx_msg LRESULT OnQueryDone(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCategoryChange(UINT nID);
+    afx_msg void OnCategoryCheck(UINT nID);
+    afx_msg void OnListColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnListGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnListBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CreateControls();
+    // The layout's controls go with the window: every pointer to them is forgotten.
+    void ForgetControls();
+    void InitCategoryCombos();
+    // The layout's control of that tag (null when the tag or the window is missing).
+    CWnd* FindControl(LPCWSTR tag) const;
+    static BOOL ItemPicture(int item, HBITMAP* image, void* context);
+    void EnsureQueryClient();
+    void TickCombo(int index);
+    HBITMAP DrawReportIcon(int nIndex);
+    QuillshareTemplateItem* TemplateAt(int nIndex) const;
+
+    CSkinplan* m_pParentLayout;
+    HBITMAP m_hRoomBackground = nullptr;   // the layout's "ROOM_BK", not owned
+    CFont* m_pUIFont = nullptr;            // the module's shared UI font, not owned
+    Cinebay* m_pCinebay;
+    CRect m_rcRoom;
+    std::unique_ptr<CQuillshareQuery> m_pQuery;
+    BOOL m_bIdle = TRUE;
+    int m_nPageKind = kPageKindDiscMenu;
+    CGComboBox* m_pCombos[kCategoryComboCount] = {};
+    // The labels and decorations.
+    CGStatic* m_pRankTopLabel = nullptr;
+    CWnd* m_pTabLine = nullptr;
+    CWnd* m_pTabUnderline = nullptr;
+    CWnd* m_pSignedOutTabUnderline = nullptr;
+    CGStatic* m_pGetMoreLink = nullptr;
+    CWnd* m_pCommercialPlaceholder = nullptr;
+    CWnd* m_pNotSignedInPlaceholder = nullptr;
+    CWnd* m_pOfflineLabel = nullptr;
+    // The page areas: information, commercial, signed-out information, offline. Made with the
+    // service pages; none until then.
+    std::unique_ptr<CQSMHtmlCtrl> m_pInformationArea;
+    std::unique_ptr<CQSMHtmlCtrl> m_pCommercialArea;
+    std::unique_ptr<CQSMHtmlCtrl> m_pSignedOutInformationArea;
+    std::unique_ptr<CQSMHtmlCtrl> m_pOfflineArea;
+    std::unique_ptr<CLibToolTipWnd> m_pToolTip;
+    CGEdit* m_pSearchEdit = nullptr;
+    CGButton* m_pSearchButton = nullptr;
+    CGButton* m_pSignInButton = nullptr;
+    CGButton* m_pSignUpButton = nullptr;
+    CRect m_rcList;
+    std::unique_ptr<CImageMgr> m_pImageMgr;
+    std::unique_ptr<CLoadingPage> m_pLoadingPage;
+    // The banner addresses the state controls look at (the current banner and the signed-out
+    // banner); empty until the service pages supply them.
+    CString m_strBannerUrl;
+    CString m_strSignedOutBannerUrl;
+    CString m_strToken;
+    CRect m_rcToolTipShift;
+    BOOL m_bSignedIn = FALSE;
+    CFont m_roomFont;
+    CFont m_rankTopFont;
+    CFont m_getMoreFont;
+};
+
+// The one room of the module: set by its constructor, cleared by its destructor.
+extern CQSPanel* g_pQSPanel;
