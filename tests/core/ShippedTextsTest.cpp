@@ -153,6 +153,8 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         // The community room.
         L"IDC_QSROOM_STATIC_RANKTOP_MENUS", L"IDC_QSROOM_STATIC_GET_MORE", L"IDC_QSROOM_BUTTON_SIGNIN",
         L"IDC_QSROOM_BUTTON_SIGNUP", L"IDC_QSROOM_EDIT_SEARCH_TAG",
+        // The community room's service pages.
+        L"IDC_STATIC_INPUT_SEARCH_KEYWORD",
         // The import page's title actions and the title-list rebuild.
         L"IDS_EDITALBUM_TRANSFORM_TO_VIDEO", L"IDS_CAPTION_TRANSFORMATION", L"IDC_TITLENAME_DEFAULT",
         // Template application, the tile's context menu and the navigation texts.
