@@ -5,6 +5,9 @@
 #include "host/engine/SimProjectFile.h"
 #include "host/engine/SimViewWindow.h"
 
+#include <windows.h>
+#include <shlobj.h>
+
 #include <cwchar>
 
 namespace rf::sim {
@@ -305,6 +308,10 @@ HRESULT CreateSimulatedEngine(IUnknown** engine) {
     if (n > 0 && n < MAX_PATH) {
         std::wstring folder(program);
         folder.resize(folder.find_last_of(L'\\') + 1);
+        // The menu designer's saves: the user's custom-menus folder.
+        wchar_t documents[MAX_PATH] = {};
+        if (::SHGetSpecialFolderPathW(nullptr, documents, CSIDL_PERSONAL, FALSE) && documents[0])
+            sim->Templates().SetCustomFolder(std::wstring(documents) + L"\\Veltrane\\Custom Menus\\3.0\\");
         sim->Templates().Load(folder + L"Templates");
     }
     // The demo host's player runs in real time.
