@@ -479,9 +479,9 @@ void CQSPanel::OnToolTipTick() {
         POINT cursor = {};
         ::GetCursorPos(&cursor);
         CRect tip;
-        const BOOL overTip = m_pToolTip && m_pToolTip->GetSafeHwnd() &&
-                             (m_pToolTip->GetWindowRect(&tip), tip.PtInRect(cursor));
-        if (!overTip) {
+        if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->GetWindowRect(&tip);
+        // The tooltip stays while the cursor is over it, so that its link can be clicked.
+        if (!tip.PtInRect(cursor)) {
             ShowItemTooltip(FALSE);
             KillTimer(kToolTipTimer);
         }
@@ -511,8 +511,7 @@ void CQSPanel::ShowItemTooltip(BOOL bShow) {
     m_pToolTip->SetTitle(clip.m_strTitle);
     m_pToolTip->SetDownloadCount(clip.m_nDownloadCount);
     m_pToolTip->SetRating(clip.m_fRatingScore);
-    CRect tip;
-    m_pToolTip->GetWindowRect(&tip);
+    // Its own size, its top at the item's bottom, shifted right by the layout's shift rectangle.
     m_pToolTip->SetWindowPos(nullptr, itemRect.left + m_rcToolTipShift.Width(), itemRect.bottom, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_pToolTip->Invalidate(TRUE);
