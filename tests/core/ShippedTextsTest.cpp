@@ -168,6 +168,10 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         // The import page's project import and dropped files.
         L"IDS_PROJECT_TIPS", L"IDS_KEEP_IMPORTPRJ_MENUDATA", L"IDS_CAPTION_KEEPMENUSETTING", L"IDS_ERR_SB_MEDIA_LOADFAIL",
         L"IDS_PROJECT_TVFORMAT_CONFLICT", L"IDS_BURN_EXCEED_TITLE_COUNT",
+        // The community's sign-in dialog.
+        L"IDS_CAPTION_DLG_QSLOGIN", L"IDC_STATIC_QUILLSHARE_WELCOME", L"IDC_STATIC_QUILLSHARE_SIGNIN",
+        L"IDS_UPLOAD_LOGIN_USEREMAIL", L"IDC_STATIC_QUILLSHARE_PRIVACY", L"IDC_STATIC_QUILLSHARE_GETINFO",
+        L"IDC_STATIC_QUILLSHARE_ALLOW", L"IDC_STATIC_QUILLSHARE_UNCHECK",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));
