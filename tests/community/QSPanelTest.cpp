@@ -751,6 +751,7 @@ TEST_F(QSPanelTest, DISABLED_Screenshot) {
     CQSPanel* room = MakeRoom();
     room->OnVisibleChange();
     ASSERT_TRUE(WaitIdle());
+    Tick(CQSPanel::kPollTimer);  // the pages are loaded: the loading page goes
     room->SelectRange(1, 1, FALSE);
     room->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     rf::test::PumpMessages();
