@@ -99,7 +99,8 @@ void CQSMHtmlCtrl::OnBeforeNavigate2(LPCWSTR lpszURL, DWORD, LPCWSTR, CByteArray
         }
         if (pbCancel) *pbCancel = TRUE;
     }
-    SendToParent(kMsgPageNavigate, reinterpret_cast<WPARAM>(address), 0);
+    // The view names itself: the room lets only its information pages sign the user out.
+    SendToParent(kMsgPageNavigate, reinterpret_cast<WPARAM>(address), reinterpret_cast<LPARAM>(this));
 }
 
 void CQSMHtmlCtrl::OnStatusTextChange(LPCWSTR lpszText) {

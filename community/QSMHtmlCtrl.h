@@ -37,7 +37,7 @@ enum QsmPageMessage : UINT {
     kMsgPageLogOutFailed = 12040,          // "LogOut:" + anything else: 0, 0
     kMsgPageDownloadComplete = 12041,      // a download of the browser finished: 0, the view
     kMsgPageTrace = 12042,                 // "trace:" + text
-    kMsgPageNavigate = 12043,              // every navigation, after the above: the address, 0
+    kMsgPageNavigate = 12043,              // every navigation, after the above: the address, the view
     kMsgPageDocumentComplete = 12044,      // a page loaded without a navigation error: 0, the view
 };
 

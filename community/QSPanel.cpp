@@ -4,8 +4,12 @@
 #include "community/LoadingPage.h"
 #include "community/QSMHtmlCtrl.h"
 #include "core/CallerInfo.h"
+#include "core/InterOpFile.h"
+#include "core/Langshift.h"
+#include "core/SystemInfo.h"
 #include "core/LangStringTable.h"
 #include "core/UIFont.h"
+#include "core/WebAddress.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GComboBox.h"
 #include "platform/gadgetry/GEdit.h"
@@ -14,6 +18,8 @@
 #include "platform/base/Result.h"
 #include "platform/skinplan/Skinplan.h"
 #include "skin/BitmapUtils.h"
+
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -29,6 +35,10 @@ BEGIN_MESSAGE_MAP(CQSPanel, CVirtualRoom)
     ON_NOTIFY(LVN_COLUMNCLICK, CQSPanel::kListId, OnListColumnClick)
     ON_NOTIFY(LVN_GETDISPINFOW, CQSPanel::kListId, OnListGetDispInfo)
     ON_NOTIFY(LVN_BEGINLABELEDITW, CQSPanel::kListId, OnListBeginLabelEdit)
+    ON_NOTIFY(LVN_GETINFOTIPW, CQSPanel::kListId, OnGetInfoTip)
+    ON_WM_TIMER()
+    ON_MESSAGE(CQSPanel::kMsgPageNavigate, OnPageNavigate)
+    ON_MESSAGE(CQSPanel::kMsgPageReady, OnPageReady)
 END_MESSAGE_MAP()
 
 CQSPanel* g_pQSPanel = nullptr;
@@ -62,6 +72,17 @@ TEXT_COLOR FaceTextColours() {
 void Show(CWnd* wnd, BOOL show) {
     if (wnd && wnd->GetSafeHwnd()) wnd->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
+
+CWnd* AreaWindow(QSPageArea* area) { return area ? area->Window() : nullptr; }
+
+void Show(QSPageArea* area, BOOL show) { Show(AreaWindow(area), show); }
+
+// The module names of the page kinds 0 to 3 in the embedded page's address.
+const wchar_t* const kPageModules[] = {L"PIP", L"Title", L"CreateDisc", L"Particle"};
+// The text colour of the search edit's hint: red 90, green 93, blue 99.
+constexpr COLORREF kSearchHintColour = RGB(0x5A, 0x5D, 0x63);
+// The offline page shows at most this many pixels of its height.
+constexpr int kOfflineShownHeight = 300;
 
 }  // namespace
 
@@ -108,6 +129,11 @@ BOOL CQSPanel::DestroyWindow() {
     ClearTemplateItems();
     if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->DestroyWindow();
     if (m_pLoadingPage && m_pLoadingPage->GetSafeHwnd()) m_pLoadingPage->DestroyWindow();
+    if (GetSafeHwnd())
+        for (UINT_PTR timer : {kBannerTimer, kToolTipTimer, kPollTimer}) KillTimer(timer);
+    m_nBannerTimer = 0;
+    m_bPolling = FALSE;
+    m_pToolTipItem = nullptr;
     const BOOL destroyed = CVirtualRoom::DestroyWindow();
     ForgetControls();
     return destroyed;
@@ -248,21 +274,292 @@ void CQSPanel::InitCategoryCombos() {
 
 void CQSPanel::CreateHtmlAreas() {
     SetViewMode(0);
+    m_pBanners = CurrentQSRoomPages().banners;
+    if (m_pBanners) {
+        m_strBannerUrl = m_pBanners->GetStartUrl();
+        m_strSignedOutBannerUrl = m_pBanners->GetSignedOutStartUrl();
+    }
+    const struct {
+        std::unique_ptr<QSPageArea>* area;
+        LPCWSTR tag;
+    } areas[] = {{&m_pInformationArea, L"IDC_QSROOM_HTMLCTRL_INFORMATION"},
+                 {&m_pCommercialArea, L"IDC_QSROOM_HTMLCTRL_COMMERCIAL"},
+                 {&m_pSignedOutInformationArea, L"IDC_QSROOM_HTMLCTRL_LOGOUT_INFORMATION"},
+                 {&m_pOfflineArea, nullptr}};
+    for (const auto& entry : areas) {
+        RECT rect = m_rcRoom;
+        if (entry.tag && (!m_pSkinplan || FAILED(m_pSkinplan->GetRectTag(entry.tag, rect)))) ::SetRectEmpty(&rect);
+        std::unique_ptr<QSPageArea> area = MakeQSPageArea();
+        if (area && area->Create(rect, this)) *entry.area = std::move(area);
+    }
+    m_strOfflinePage = GetOfflinePagePath();
+    if (m_pOfflineArea) m_pOfflineArea->Navigate(m_strOfflinePage, 0);
+    SetSearchHint();
     ShowHtmlAreas(m_bSignedIn);
+}
+
+CString CQSPanel::GetOfflinePagePath() {
+    WCHAR folder[MAX_PATH] = L"";
+    const CString library = GetResourceDllPath();
+    if (!library.IsEmpty()) {
+        rf::CopyBounded(folder, MAX_PATH, library);
+        ::PathRemoveFileSpecW(folder);
+    } else {
+        GetLanguageFolder(folder);
+    }
+    CString path(folder);
+    if (!path.IsEmpty() && path[path.GetLength() - 1] != L'\\') path += L'\\';
+    path += L"Offline Pages\\OfflinePage\\480X485.html";
+    return path;
+}
+
+void CQSPanel::PlaceArea(QSPageArea* area, LPCWSTR tag, CWnd* placeholder) {
+    RECT rect = {};
+    if (!m_pSkinplan || FAILED(m_pSkinplan->GetRectTag(tag, rect))) return;
+    for (CWnd* wnd : {AreaWindow(area), placeholder}) {
+        if (!wnd || !wnd->GetSafeHwnd()) continue;
+        wnd->MoveWindow(&rect, TRUE);
+        wnd->Invalidate(TRUE);
+    }
 }
 
 void CQSPanel::ShowHtmlAreas(BOOL bSignedIn) {
     if (!GetSafeHwnd() || !IsWindowVisible()) return;
+    if (!CheckNetworkAlive()) {
+        ShowOffline();
+        return;
+    }
+    Show(m_pOfflineArea.get(), FALSE);
+    Show(m_pOfflineLabel, FALSE);
     m_bSignedIn = bSignedIn;
-    ShowStateControls(FALSE);
+    ShowStateControls(TRUE);
+    KillTimer(kPollTimer);
+    m_nPollCount = 0;
+    m_bPolling = SetTimer(kPollTimer, kPollPeriod, nullptr) != 0;
+
+    if (m_pCommercialArea) m_pCommercialArea->Navigate(m_strBannerUrl, 0);
+    ++m_nBannerIndex;
+    if (m_pBanners && m_pBanners->GetCount() > 1) m_nBannerTimer = SetTimer(kBannerTimer, kBannerPeriod, nullptr);
+
+    if (!m_bSignedIn) {
+        PlaceArea(m_pCommercialArea.get(), L"IDC_QSROOM_HTMLCTRL_COMMERCIAL_LOGOUT", m_pCommercialPlaceholder);
+        m_strSignedOutInformationUrl = BuildEmbeddedPageUrl(CString());
+        if (m_pInformationArea) m_pInformationArea->Navigate(m_strSignedOutInformationUrl, 0);
+        PlaceArea(m_pInformationArea.get(), L"IDC_QSROOM_HTMLCTRL_INFORMATION_LOGOUT");
+        PlaceArea(m_pSignedOutInformationArea.get(), L"IDC_QSROOM_HTMLCTRL_LOGOUT_INFORMATION");
+        if (m_pSignedOutInformationArea) m_pSignedOutInformationArea->Navigate(m_strSignedOutBannerUrl, 0);
+    } else {
+        PlaceArea(m_pCommercialArea.get(), L"IDC_QSROOM_HTMLCTRL_COMMERCIAL", m_pCommercialPlaceholder);
+        m_strSignedInInformationUrl = BuildEmbeddedPageUrl(m_strToken);
+        if (m_pInformationArea) m_pInformationArea->Navigate(m_strSignedInInformationUrl, navNoReadFromCache);
+        PlaceArea(m_pInformationArea.get(), L"IDC_QSROOM_HTMLCTRL_INFORMATION");
+    }
+}
+
+void CQSPanel::ShowOffline() {
+    if (m_pLoadingPage && m_pLoadingPage->GetSafeHwnd()) {
+        m_pLoadingPage->Animate(FALSE);
+        Show(m_pLoadingPage.get(), FALSE);
+    }
+    for (CWnd* wnd : {m_pNotSignedInPlaceholder, m_pCommercialPlaceholder, AreaWindow(m_pSignedOutInformationArea.get()),
+                      AreaWindow(m_pInformationArea.get()), AreaWindow(m_pCommercialArea.get()),
+                      static_cast<CWnd*>(m_pSignInButton), static_cast<CWnd*>(m_pSignUpButton),
+                      static_cast<CWnd*>(m_pSearchButton), static_cast<CWnd*>(m_pSearchEdit),
+                      static_cast<CWnd*>(m_pCombos[0]), static_cast<CWnd*>(m_pCombos[1]),
+                      static_cast<CWnd*>(m_pCombos[2]), static_cast<CWnd*>(m_pRankTopLabel), m_pTabLine,
+                      m_pTabUnderline, m_pSignedOutTabUnderline, static_cast<CWnd*>(m_pGetMoreLink),
+                      static_cast<CWnd*>(m_pList.get()), static_cast<CWnd*>(m_pScrollBar)})
+        Show(wnd, FALSE);
+    CWnd* const offline = AreaWindow(m_pOfflineArea.get());
+    if (offline) {
+        CRect rect = m_rcRoom;
+        rect.OffsetRect(0, 3 - rect.top);
+        rect.DeflateRect(2, 0, 2, 5);
+        offline->MoveWindow(&rect, TRUE);
+        // The region is in the window's own coordinates: its top 300 pixels.
+        HRGN region = ::CreateRectRgn(0, 0, rect.Width(), std::min<int>(rect.Height(), kOfflineShownHeight));
+        if (region && !offline->SetWindowRgn(region, TRUE)) ::DeleteObject(region);
+        Show(offline, TRUE);
+        m_pOfflineArea->Navigate(m_strOfflinePage, 0);
+    }
+    Show(m_pOfflineLabel, TRUE);
+}
+
+CString CQSPanel::BuildEmbeddedPageUrl(CString strToken) {
+    CString server = GetHostServerName(kHostServerPages);
+    // A bare host name is taken as a web server (the host's page server answers on http).
+    if (!server.IsEmpty() && server.Find(L"://") < 0) server = L"http://" + server;
+    const wchar_t* module = m_nPageKind >= 0 && m_nPageKind <= 3 ? kPageModules[m_nPageKind] : L"CreateDisc";
+    WCHAR language[MAX_PATH] = L"";
+    if (g_pInterOpFile) g_pInterOpFile->GetValue(L"Language", language, MAX_PATH);
+    if (language[0] == L'\0' && FAILED(GetCurrentLanguage(language))) language[0] = L'\0';
+    if (language[0] == L'\0') rf::CopyBounded(language, MAX_PATH, L"ENU");
+    CString url;
+    url.Format(L"%s/servlet/GetEmbeddedPageForFWT?module=%s&lang=%s&token=%s", server.GetString(), module, language,
+               strToken.GetString());
+    CString version;
+    if (GetProductVersion(&version, nullptr) && !version.IsEmpty()) url += L"&versionInfo=" + version;
+    url += L"&account=" + GetHostAccountId();
+    return url;
+}
+
+BOOL CQSPanel::GetProductVersion(CString* out, LPCWSTR lpszModule) { return ::GetProductVersion(out, lpszModule); }
+
+BOOL CQSPanel::ArePagesReady() {
+    if (!m_pInformationArea || !m_pCommercialArea || !m_pSignedOutInformationArea) return FALSE;
+    // The signed-out information area is not navigated signed in, and an area with an empty
+    // address never is: neither has anything to wait for.
+    const struct {
+        QSPageArea* area;
+        BOOL navigated;
+    } pages[] = {{m_pInformationArea.get(), TRUE},
+                 {m_pCommercialArea.get(), !m_strBannerUrl.IsEmpty()},
+                 {m_pSignedOutInformationArea.get(), !m_bSignedIn && !m_strSignedOutBannerUrl.IsEmpty()}};
+    for (const auto& page : pages)
+        if (page.navigated && (!page.area->IsComplete() || page.area->HasNavigateError())) return FALSE;
+    return TRUE;
+}
+
+void CQSPanel::OnTimer(UINT_PTR nIDEvent) {
+    switch (nIDEvent) {
+    case kPollTimer: OnPollTick(); break;
+    case kBannerTimer: OnBannerTick(); break;
+    case kToolTipTimer: OnToolTipTick(); break;
+    default: CVirtualRoom::OnTimer(nIDEvent); break;
+    }
+}
+
+void CQSPanel::OnPollTick() {
+    KillTimer(kPollTimer);
+    // A tick left in the queue after the poll ended (or an offline show) changes nothing.
+    if (!m_bPolling) return;
+    m_bPolling = FALSE;
+    if (!IsWindowVisible()) {
+        m_nPollCount = 0;
+        return;
+    }
+    if (++m_nPollCount >= kMaxPollTicks) {
+        m_nPollCount = 0;
+        CWnd* const host = GetParent();
+        CWnd* const page = host ? host->GetParent() : nullptr;
+        if (page && page->GetSafeHwnd())
+            page->SendMessage(kMsgPagesTimedOut, GetDlgCtrlID(), reinterpret_cast<LPARAM>(this));
+        return;
+    }
+    if (ArePagesReady()) {
+        ShowStateControls(FALSE);
+        return;
+    }
+    m_bPolling = SetTimer(kPollTimer, kPollPeriod, nullptr) != 0;
+}
+
+void CQSPanel::OnBannerTick() {
+    if (!m_pCommercialArea || !m_pBanners) return;
+    const int count = m_pBanners->GetCount();
+    if (count <= 0) return;
+    m_nBannerIndex %= count;
+    const CString url = m_pBanners->GetUrl(m_nBannerIndex);
+    if (url != m_strBannerUrl) {
+        m_pCommercialArea->Navigate(url, 0);
+        Show(m_pCommercialArea.get(), FALSE);
+        Show(m_pCommercialPlaceholder, TRUE);
+        m_strBannerUrl = url;
+    }
+    ++m_nBannerIndex;
+}
+
+void CQSPanel::OnGetInfoTip(NMHDR*, LRESULT* pResult) {
+    SetTimer(kToolTipTimer, kToolTipPeriod, nullptr);
+    if (pResult) *pResult = 0;
+}
+
+void CQSPanel::OnToolTipTick() {
+    const int position = GetItemUnderCursor();
+    if (position < 0) {
+        POINT cursor = {};
+        ::GetCursorPos(&cursor);
+        CRect tip;
+        if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->GetWindowRect(&tip);
+        // The tooltip stays while the cursor is over it, so that its link can be clicked.
+        if (!tip.PtInRect(cursor)) {
+            ShowItemTooltip(FALSE);
+            KillTimer(kToolTipTimer);
+        }
+        m_pToolTipItem = nullptr;
+        return;
+    }
+    RoomItem* item = nullptr;
+    if (GetItem(position, &item, TRUE) && item && item != m_pToolTipItem) {
+        ShowItemTooltip(TRUE);
+        m_pToolTipItem = item;
+    }
+}
+
+void CQSPanel::ShowItemTooltip(BOOL bShow) {
+    if (!m_pToolTip || !m_pToolTip->GetSafeHwnd()) return;
+    if (!bShow) {
+        m_pToolTip->ShowWindow(SW_HIDE);
+        return;
+    }
+    RECT itemRect = {};
+    const int position = GetHoverItemRect(&itemRect);
+    QuillshareTemplateItem* const item = position >= 0 ? TemplateAt(position) : nullptr;
+    if (!item) return;
+    const QuillshareInfoClip& clip = item->clip;
+    m_pToolTip->SetLinkUrl(clip.m_strPipUrl);
+    m_pToolTip->SetTypeText(clip.m_strPipType);
+    m_pToolTip->SetTitle(clip.m_strTitle);
+    m_pToolTip->SetDownloadCount(clip.m_nDownloadCount);
+    m_pToolTip->SetRating(clip.m_fRatingScore);
+    // Its own size, its top at the item's bottom, shifted right by the layout's shift rectangle.
+    m_pToolTip->SetWindowPos(nullptr, itemRect.left + m_rcToolTipShift.Width(), itemRect.bottom, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pToolTip->Invalidate(TRUE);
+    m_pToolTip->ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+LRESULT CQSPanel::OnPageNavigate(WPARAM wParam, LPARAM lParam) {
+    const LPCWSTR text = reinterpret_cast<LPCWSTR>(wParam);
+    if (!text) return 0;
+    CString url(text);
+    url.MakeLower();
+    if (url.Find(L"quillsharesignout") < 0) return 0;
+    // Only the service's own information pages may sign the user out: a banner or a page of
+    // another host could otherwise end the session with a link.
+    CWnd* const sender = reinterpret_cast<CWnd*>(lParam);
+    const BOOL fromInformation = sender && (sender == AreaWindow(m_pInformationArea.get()) ||
+                                            sender == AreaWindow(m_pSignedOutInformationArea.get()));
+    if (fromInformation && IsAddressOnHost(text, GetHostServerName(kHostServerPages))) HostSignOut();
+    return 0;
+}
+
+LRESULT CQSPanel::OnPageReady(WPARAM, LPARAM lParam) {
+    CWnd* const commercial = AreaWindow(m_pCommercialArea.get());
+    if (commercial && reinterpret_cast<CWnd*>(lParam) == commercial) {
+        Show(m_pCommercialPlaceholder, FALSE);
+        Show(commercial, TRUE);
+    }
+    return 0;
+}
+
+void CQSPanel::SetSearchHint() {
+    if (!m_pSearchEdit || !m_pSearchEdit->GetSafeHwnd()) return;
+    if (!m_searchHintFont.GetSafeHandle() && m_pUIFont && m_pUIFont->GetSafeHandle()) {
+        LOGFONTW font = {};
+        m_pUIFont->GetLogFont(&font);
+        font.lfItalic = TRUE;
+        m_searchHintFont.CreateFontIndirect(&font);
+    }
+    m_pSearchEdit->SetRemindingText(LangText(L"IDC_STATIC_INPUT_SEARCH_KEYWORD"), kSearchHintColour,
+                                    m_searchHintFont.GetSafeHandle() ? &m_searchHintFont : nullptr);
 }
 
 void CQSPanel::ShowStateControls(BOOL bLoading) {
     CWnd* const list = m_pList.get();
     if (bLoading) {
         for (CWnd* wnd : {m_pNotSignedInPlaceholder, m_pCommercialPlaceholder,
-                          static_cast<CWnd*>(m_pSignedOutInformationArea.get()), static_cast<CWnd*>(m_pInformationArea.get()),
-                          static_cast<CWnd*>(m_pCommercialArea.get()), static_cast<CWnd*>(m_pSignInButton),
+                          AreaWindow(m_pSignedOutInformationArea.get()), AreaWindow(m_pInformationArea.get()),
+                          AreaWindow(m_pCommercialArea.get()), static_cast<CWnd*>(m_pSignInButton),
                           static_cast<CWnd*>(m_pSignUpButton), static_cast<CWnd*>(m_pSearchButton),
                           static_cast<CWnd*>(m_pSearchEdit), static_cast<CWnd*>(m_pCombos[0]),
                           static_cast<CWnd*>(m_pCombos[1]), static_cast<CWnd*>(m_pCombos[2]),

@@ -8,6 +8,7 @@
 // notice. docs/community-room.md.
 #pragma once
 
+#include "community/QSPageArea.h"
 #include "community/QuillshareQuery.h"
 #include "community/QuillshareTemplateItem.h"
 #include "skin/ImageMgr.h"
@@ -63,11 +64,38 @@ public:
     // A new rectangle (host-local): the layout and the list follow, then ShowHtmlAreas.
     void SetLayoutRect(const RECT& rect);
 
-    // The page areas (their pages, banners and the load poll come with the service pages); until
-    // then ShowHtmlAreas shows the state's controls at once.
+    // The room's timers and their periods (banner rotation, item tooltip, load poll).
+    static constexpr UINT_PTR kBannerTimer = 1;
+    static constexpr UINT kBannerPeriod = 60000;
+    static constexpr UINT_PTR kToolTipTimer = 4;
+    static constexpr UINT kToolTipPeriod = 600;
+    static constexpr UINT_PTR kPollTimer = 200;
+    static constexpr UINT kPollPeriod = 200;
+    static constexpr int kMaxPollTicks = 25;
+    // Sent to the menu page when the load poll gives up (wParam the room's id, lParam the room).
+    static constexpr UINT kMsgPagesTimedOut = 2131;
+    static constexpr UINT kMsgPageNavigate = 0x2F0B;
+    static constexpr UINT kMsgPageReady = 0x2F0C;
+
+    // The four page areas (QSPageArea, made through SetQSRoomPages' seam), the offline page and
+    // the search hint; then ShowHtmlAreas.
     void CreateHtmlAreas();
+    // Online: the loading page, the state's pages navigated and placed, the load poll and the
+    // banner rotation started; offline: the offline page alone. Nothing while hidden.
     void ShowHtmlAreas(BOOL bSignedIn);
     void ShowStateControls(BOOL bLoading);
+    // The service's embedded page for this room, with the token (empty signed out).
+    CString BuildEmbeddedPageUrl(CString strToken);
+    // The product version of the file's version resource (null: the host program's).
+    static BOOL GetProductVersion(CString* out, LPCWSTR lpszModule = nullptr);
+    // The three service and banner pages are loaded without error (an area with nothing to load
+    // counts as loaded).
+    BOOL ArePagesReady();
+    void ShowItemTooltip(BOOL bShow);
+    void SetSearchHint();
+    // "Offline Pages\OfflinePage\480X485.html" below the resource library's folder, else the
+    // language folder.
+    static CString GetOfflinePagePath();
 
     void FillCategoryCombos(const std::vector<CString>& names);
     // The selection of the first ticked combo (its position is the category id sent); 0 when
@@ -103,6 +131,13 @@ public:
     CLoadingPage* GetLoadingPage() const { return m_pLoadingPage.get(); }
     CLibToolTipWnd* GetToolTip() const { return m_pToolTip.get(); }
     const RECT& GetListRect() const { return m_rcList; }
+    QSPageArea* GetInformationArea() const { return m_pInformationArea.get(); }
+    QSPageArea* GetCommercialArea() const { return m_pCommercialArea.get(); }
+    QSPageArea* GetSignedOutInformationArea() const { return m_pSignedOutInformationArea.get(); }
+    QSPageArea* GetOfflineArea() const { return m_pOfflineArea.get(); }
+    const CString& GetBannerUrl() const { return m_strBannerUrl; }
+    int GetPollCount() const { return m_nPollCount; }
+    UINT_PTR GetBannerTimer() const { return m_nBannerTimer; }
     int GetTemplateCount() const { return static_cast<int>(m_allItems.size()); }
 
 protected:
@@ -112,6 +147,10 @@ protected:
     afx_msg void OnListColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnPageNavigate(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPageReady(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -126,6 +165,12 @@ private:
     void TickCombo(int index);
     HBITMAP DrawReportIcon(int nIndex);
     QuillshareTemplateItem* TemplateAt(int nIndex) const;
+    void OnPollTick();
+    void OnBannerTick();
+    void OnToolTipTick();
+    // The area moved to the layout's rectangle of that tag and repainted (with the placeholder).
+    void PlaceArea(QSPageArea* area, LPCWSTR tag, CWnd* placeholder = nullptr);
+    void ShowOffline();
 
     CSkinplan* m_pParentLayout;
     HBITMAP m_hRoomBackground = nullptr;   // the layout's "ROOM_BK", not owned
@@ -145,12 +190,21 @@ private:
     CWnd* m_pCommercialPlaceholder = nullptr;
     CWnd* m_pNotSignedInPlaceholder = nullptr;
     CWnd* m_pOfflineLabel = nullptr;
-    // The page areas: information, commercial, signed-out information, offline. Made with the
-    // service pages; none until then.
-    std::unique_ptr<CQSMHtmlCtrl> m_pInformationArea;
-    std::unique_ptr<CQSMHtmlCtrl> m_pCommercialArea;
-    std::unique_ptr<CQSMHtmlCtrl> m_pSignedOutInformationArea;
-    std::unique_ptr<CQSMHtmlCtrl> m_pOfflineArea;
+    // The page areas: information, commercial, signed-out information, offline.
+    std::unique_ptr<QSPageArea> m_pInformationArea;
+    std::unique_ptr<QSPageArea> m_pCommercialArea;
+    std::unique_ptr<QSPageArea> m_pSignedOutInformationArea;
+    std::unique_ptr<QSPageArea> m_pOfflineArea;
+    const QSBannerSource* m_pBanners = nullptr;   // not owned; null: no banners
+    int m_nBannerIndex = 0;
+    UINT_PTR m_nBannerTimer = 0;
+    int m_nPollCount = 0;
+    BOOL m_bPolling = FALSE;   // timer 200 armed by ShowHtmlAreas or the last tick
+    CString m_strSignedInInformationUrl;
+    CString m_strSignedOutInformationUrl;
+    CString m_strOfflinePage;
+    RoomItem* m_pToolTipItem = nullptr;
+    CFont m_searchHintFont;
     std::unique_ptr<CLibToolTipWnd> m_pToolTip;
     CGEdit* m_pSearchEdit = nullptr;
     CGButton* m_pSearchButton = nullptr;
@@ -159,8 +213,7 @@ private:
     CRect m_rcList;
     std::unique_ptr<CImageMgr> m_pImageMgr;
     std::unique_ptr<CLoadingPage> m_pLoadingPage;
-    // The banner addresses the state controls look at (the current banner and the signed-out
-    // banner); empty until the service pages supply them.
+    // The current banner and the signed-out banner; empty without a banner source.
     CString m_strBannerUrl;
     CString m_strSignedOutBannerUrl;
     CString m_strToken;

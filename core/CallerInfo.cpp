@@ -64,6 +64,16 @@ CString GetHostAccountName() {
     return ReadHostText([&](LPWSTR out) { service->GetAccountName(out); });
 }
 
+CString GetHostAccountId() {
+    HostAccountService* const service = g_pHostAccountService;
+    if (!service) return CString();
+    return ReadHostText([&](LPWSTR out) { service->GetAccountId(out); });
+}
+
+void HostSignOut() {
+    if (HostAccountService* const service = g_pHostAccountService) service->SignOut(0);
+}
+
 CString GetHostMemberServerName() {
     HostAddressService* const service = g_pHostAddressService;
     if (!service) return CString();

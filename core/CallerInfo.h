@@ -34,6 +34,10 @@ CString GetHostToken();
 BOOL IsHostSignedIn();
 // The account service's account name; empty without the service.
 CString GetHostAccountName();
+// The account service's account id; empty without the service.
+CString GetHostAccountId();
+// Asks the account service to sign the user out (SignOut(0)); nothing without the service.
+void HostSignOut();
 // The address service's member server (the upload host) and its new-account and
 // forgotten-password pages; empty without the service.
 CString GetHostMemberServerName();

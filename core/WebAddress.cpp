@@ -37,6 +37,21 @@ bool IsWebAddress(LPCWSTR address) {
     return parts.lpszHostName && parts.dwHostNameLength > 0;
 }
 
+bool IsAddressOnHost(LPCWSTR address, LPCWSTR server) {
+    if (!server || !IsWebAddress(address)) return false;
+    CString host(server);
+    const int scheme = host.Find(L"://");
+    if (scheme >= 0) host = host.Mid(scheme + 3);
+    const int end = host.FindOneOf(L"/:?#");
+    if (end >= 0) host = host.Left(end);
+    if (host.IsEmpty()) return false;
+    URL_COMPONENTSW parts = {};
+    parts.dwStructSize = sizeof(parts);
+    parts.dwHostNameLength = 1;
+    if (!::InternetCrackUrlW(address, 0, 0, &parts) || !parts.lpszHostName) return false;
+    return CString(parts.lpszHostName, static_cast<int>(parts.dwHostNameLength)).CompareNoCase(host) == 0;
+}
+
 CString ToWebAddress(LPCWSTR address) {
     if (!address) return CString();
     const CString text(address);

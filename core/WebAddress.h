@@ -24,6 +24,11 @@ constexpr size_t kMaxWebAddressChars = 4095;
 // the address early on the browser's command line and add arguments).
 bool IsWebAddress(LPCWSTR address);
 
+// True when address is an IsWebAddress whose host name is server's (either case). server is a
+// bare host name ("pages.example.test") or an address with a scheme, port or path; an empty
+// server matches nothing.
+bool IsAddressOnHost(LPCWSTR address, LPCWSTR server);
+
 // The address as it is opened: one that starts with "http://" or "https://" as it stands, one
 // without any scheme ("www.example.com/menus", "host:8080/x") with "http://" in front, as the
 // services' pages write them. Empty, meaning nothing is opened, for an empty text, a path

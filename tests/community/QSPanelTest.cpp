@@ -4,9 +4,11 @@
 // stand-in account and address services.
 #include "community/QSPanel.h"
 
+#include "community/LibToolTipWnd.h"
 #include "community/LoadingPage.h"
 #include "core/CallerInfo.h"
 #include "core/FolderTree.h"
+#include "core/InterOpFile.h"
 #include "core/Paths.h"
 #include "core/SystemInfo.h"
 #include "data/Skinpack/Resource.h"
@@ -19,6 +21,7 @@
 #include "tests/community/TemplateServiceFixture.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/NewSkinFolders.h"
+#include "tests/support/Scratch.h"
 #include "tests/support/ServiceStandIn.h"
 #include "tests/support/Skinpack.h"
 #include "tests/support/TestWindow.h"
@@ -26,6 +29,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,13 +70,15 @@ std::string SolidPng(int cx, int cy, Gdiplus::ARGB colour) {
 struct Pip {
     std::string id;
     std::string title;
+    std::string page;  // the template's page on the service's site, when it has one
 };
 
 std::string Reply(const std::vector<Pip>& pips) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PIPS>\r\n";
     for (const Pip& pip : pips)
         xml += "  <pip id=\"" + pip.id + "\"><title>" + pip.title + "</title><thumbnail>http://" + kHostA + "/files/" +
-               pip.id + ".png</thumbnail></pip>\r\n";
+               pip.id + ".png</thumbnail>" + (pip.page.empty() ? "" : "<pipURL>" + pip.page + "</pipURL>") +
+               "</pip>\r\n";
     return xml + "</PIPS>\r\n";
 }
 
@@ -89,12 +95,66 @@ std::string Narrow(LPCWSTR text) {
     return out;
 }
 
+// A page area that records what the room asks of it; its ready state and error flag are the
+// test's. Its window is a plain child window.
+struct RecordingArea : QSPageArea {
+    struct Shared {
+        bool complete = true;
+        bool error = false;
+        std::vector<RecordingArea*> made;
+    };
+    explicit RecordingArea(Shared* shared) : shared(shared) { shared->made.push_back(this); }
+    ~RecordingArea() override {
+        if (wnd.GetSafeHwnd()) wnd.DestroyWindow();
+        auto& made = shared->made;
+        made.erase(std::remove(made.begin(), made.end(), this), made.end());
+    }
+    BOOL Create(const RECT& rect, CWnd* parent) override {
+        created = rect;
+        return wnd.CreateEx(0, L"STATIC", L"", WS_CHILD, rect, parent, 0);
+    }
+    void Navigate(LPCWSTR url, DWORD flags) override {
+        if (url && *url) navigations.push_back({url, flags});
+    }
+    BOOL IsComplete() const override { return shared->complete; }
+    BOOL HasNavigateError() const override { return error || shared->error; }
+    CWnd* Window() override { return wnd.GetSafeHwnd() ? &wnd : nullptr; }
+    bool Visible() const { return wnd.GetSafeHwnd() && (wnd.GetStyle() & WS_VISIBLE); }
+    std::vector<std::wstring> Urls() const {
+        std::vector<std::wstring> urls;
+        for (const auto& n : navigations) urls.push_back(n.first);
+        return urls;
+    }
+
+    Shared* shared;
+    CWnd wnd;
+    RECT created = {};
+    bool error = false;
+    std::vector<std::pair<std::wstring, DWORD>> navigations;
+};
+
+struct ListBanners : QSBannerSource {
+    std::vector<std::wstring> urls;
+    std::wstring start, signedOutStart;
+    int GetCount() const override { return static_cast<int>(urls.size()); }
+    CString GetUrl(int index) const override { return urls.at(static_cast<size_t>(index)).c_str(); }
+    CString GetStartUrl() const override { return start.c_str(); }
+    CString GetSignedOutStartUrl() const override { return signedOutStart.c_str(); }
+};
+
+BOOL AlwaysOnline() { return TRUE; }
+
 class QSPanelTest : public rf::test::TemplateServiceFixture<rf::test::GdiplusFixture> {
 protected:
     void SetUp() override {
         TemplateServiceFixture::SetUp();
         if (HasFatalFailure()) return;
         m_account.SetSignedIn(true);
+        m_online = RealSystemEnv();
+        m_online.networkAlive = AlwaysOnline;
+        SetSystemEnv(&m_online);
+        m_pages.makeArea = [this] { return std::make_unique<RecordingArea>(&m_areas); };
+        SetQSRoomPages(&m_pages);
         m_folders = std::make_unique<rf::test::NewSkinFolders>(Folder(), Folder() + L"Resource.h");
         m_style = std::make_unique<CSkinplan>(Folder().c_str(), (Folder() + L"DefaultStyle.xml").c_str(), nullptr,
                                               nullptr);
@@ -110,6 +170,8 @@ protected:
         m_parentLayout.reset();
         m_style.reset();
         m_folders.reset();
+        SetQSRoomPages(nullptr);
+        SetSystemEnv(nullptr);
         TemplateServiceFixture::TearDown();
     }
 
@@ -124,8 +186,15 @@ protected:
         const std::wstring header = Folder() + L"Resource.h";
         m_room = std::make_unique<CQSPanel>(m_parentLayout.get(), layout.c_str(), Folder().c_str(), header.c_str(),
                                             Parent(), 16210, 16211, &rect, nullptr);
+        // The areas are complete: one poll tick ends the loading state.
+        Tick(CQSPanel::kPollTimer);
         return m_room.get();
     }
+    void Tick(UINT_PTR timer) const {
+        if (m_room && m_room->GetSafeHwnd()) m_room->SendMessage(WM_TIMER, timer, 0);
+    }
+    RecordingArea* Area(QSPageArea* area) const { return static_cast<RecordingArea*>(area); }
+    bool LoadingShown() const { return m_room->GetLoadingPage()->GetStyle() & WS_VISIBLE; }
 
     // Answers the categories, one query per category (the templates given, each thumbnail a PNG
     // of its own colour) and gives the delay to the query of one category.
@@ -181,6 +250,9 @@ protected:
     std::unique_ptr<CSkinplan> m_parentLayout;
     std::unique_ptr<rf::test::TestWindow> m_parent;
     std::unique_ptr<CQSPanel> m_room;
+    SystemEnv m_online{};
+    RecordingArea::Shared m_areas;
+    QSRoomPages m_pages;
 };
 
 
@@ -229,6 +301,7 @@ TEST_F(QSPanelTest, ASignedInShowFillsTheCombosAndListsTheFirstFiveTemplates) {
     room->OnVisibleChange();
     EXPECT_FALSE(room->IsIdle());
     ASSERT_TRUE(WaitIdle());
+    Tick(CQSPanel::kPollTimer);
 
     EXPECT_THAT(Lines(), ElementsAre("POST /servlet/getCategory", QueryLine(0)));
     EXPECT_TRUE(room->IsSignedIn());
@@ -306,6 +379,7 @@ TEST_F(QSPanelTest, SignedOutTheRoomAsksNothingAndStaysIdle) {
     room->OnVisibleChange();
     EXPECT_GT(m_account.Count(L"IsSignedIn"), asked) << "idle: the next show refreshes again";
     rf::test::PumpMessages();
+    Tick(CQSPanel::kPollTimer);
     EXPECT_TRUE(Service().Requests().empty());
     EXPECT_TRUE(Shown(IDC_QSROOM_BUTTON_SIGNUP));
     EXPECT_TRUE(Shown(IDC_QSROOM_STATIC_LOGOUT_TABUNDERLINE));
@@ -344,14 +418,14 @@ TEST_F(QSPanelTest, AQueryStartedOfflineEndsEmptyAndTheNextShowRefreshes) {
     SystemEnv offline = RealSystemEnv();
     offline.networkAlive = [] { return FALSE; };
     SetSystemEnv(&offline);
-    auto realEnv = rf::MakeScopeExit([] { SetSystemEnv(nullptr); });
+    auto onlineEnv = rf::MakeScopeExit([this] { SetSystemEnv(&m_online); });
     CQSPanel* room = MakeRoom();
     room->OnVisibleChange();
     ASSERT_TRUE(WaitIdle()) << "the client ends with 1124 also offline";
     EXPECT_EQ(0, room->GetItemCount(TRUE));
     EXPECT_TRUE(Service().RequestsFor("/servlet/queryPIP").empty());
 
-    SetSystemEnv(nullptr);
+    SetSystemEnv(&m_online);
     room->OnVisibleChange();
     ASSERT_TRUE(WaitIdle());
     EXPECT_THAT(Names(), ElementsAre("Online"));
@@ -436,6 +510,239 @@ namespace {
 
 // Not part of the suite: writes community_room.png (signed in, five tiles, the second selected)
 // into RF_SCREENSHOT_DIR or %TEMP%.
+// The service's embedded page: the page host (given a scheme), the InterOp language, the running
+// program's product version and the account; nothing escaped.
+TEST_F(QSPanelTest, TheEmbeddedPageAddressNamesLanguageTokenVersionAndAccount) {
+    m_address.SetServerName(kHostServerPages, L"pages.templates.test");
+    m_account.SetAccountId(L"ACC");
+    rf::test::ScratchFolder scratch;
+    ASSERT_TRUE(rf::test::WriteUtf16(scratch / L"InterOp.ini", L"Language=DEU\n"));
+    CInterOpFile interOp((scratch / L"InterOp.ini").c_str());
+    g_pInterOpFile = &interOp;
+    auto noInterOp = rf::MakeScopeExit([] { g_pInterOpFile = nullptr; });
+    CQSPanel* room = MakeRoom();
+    const std::string base = "http://pages.templates.test/servlet/GetEmbeddedPageForFWT?module=CreateDisc";
+    EXPECT_EQ(base + "&lang=DEU&token=TK&versionInfo=9.0.1.2&account=ACC", Narrow(room->BuildEmbeddedPageUrl(L"TK")));
+    CString version;
+    EXPECT_TRUE(CQSPanel::GetProductVersion(&version));
+    EXPECT_EQ("9.0.1.2", Narrow(version));
+    // A file without a version resource: no version.
+    const std::wstring plain = scratch / L"InterOp.ini";
+    EXPECT_FALSE(CQSPanel::GetProductVersion(&version, plain.c_str()));
+    EXPECT_TRUE(version.IsEmpty());
+    // No language value and no language library: ENU; signed out the token is empty.
+    g_pInterOpFile = nullptr;
+    EXPECT_EQ(base + "&lang=ENU&token=&versionInfo=9.0.1.2&account=ACC", Narrow(room->BuildEmbeddedPageUrl(L"")));
+    // A server given with its scheme keeps it.
+    m_address.SetServerName(kHostServerPages, L"https://pages.templates.test");
+    EXPECT_EQ(0u, Narrow(room->BuildEmbeddedPageUrl(L"")).rfind("https://pages.templates.test/servlet/", 0));
+}
+
+TEST_F(QSPanelTest, TheStateNavigatesAndPlacesItsPages) {
+    m_address.SetServerName(kHostServerPages, L"x");
+    m_account.SetSignedIn(false);
+    CQSPanel* room = MakeRoom();
+    ASSERT_EQ(4u, m_areas.made.size());
+    RecordingArea* info = Area(room->GetInformationArea());
+    RecordingArea* offline = Area(room->GetOfflineArea());
+    EXPECT_EQ(CRect(0, 0, kWidth, kHeight), CRect(offline->created)) << "the offline area at the room";
+    ASSERT_FALSE(offline->navigations.empty());
+    EXPECT_NE(std::wstring::npos, offline->navigations[0].first.find(L"Offline Pages\\OfflinePage\\480X485.html"));
+    // Signed out: the information page without a token, in its signed-out place.
+    ASSERT_EQ(1u, info->navigations.size());
+    EXPECT_NE(std::wstring::npos, info->navigations[0].first.find(L"&token=&"));
+    EXPECT_EQ(0u, info->navigations[0].second);
+    CRect place;
+    info->wnd.GetWindowRect(&place);
+    room->ScreenToClient(&place);
+    EXPECT_EQ(CRect(12, 288, kWidth - 12, kHeight - 104), place);
+    EXPECT_FALSE(LoadingShown());
+    // Signed in: the token, never from the cache.
+    room->SetPageKind(TRUE, L"TK");
+    ASSERT_EQ(2u, info->navigations.size());
+    EXPECT_NE(std::wstring::npos, info->navigations[1].first.find(L"&token=TK&"));
+    EXPECT_EQ(4u, info->navigations[1].second) << "navNoReadFromCache";
+    EXPECT_TRUE(LoadingShown()) << "loading until the next poll tick";
+    Tick(CQSPanel::kPollTimer);
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_TRUE(info->Visible());
+    // No banner source: the commercial area is never navigated and its placeholder shows.
+    EXPECT_TRUE(Area(room->GetCommercialArea())->navigations.empty());
+    EXPECT_TRUE(Shown(IDC_QSROOM_STATIC_COMMERCIAL));
+    EXPECT_EQ(0u, room->GetBannerTimer());
+}
+
+TEST_F(QSPanelTest, BannersRotateEveryMinuteAndWrap) {
+    ListBanners banners;
+    banners.urls = {L"http://b.test/A", L"http://b.test/B", L"http://b.test/C"};
+    banners.start = L"http://b.test/A";
+    m_pages.banners = &banners;
+    CQSPanel* room = MakeRoom();
+    RecordingArea* commercial = Area(room->GetCommercialArea());
+    EXPECT_EQ(CQSPanel::kBannerTimer, room->GetBannerTimer());
+    for (int i = 0; i < 3; ++i) Tick(CQSPanel::kBannerTimer);
+    EXPECT_EQ(std::vector<std::wstring>({L"http://b.test/A", L"http://b.test/B", L"http://b.test/C", L"http://b.test/A"}),
+              commercial->Urls());
+    // A new banner hides the area until it has loaded.
+    EXPECT_FALSE(commercial->Visible());
+    EXPECT_TRUE(Shown(IDC_QSROOM_STATIC_COMMERCIAL));
+    room->SendMessage(CQSPanel::kMsgPageReady, 0, reinterpret_cast<LPARAM>(&commercial->wnd));
+    EXPECT_TRUE(commercial->Visible());
+    EXPECT_FALSE(Shown(IDC_QSROOM_STATIC_COMMERCIAL));
+    // Another area's readiness changes nothing.
+    room->SendMessage(CQSPanel::kMsgPageReady, 0, reinterpret_cast<LPARAM>(&Area(room->GetInformationArea())->wnd));
+    EXPECT_TRUE(commercial->Visible());
+
+    m_room.reset();
+    banners.urls = {L"http://b.test/A"};
+    room = MakeRoom();
+    EXPECT_EQ(0u, room->GetBannerTimer()) << "one banner: no rotation";
+    Tick(CQSPanel::kBannerTimer);
+    EXPECT_EQ(std::vector<std::wstring>({L"http://b.test/A"}), Area(room->GetCommercialArea())->Urls())
+        << "the same address is not reloaded";
+}
+
+TEST_F(QSPanelTest, TheLoadPollGivesUpAfterTwentyFiveTicksOrEndsWhenThePagesAreReady) {
+    // The parent of the room's host gets 2131: a page window with the test window as its child.
+    rf::test::TestWindow page(kWidth, kHeight);
+    ::SetParent(m_parent->hwnd(), page.hwnd());
+    ::SetWindowLongPtrW(m_parent->hwnd(), GWL_STYLE, (::GetWindowLongPtrW(m_parent->hwnd(), GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    auto unparent = rf::MakeScopeExit([&] { ::SetParent(m_parent->hwnd(), nullptr); });
+    m_areas.complete = false;
+    CQSPanel* room = MakeRoom();
+    EXPECT_TRUE(LoadingShown());
+    // MakeRoom gave the first tick.
+    for (int i = 2; i < CQSPanel::kMaxPollTicks; ++i) Tick(CQSPanel::kPollTimer);
+    EXPECT_EQ(0, page.Count(CQSPanel::kMsgPagesTimedOut)) << "24 ticks in all";
+    Tick(CQSPanel::kPollTimer);
+    ASSERT_EQ(1, page.Count(CQSPanel::kMsgPagesTimedOut));
+    for (const auto& received : page.Log())
+        if (received.message == CQSPanel::kMsgPagesTimedOut) {
+            EXPECT_EQ(16210u, received.wParam);
+            EXPECT_EQ(reinterpret_cast<LPARAM>(room), received.lParam);
+        }
+    EXPECT_TRUE(LoadingShown()) << "the loading page stays";
+    EXPECT_EQ(0, room->GetPollCount());
+
+    // One failed page keeps the loading page up; all complete ends it on the next tick.
+    room->ShowHtmlAreas(FALSE);
+    m_areas.complete = true;
+    Area(room->GetInformationArea())->error = true;
+    Tick(CQSPanel::kPollTimer);
+    EXPECT_TRUE(LoadingShown());
+    Area(room->GetInformationArea())->error = false;
+    Tick(CQSPanel::kPollTimer);
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_TRUE(Shown(IDC_QSROOM_BUTTON_SIGNIN));
+
+    // Hidden, the poll stops.
+    room->ShowHtmlAreas(FALSE);
+    room->ShowWindow(SW_HIDE);
+    Tick(CQSPanel::kPollTimer);
+    EXPECT_EQ(0, room->GetPollCount());
+    EXPECT_TRUE(LoadingShown());
+}
+
+TEST_F(QSPanelTest, OnlyTheInformationPagesOnThePageHostSignOut) {
+    m_address.SetServerName(kHostServerPages, L"x");
+    CQSPanel* room = MakeRoom();
+    const struct {
+        QSPageArea* area;
+        const wchar_t* url;
+        size_t signOuts;
+    } cases[] = {
+        {room->GetInformationArea(), L"HTTP://x/QuillShareSignOut?a", 1},
+        {room->GetSignedOutInformationArea(), L"http://X/page?quillsharesignout", 1},
+        {room->GetCommercialArea(), L"HTTP://x/QuillShareSignOut?a", 0},
+        {room->GetInformationArea(), L"http://evil.test/quillsharesignout", 0},
+        {room->GetInformationArea(), L"http://x.evil.test/quillsharesignout", 0},
+        {room->GetInformationArea(), L"http://x/other", 0},
+        {nullptr, L"HTTP://x/QuillShareSignOut?a", 0},
+    };
+    for (const auto& c : cases) {
+        m_account.Clear();
+        const LPARAM sender = c.area ? reinterpret_cast<LPARAM>(&Area(c.area)->wnd) : 0;
+        EXPECT_EQ(0, room->SendMessage(CQSPanel::kMsgPageNavigate, reinterpret_cast<WPARAM>(c.url), sender));
+        EXPECT_EQ(c.signOuts, m_account.Count(L"SignOut")) << Narrow(CString(c.url));
+    }
+}
+
+TEST_F(QSPanelTest, OfflineTheRoomShowsOnlyTheOfflinePageClipped) {
+    SystemEnv offline = RealSystemEnv();
+    offline.networkAlive = [] { return FALSE; };
+    SetSystemEnv(&offline);
+    auto onlineEnv = rf::MakeScopeExit([this] { SetSystemEnv(&m_online); });
+    CQSPanel* room = MakeRoom();
+    RecordingArea* area = Area(room->GetOfflineArea());
+    EXPECT_TRUE(area->Visible());
+    EXPECT_TRUE(Shown(IDC_QSROOM_STATIC_OFFLINE));
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_FALSE(Shown(IDC_QSROOM_BUTTON_SIGNIN));
+    EXPECT_FALSE(Area(room->GetInformationArea())->Visible());
+    CRect place;
+    area->wnd.GetWindowRect(&place);
+    room->ScreenToClient(&place);
+    // Moved to the top 3 with its height, 5 off the bottom: it reaches below the room, hence the region.
+    EXPECT_EQ(CRect(2, 3, kWidth - 2, 3 + kHeight - 5), place);
+    CRect shown;
+    rf::UniqueGdiObject region(::CreateRectRgn(0, 0, 0, 0));
+    const HRGN rgn = static_cast<HRGN>(region.get());
+    ASSERT_NE(ERROR, ::GetWindowRgn(area->wnd.m_hWnd, rgn));
+    ::GetRgnBox(rgn, &shown);
+    EXPECT_EQ(CRect(0, 0, kWidth - 4, 300), shown);
+}
+
+// The item tooltip follows the cursor (this program has a desktop of its own): a tick of timer 4
+// over a tile shows that template's tooltip below the tile, shifted right by the layout's shift
+// rectangle; over another tile it shows that one; away from the list and the tooltip it hides.
+TEST_F(QSPanelTest, TheItemTooltipShowsTheTemplateUnderTheCursorAndHidesAwayFromIt) {
+    AnswerCategories({"A"});
+    AnswerQuery(0, {{"a", "First", "http://templates.test/pip/a"}, {"b", "Second", "http://templates.test/pip/b"}});
+    CQSPanel* room = MakeRoom();
+    room->OnVisibleChange();
+    ASSERT_TRUE(WaitIdle());
+    Tick(CQSPanel::kPollTimer);  // the pages are loaded: the list shows
+    ASSERT_EQ(2, room->GetItemCount(TRUE));
+    CListCtrl* list = room->GetList();
+    CLibToolTipWnd* tip = room->GetToolTip();
+    ASSERT_TRUE(list && tip && tip->GetSafeHwnd());
+    auto tileOnScreen = [&](int item) {
+        CRect tile;
+        EXPECT_TRUE(list->GetItemRect(item, &tile, LVIR_BOUNDS));
+        list->ClientToScreen(&tile);
+        return tile;
+    };
+    // The cursor onto a point, then the move the list hears from it (it starts tracking there).
+    auto pointAt = [&](CPoint screen) {
+        ASSERT_TRUE(::SetCursorPos(screen.x, screen.y));
+        CPoint client = screen;
+        list->ScreenToClient(&client);
+        list->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        rf::test::PumpMessages();
+    };
+    auto tipShown = [&] { return (tip->GetStyle() & WS_VISIBLE) != 0; };
+
+    const CRect first = tileOnScreen(0);
+    pointAt(first.CenterPoint());
+    Tick(CQSPanel::kToolTipTimer);
+    ASSERT_TRUE(tipShown());
+    EXPECT_EQ("http://templates.test/pip/a", Narrow(tip->GetLinkUrl()));
+    CRect placed;
+    tip->GetWindowRect(&placed);
+    EXPECT_EQ(CPoint(first.left + 24, first.bottom), placed.TopLeft());
+
+    pointAt(tileOnScreen(1).CenterPoint());
+    Tick(CQSPanel::kToolTipTimer);
+    EXPECT_TRUE(tipShown());
+    EXPECT_EQ("http://templates.test/pip/b", Narrow(tip->GetLinkUrl()));
+
+    CRect parent;
+    ::GetWindowRect(m_parent->hwnd(), &parent);
+    pointAt(CPoint(parent.right + 40, parent.bottom + 40));
+    Tick(CQSPanel::kToolTipTimer);
+    EXPECT_FALSE(tipShown());
+}
+
 TEST_F(QSPanelTest, DISABLED_Screenshot) {
     AnswerCategories({"General", "Wedding", "Travel"});
     std::vector<Pip> pips;
@@ -444,6 +751,7 @@ TEST_F(QSPanelTest, DISABLED_Screenshot) {
     CQSPanel* room = MakeRoom();
     room->OnVisibleChange();
     ASSERT_TRUE(WaitIdle());
+    Tick(CQSPanel::kPollTimer);  // the pages are loaded: the loading page goes
     room->SelectRange(1, 1, FALSE);
     room->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     rf::test::PumpMessages();

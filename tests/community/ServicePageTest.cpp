@@ -101,6 +101,8 @@ protected:
     }
 
 
+    LPARAM View() const { return reinterpret_cast<LPARAM>(&m_page); }
+
     RecordingParent m_parent;
     CTestPage m_page;
 };
@@ -167,7 +169,7 @@ TEST_F(ServicePageTest, EachPrefixSendsItsMessageThenTheAddressAndIsCancelled) {
     for (const auto& c : cases) {
         m_parent.notices.clear();
         EXPECT_TRUE(Before(c.address)) << c.address;
-        const std::vector<Notice> want = {{c.message, c.text, kNone}, {kMsgPageNavigate, c.address, kNone}};
+        const std::vector<Notice> want = {{c.message, c.text, kNone}, {kMsgPageNavigate, c.address, View()}};
         EXPECT_EQ(want, m_parent.notices) << c.address;
     }
     ASSERT_EQ(12035u, UINT(kMsgPageEnableUpLevelButton));
@@ -178,14 +180,14 @@ TEST_F(ServicePageTest, AnyOtherAddressIsOnlyReportedAndGoesOn) {
     for (const wchar_t* address : {L"http://127.0.0.1/page", L"about:blank", L"add", L"xadd:1", L"Frob", L"", L"logi:n"}) {
         m_parent.notices.clear();
         EXPECT_FALSE(Before(address)) << address;
-        const std::vector<Notice> want = {{kMsgPageNavigate, address, kNone}};
+        const std::vector<Notice> want = {{kMsgPageNavigate, address, View()}};
         EXPECT_EQ(want, m_parent.notices) << address;
     }
     // A null address is reported as an empty one.
     m_parent.notices.clear();
     CByteArray post;
     m_page.OnBeforeNavigate2(nullptr, 0, nullptr, post, nullptr, nullptr);
-    EXPECT_EQ(std::vector<Notice>({{kMsgPageNavigate, L"", kNone}}), m_parent.notices);
+    EXPECT_EQ(std::vector<Notice>({{kMsgPageNavigate, L"", View()}}), m_parent.notices);
 }
 
 TEST_F(ServicePageTest, ANavigationErrorInItsRangeKeepsThePageFromBeingReported) {
@@ -257,7 +259,7 @@ TEST_F(ServicePageTest, TheBrowsersEventsReachTheHandlersThroughTheSink) {
     ASSERT_EQ(S_OK, sink->Invoke(DISPID_BEFORENAVIGATE2, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
                                  nullptr, nullptr, nullptr));
     EXPECT_EQ(VARIANT_TRUE, cancel);
-    EXPECT_EQ(std::vector<Notice>({{kMsgPageAdd, L"7", kNone}, {kMsgPageNavigate, L"add:7", kNone}}),
+    EXPECT_EQ(std::vector<Notice>({{kMsgPageAdd, L"7", kNone}, {kMsgPageNavigate, L"add:7", View()}}),
               m_parent.notices);
 
     // NewWindow3 (dispatch reference, cancel, flags, context, address), last first: a file

@@ -157,6 +157,8 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         // The community room.
         L"IDC_QSROOM_STATIC_RANKTOP_MENUS", L"IDC_QSROOM_STATIC_GET_MORE", L"IDC_QSROOM_BUTTON_SIGNIN",
         L"IDC_QSROOM_BUTTON_SIGNUP", L"IDC_QSROOM_EDIT_SEARCH_TAG",
+        // The community room's service pages.
+        L"IDC_STATIC_INPUT_SEARCH_KEYWORD",
         // The import page's title actions and the title-list rebuild.
         L"IDS_EDITALBUM_TRANSFORM_TO_VIDEO", L"IDS_CAPTION_TRANSFORMATION", L"IDC_TITLENAME_DEFAULT",
         // Template application, the tile's context menu and the navigation texts.
@@ -166,6 +168,10 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         // The import page's project import and dropped files.
         L"IDS_PROJECT_TIPS", L"IDS_KEEP_IMPORTPRJ_MENUDATA", L"IDS_CAPTION_KEEPMENUSETTING", L"IDS_ERR_SB_MEDIA_LOADFAIL",
         L"IDS_PROJECT_TVFORMAT_CONFLICT", L"IDS_BURN_EXCEED_TITLE_COUNT",
+        // The community's sign-in dialog.
+        L"IDS_CAPTION_DLG_QSLOGIN", L"IDC_STATIC_QUILLSHARE_WELCOME", L"IDC_STATIC_QUILLSHARE_SIGNIN",
+        L"IDS_UPLOAD_LOGIN_USEREMAIL", L"IDC_STATIC_QUILLSHARE_PRIVACY", L"IDC_STATIC_QUILLSHARE_GETINFO",
+        L"IDC_STATIC_QUILLSHARE_ALLOW", L"IDC_STATIC_QUILLSHARE_UNCHECK",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));

@@ -60,3 +60,26 @@ TEST(WebAddress, TheShellIsAskedToOpenThePageOrNothing) {
 }
 
 }  // namespace
+
+TEST(WebAddress, AnAddressIsOnAHostOnlyWithThatHostName) {
+    const struct {
+        const wchar_t* address;
+        const wchar_t* server;
+        bool on;
+    } cases[] = {
+        {L"HTTP://x/QuillShareSignOut?a", L"x", true},
+        {L"https://Pages.Test:8080/a", L"pages.test", true},
+        {L"http://pages.test/a", L"http://pages.test/servlet", true},
+        {L"http://pages.test.evil/a", L"pages.test", false},
+        {L"http://evil/pages.test", L"pages.test", false},
+        {L"http://pages.test@evil/a", L"pages.test", false},
+        {L"pages.test/a", L"pages.test", false},
+        {L"file://pages.test/a", L"pages.test", false},
+        {L"http://pages.test/a", L"", false},
+        {L"http://pages.test/a", nullptr, false},
+        {nullptr, L"pages.test", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.on, IsAddressOnHost(c.address, c.server))
+            << (c.address ? std::string(c.address, c.address + wcslen(c.address)) : "null");
+}

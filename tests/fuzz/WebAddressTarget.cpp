@@ -13,7 +13,7 @@ namespace {
 std::vector<Bytes> Seeds(const Session&) {
     return {Utf16Bytes(L"http://localhost/disc-menus/", false), Utf16Bytes(L"example.test:8080/a?b#c", false),
             Utf16Bytes(L"C:\\x.exe", false), Utf16Bytes(L"\\\\server\\share\\x", false),
-            Utf16Bytes(L"file:///C:/x.exe", false), Utf16Bytes(L"HTTPS://a\"b c", false),
+            Utf16Bytes(L"file:///C:/x.exe", false), Utf16Bytes(L"HTTPS://a\"b c", false), Utf16Bytes(L"http://PAGES.test:80/QuillShareSignOut", false),
             Utf16Bytes(std::wstring(4095, L'h'), false)};
 }
 
@@ -25,6 +25,9 @@ void Run(const Session&, const Bytes& input) {
         if (ch == L'\0') break;
         answer += ch;
     }
+    // A service page's address, as the community room judges a sign-out request from it.
+    if (IsAddressOnHost(answer.c_str(), L"pages.test") && !IsWebAddress(answer.c_str()))
+        throw Violation("an address that is no web page counts as the page host's");
     const CString url = ToWebAddress(answer.c_str());
     if (url.IsEmpty()) return;
     if (url.Left(7).CompareNoCase(L"http://") != 0 && url.Left(8).CompareNoCase(L"https://") != 0)
