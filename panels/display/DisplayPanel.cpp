@@ -677,14 +677,5 @@ void CDisplayPanel::OnNavVolume() {}
 LRESULT CDisplayPanel::OnMuteChanged(WPARAM, LPARAM) { return 0; }
 LRESULT CDisplayPanel::OnVolumeChanged(WPARAM, LPARAM) { return 0; }
 
-// The read-outs come with the menu options; the bar's callbacks are its last step.
-void CDisplayPanel::UpdateMenuOptions() { AttachCallbacks(); }
-void CDisplayPanel::UpdateReadouts() {}
-void CDisplayPanel::UpdateControlStates() {}
-void CDisplayPanel::OnSafeZone() {}
-void CDisplayPanel::OnBgMusic() {}
-void CDisplayPanel::OnDeleteMusic() {}
-void CDisplayPanel::OnPloomMusic() {}
-void CDisplayPanel::OnFirstPlayVideo() {}
-void CDisplayPanel::OnDeleteFirstPlayVideo() {}
+// The playback-mode dialog comes with the menu options.
 void CDisplayPanel::OnPlaybackMode() {}

@@ -11,6 +11,7 @@
 #include "core/OptionValues.h"
 #include "core/RegValue.h"
 #include "core/SettingsKey.h"
+#include "platform/base/Result.h"
 #include "data/Skinpack/Resource.h"
 #include "panels/main/MainPanel.h"
 #include "panels/main/PanelManager.h"
@@ -522,6 +523,89 @@ TEST(RateTip, TheStaticIsAVisibleChildMovedByItsOwner) {
     tip.GetRect(&kept);
     EXPECT_EQ(CRect(200, 50, 236, 74), CRect(kept));
     EXPECT_EQ(CRect(200, 50, 236, 74), PlaceInParent(tip.m_hWnd));
+}
+
+// ---- The disc-menu options ----
+
+class DisplayMenuOptionsTest : public DisplayPanelTest {
+protected:
+    std::wstring ReadoutText(UINT id) const {
+        wchar_t text[MAX_PATH] = L"";
+        ::GetWindowTextW(Ctrl<CWnd>(id)->GetSafeHwnd(), text, MAX_PATH);
+        return text;
+    }
+    sim::SimMenuPage& CurrentPage() {
+        sim::CSimProject& p = m_sim->Project();
+        sim::SimMenuPage* page = p.Page(p.currentMenu, p.currentPage);
+        EXPECT_NE(nullptr, page);
+        return *page;
+    }
+    std::wstring MakeFile(LPCWSTR name) {
+        const std::wstring path = m_scratch / name;
+        std::ofstream(path.c_str()) << "x";
+        return path;
+    }
+};
+
+TEST_F(DisplayMenuOptionsTest, TheFirstPlayFileIsHeldOpenUntilItIsRemovedAndAVanishedOneIsNeverMade) {
+    const std::wstring intro = MakeFile(L"intro.mpg");
+    sim::SimFirstPlay first;
+    first.path = intro;
+    m_sim->Project().firstPlay = first;
+    MakePanel();
+    Send(kMsgDisplayUpdateReadouts);
+    EXPECT_FALSE(ReadoutText(IDC_CREATEDISC_EDIT_FP_VIDEO).empty());
+    EXPECT_TRUE(Button(IDC_CREATEDISC_BUT_DEL_FP_VIDEO)->IsWindowEnabled());
+    const std::wstring moved = m_scratch / L"moved.mpg";
+    EXPECT_FALSE(::MoveFileW(intro.c_str(), moved.c_str()));
+
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_DEL_FP_VIDEO, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(Button(IDC_CREATEDISC_BUT_DEL_FP_VIDEO)->GetSafeHwnd()));
+    EXPECT_FALSE(m_sim->Project().firstPlay.has_value());
+    EXPECT_TRUE(ReadoutText(IDC_CREATEDISC_EDIT_FP_VIDEO).empty());
+    EXPECT_FALSE(Button(IDC_CREATEDISC_BUT_DEL_FP_VIDEO)->IsWindowEnabled());
+    EXPECT_FALSE(Button(IDC_CREATEDISC_BUT_PLAY_FP_VIDEO)->IsWindowEnabled());
+    EXPECT_TRUE(::MoveFileW(intro.c_str(), moved.c_str()));
+
+    // The engine still names the moved-away file: holding it must not bring it back.
+    first.path = intro;
+    m_sim->Project().firstPlay = first;
+    Send(kMsgDisplayUpdateReadouts);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(intro.c_str()));
+}
+
+TEST_F(DisplayMenuOptionsTest, RemovingMusicClearsThePageAndOnlyWhatTheEngineAccepted) {
+    const std::wstring song = MakeFile(L"song.mp3");
+    MakePanel();
+    sim::SimMenuPage& page = CurrentPage();
+    rf::CopyBounded(page.music.wszPath, MAX_PATH, song.c_str());
+    page.hasMusic = true;
+    Send(kMsgDisplayUpdateReadouts);
+    EXPECT_FALSE(ReadoutText(IDC_CREATEDISC_EDIT_BG_MUSIC).empty());
+    EXPECT_TRUE(Button(IDC_CREATEDISC_BUT_DEL_MUSIC)->IsWindowEnabled());
+    EXPECT_FALSE(::DeleteFileW(song.c_str()));   // held for reading
+
+    m_sim->Log().Script(L"IOXUMenuAuthoring::ClearPageMusic", E_FAIL);
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_DEL_MUSIC, BN_CLICKED), 0);
+    EXPECT_TRUE(CurrentPage().hasMusic);
+    EXPECT_FALSE(ReadoutText(IDC_CREATEDISC_EDIT_BG_MUSIC).empty());
+
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_DEL_MUSIC, BN_CLICKED), 0);
+    EXPECT_FALSE(CurrentPage().hasMusic);
+    EXPECT_TRUE(ReadoutText(IDC_CREATEDISC_EDIT_BG_MUSIC).empty());
+    EXPECT_FALSE(Button(IDC_CREATEDISC_BUT_DEL_MUSIC)->IsWindowEnabled());
+    EXPECT_TRUE(::DeleteFileW(song.c_str()));
+}
+
+TEST_F(DisplayMenuOptionsTest, TheSafeZoneFollowsItsButton) {
+    MakePanel();
+    CGButton* zone = Button(IDC_CREATEDISC_BUT_NAV_SAVEZONE);
+    ASSERT_NE(nullptr, zone);
+    for (BOOL on : {TRUE, FALSE}) {
+        zone->SetCheck(on);
+        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_NAV_SAVEZONE, BN_CLICKED), 0);
+        EXPECT_EQ(on, m_sim->View().safeZone);
+    }
 }
 
 }  // namespace
