@@ -69,15 +69,16 @@ bool RefusedByProbe(const CString& path) {
 
 }  // namespace
 
+// Replacing an existing first-play video adds no title, so a full disc still takes it.
 BOOL CDisplayPanel::FirstPlayFitsTitleLimit() {
-    if (IsTitleLimitReached(m_pTitleList.get())) return FALSE;
-    const LONG type = m_pEngine ? m_pEngine->GetDiscType() : -1;
-    if (type < 0 || type > 2) return TRUE;
     wchar_t current[MAX_PATH] = L"";
     if (SUCCEEDED(m_pTitleList->GetFirstPlayFile(current, MAX_PATH))) {
         current[MAX_PATH - 1] = L'\0';
-        if (IsExistingFile(current)) return TRUE;   // replacing it adds no title
+        if (current[0] && IsExistingFile(current)) return TRUE;
     }
+    if (IsTitleLimitReached(m_pTitleList.get())) return FALSE;
+    const LONG type = m_pEngine ? m_pEngine->GetDiscType() : -1;
+    if (type < 0 || type > 2) return TRUE;
     return m_pTitleList->GetTitleCount() < (type == 1 ? kDvdTitles : kVcdTitles);
 }
 

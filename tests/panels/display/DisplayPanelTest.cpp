@@ -21,6 +21,7 @@
 #include "platform/skinplan/Skinplan.h"
 #include "project/Cinebay.h"
 #include "tests/support/GdiplusFixture.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/TestWindow.h"
@@ -606,6 +607,31 @@ TEST_F(DisplayMenuOptionsTest, TheSafeZoneFollowsItsButton) {
         m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_NAV_SAVEZONE, BN_CLICKED), 0);
         EXPECT_EQ(on, m_sim->View().safeZone);
     }
+}
+
+TEST_F(DisplayMenuOptionsTest, AFullDvdRefusesANewFirstPlayVideoButTakesAReplacement) {
+    sim::CSimProject& p = m_sim->Project();
+    p.titles.resize(99);
+    MakePanel();
+    {
+        ModalAnswer answer;
+        answer.EndWith(IDOK).EndWith(IDCANCEL);
+        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_FIRST_PLAY_VIDEO, BN_CLICKED), 0);
+        ASSERT_EQ(1u, answer.Seen().size());
+        EXPECT_EQ(std::wstring(LangText(L"IDS_PRODUCT_NAME")), answer.Seen()[0].caption);
+        EXPECT_NE(std::wstring::npos, answer.Seen()[0].text.find(LangText(L"IDS_TITLE_NUM_OVER").GetString()));
+    }
+    sim::SimFirstPlay first;
+    first.path = MakeFile(L"intro.mpg");
+    p.firstPlay = first;
+    ModalAnswer answer;
+    answer.EndWith(IDCANCEL);
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_FIRST_PLAY_VIDEO, BN_CLICKED), 0);
+    // The file dialog came (and was cancelled); no refusal.
+    ASSERT_FALSE(answer.Seen().empty());
+    for (const ModalSeen& seen : answer.Seen())
+        EXPECT_EQ(std::wstring::npos, seen.text.find(LangText(L"IDS_TITLE_NUM_OVER").GetString()));
+    EXPECT_EQ(first.path, p.firstPlay->path);
 }
 
 }  // namespace
