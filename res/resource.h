@@ -119,3 +119,5 @@
 #define IDR_MENU_ALIGNALL               10565
 // The full-screen title and disc previews (res/previews.rc): a popup without caption or controls.
 #define IDD_FULLSCREEN_PREVIEW          317
+// The playback-mode dialog (res/playback.rc); its controls come from "playback_dlg.xml".
+#define IDD_PLAYBACK_MODE               311

@@ -1,11 +1,13 @@
 // The display panel's disc-menu options: the page's music (chosen or made automatically), the
-// first-play video's removal, the read-outs and the enabling of the option controls.
+// playback mode, the first-play video's removal, the read-outs and the enabling of the option
+// controls.
 #include "panels/display/DisplayPanel.h"
 
 #include "panels/main/PanelManager.h"
 
 #include "audio/MenuMusicDlg.h"
 #include "audio/PloomMusicDlg.h"
+#include "panels/display/PlaybackDlg.h"
 #include "core/ModuleMessages.h"
 #include "core/OptionValues.h"
 #include "core/Paths.h"
@@ -199,6 +201,21 @@ void CDisplayPanel::OnPloomMusic() {
     HoldFile(m_pMusicFile, m_strAutoMusicFile);
     if (m_pCinebay) m_pCinebay->NotifyModified();
     Enable(m_pDeleteMusic, TRUE);
+}
+
+// The dialog stores the new mode itself; the panel only compares before and after.
+void CDisplayPanel::OnPlaybackMode() {
+    if (!m_pMenuAuthoring) return;
+    std::unique_ptr<CFadeWnd> dimmer = MakeDimmer();
+    CPlaybackDlg dialog(this, m_pSkinplan.get(), m_strSkinFolder, m_strResourceHeader, dimmer.get(), m_pCinebay);
+    if (m_bPlaybackDialogWithOption) {
+        dialog.SetUsePageDuration(TRUE);
+        m_bPlaybackDialogWithOption = FALSE;
+    }
+    const int before = g_regOptPlaybackBehavior.Get();
+    if (RunOptionDialog(dialog, dimmer.get()) != IDOK) return;
+    UpdatePlaybackModeText(g_regOptPlaybackBehavior.Get() != before);
+    if (g_pPanelManager) g_pPanelManager->RoutePostMessage(kMsgRefreshBurnPanel, 0, 0, nullptr);
 }
 
 void CDisplayPanel::OnDeleteFirstPlayVideo() {

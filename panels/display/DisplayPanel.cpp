@@ -652,9 +652,3 @@ void CDisplayPanel::EnableTextFormatBar(BOOL enable) {
         EnableButton(b, enable);
 }
 
-// ---- Work that comes with the live preview, the remote control, the text-format bar and the
-// menu options. Each entry point is here so that the message map and the window procedure
-// dispatch every row; none does anything yet. ----
-
-// The playback-mode dialog comes with the menu options.
-void CDisplayPanel::OnPlaybackMode() {}

@@ -3,6 +3,7 @@
 // the lock of 6029, the automation's hook, the relayout and the host's render bar (a recording
 // double); and the two rate tips.
 #include "panels/display/DisplayPanel.h"
+#include "panels/display/PlaybackDlg.h"
 #include "panels/display/PrvwTip.h"
 
 #include "audio/QVAuMixer.h"
@@ -20,6 +21,7 @@
 #include "platform/gadgetry/GStatic.h"
 #include "platform/skinplan/Skinplan.h"
 #include "project/Cinebay.h"
+#include "tests/support/AfxDialogAnswer.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -632,6 +635,205 @@ TEST_F(DisplayMenuOptionsTest, AFullDvdRefusesANewFirstPlayVideoButTakesAReplace
     for (const ModalSeen& seen : answer.Seen())
         EXPECT_EQ(std::wstring::npos, seen.text.find(LangText(L"IDS_TITLE_NUM_OVER").GetString()));
     EXPECT_EQ(first.path, p.firstPlay->path);
+}
+
+// The playback-mode dialog from the panel's button, with a stand-in burn page that collects what
+// the panel posts to it.
+class PlaybackModeTest : public DisplayMenuOptionsTest {
+protected:
+    static constexpr LONGLONG kSecond = CPlaybackDlg::kUnitsPerSecond;
+
+    void SetUp() override {
+        DisplayMenuOptionsTest::SetUp();
+        m_burn = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(m_burn);
+        g_pPanelManager->RegisterPanel(kDiscBurnPanelName, m_burn, nullptr);
+        SetMode(0);
+        // A time-out OK takes (the engine's 0 would be refused and keep the dialog open).
+        m_sim->Project().motionDuration = 20 * kSecond;
+        MakePanel();
+    }
+    void TearDown() override {
+        DisplayMenuOptionsTest::TearDown();
+        ::DestroyWindow(m_burn);
+    }
+    static void SetMode(int mode) { g_regOptPlaybackBehavior.Set(&mode); }
+    // Presses the playback-mode button; look drives the dialog while it is up, then endButton
+    // ends it. What the hook saw: the dialog first, then the boxes the look brought up.
+    std::vector<ModalSeen> Run(int endButton, const std::function<void(CPlaybackDlg&)>& look = {}) {
+        Refreshed();
+        m_sim->Log().Clear();
+        ModalAnswer answer;
+        EndLayerDialogsToo(answer);
+        answer.Press(endButton, [&](HWND shown) {
+            auto* dialog = DYNAMIC_DOWNCAST(CPlaybackDlg, CWnd::FromHandlePermanent(shown));
+            if (dialog && look) look(*dialog);
+            EXPECT_NE(nullptr, dialog);
+        });
+        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_PLAYBACK_MODE, BN_CLICKED), 0);
+        return answer.Seen();
+    }
+    static void Click(CPlaybackDlg& dialog, int id) {
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dialog.GetDlgItem(id)->m_hWnd));
+    }
+    static std::wstring Text(CPlaybackDlg& dialog, int id) {
+        CString text;
+        dialog.GetDlgItem(id)->GetWindowText(text);
+        return text.GetString();
+    }
+    static CGButtonBase* Radio(CPlaybackDlg& dialog, int mode) {
+        static const int kIds[] = {IDC_PLAYBACK_RADIO_MENUFIRST, IDC_PLAYBACK_RADIO_TITLEFIRST, IDC_PLAYBACK_RADIO_SELECTONLY};
+        return DYNAMIC_DOWNCAST(CGButtonBase, dialog.GetDlgItem(kIds[mode]));
+    }
+    // As a click on a radio does: it alone checked, the dialog told.
+    static void Choose(CPlaybackDlg& dialog, int mode) {
+        for (int i = 0; i < 3; ++i) Radio(dialog, i)->SetCheck(i == mode);
+        Click(dialog, Radio(dialog, mode)->GetDlgCtrlID());
+    }
+    // Whether the panel posted the burn page its refresh since the last look (the dialog's IDOK).
+    bool Refreshed() {
+        MSG msg;
+        bool any = false;
+        while (::PeekMessageW(&msg, m_burn, kMsgRefreshBurnPanel, kMsgRefreshBurnPanel, PM_REMOVE)) any = true;
+        return any;
+    }
+    std::wstring ModeText() const { return ReadoutText(IDC_CREATEDISC_EDIT_PLAYBACK_MODE); }
+
+    HWND m_burn = nullptr;
+};
+
+TEST_F(PlaybackModeTest, TheTimeOutTakesTenToNinetyNineSecondsAndOtherNumbersBringThePageDuration) {
+    sim::CSimProject& p = m_sim->Project();
+    p.motionDuration = 20 * kSecond;
+    p.pageDuration = 145000000;   // 14.5 s
+    const std::vector<ModalSeen> seen = Run(IDC_PLAYBACK_BTN_OK, [&](CPlaybackDlg& dialog) {
+        EXPECT_EQ(L"20", Text(dialog, IDC_PLAYBACK_EDIT_TIMEOUT));
+        for (const wchar_t* refused : {L"9", L"100", L"abc"}) {
+            dialog.GetDlgItem(IDC_PLAYBACK_EDIT_TIMEOUT)->SetWindowText(refused);
+            Click(dialog, IDC_PLAYBACK_BTN_OK);
+            EXPECT_TRUE(dialog.IsWindowVisible()) << refused;
+            EXPECT_EQ(L"15", Text(dialog, IDC_PLAYBACK_EDIT_TIMEOUT)) << refused;
+        }
+        dialog.GetDlgItem(IDC_PLAYBACK_EDIT_TIMEOUT)->SetWindowText(L"99");
+    });
+    ASSERT_EQ(4u, seen.size());
+    EXPECT_EQ(std::wstring(LangText(L"IDS_CAPTION_PLAYBACK_DLG")), seen[0].caption);
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(std::wstring(LangText(L"IDS_PRODUCT_NAME")), seen[i].caption);
+        EXPECT_NE(std::wstring::npos, seen[i].text.find(LangText(L"IDS_MOTIONTHUMB_TIME_WRONG").GetString()));
+    }
+    EXPECT_EQ(99 * kSecond, p.motionDuration);
+    EXPECT_TRUE(Refreshed());
+
+    Run(IDC_PLAYBACK_BTN_OK, [](CPlaybackDlg& dialog) { dialog.GetDlgItem(IDC_PLAYBACK_EDIT_TIMEOUT)->SetWindowText(L"10"); });
+    EXPECT_EQ(10 * kSecond, p.motionDuration);
+    EXPECT_EQ(1u, m_sim->Log().Count(L"IOXUMenuAuthoring::Apply"));
+}
+
+TEST_F(PlaybackModeTest, DefaultIsWrittenByOkOnlyAndCancelWritesNothing) {
+    sim::CSimProject& p = m_sim->Project();
+    p.motionDuration = 20 * kSecond;
+    p.pageDuration = 145000000;
+    Run(IDC_PLAYBACK_BTN_CANCEL, [](CPlaybackDlg& dialog) {
+        Click(dialog, IDC_PLAYBACK_BTN_DEFAULT);
+        EXPECT_EQ(L"15", Text(dialog, IDC_PLAYBACK_EDIT_TIMEOUT));
+        Choose(dialog, 1);
+    });
+    EXPECT_EQ(20 * kSecond, p.motionDuration);
+    for (const wchar_t* write : {L"IOXUMenuAuthoring::SetPageMotionDuration", L"IOXUMenuAuthoring::SetMenuFlags",
+                                 L"IOXUMenuAuthoring::Apply"})
+        EXPECT_EQ(0u, m_sim->Log().Count(write)) << write;
+    EXPECT_EQ(0, g_regOptPlaybackBehavior.Get());
+    EXPECT_FALSE(Refreshed());
+
+    // OK writes the page's own duration, not the seconds it showed.
+    Run(IDC_PLAYBACK_BTN_OK, [](CPlaybackDlg& dialog) { Click(dialog, IDC_PLAYBACK_BTN_DEFAULT); });
+    EXPECT_EQ(145000000, p.motionDuration);
+}
+
+TEST_F(PlaybackModeTest, TheOptionWordOpensWithThePageDurationRoundedHalfUp) {
+    sim::CSimProject& p = m_sim->Project();
+    p.motionDuration = 145000000;
+    p.pageDuration = 144000000;
+    Send(kMsgPlaybackUsePageDuration);
+    ASSERT_TRUE(m_panel->IsPlaybackDialogWithOption());
+    std::wstring shown;
+    Run(IDC_PLAYBACK_BTN_CANCEL, [&](CPlaybackDlg& dialog) { shown = Text(dialog, IDC_PLAYBACK_EDIT_TIMEOUT); });
+    EXPECT_EQ(L"14", shown);
+    EXPECT_FALSE(m_panel->IsPlaybackDialogWithOption());
+    Run(IDC_PLAYBACK_BTN_CANCEL, [&](CPlaybackDlg& dialog) { shown = Text(dialog, IDC_PLAYBACK_EDIT_TIMEOUT); });
+    EXPECT_EQ(L"15", shown) << "the motion duration once the word is used";
+}
+
+TEST_F(PlaybackModeTest, EachModeSetsItsBitsInTheFlagWordAndIsSaved) {
+    sim::CSimProject& p = m_sim->Project();
+    ULONGLONG output = 0;
+    ASSERT_HRESULT_SUCCEEDED(m_manager->GetCinebay()->GetOutputFlags(&output));
+    const struct {
+        int mode;
+        ULONGLONG bits;
+        const wchar_t* text;
+    } rows[] = {{1, 0x4002, L"IDS_PLAYBACK_DLG_TITLEFIRST"},
+                {0, 0x2002, L"IDS_PLAYBACK_DLG_MENUFIRST"},
+                {2, 0x20000, L"IDS_PLAYBACK_DLG_SELECTONLY"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        SetMode((row.mode + 1) % 3);
+        p.menuFlags = 0xFFFFFFFF;
+        Run(IDC_PLAYBACK_BTN_OK, [&](CPlaybackDlg& dialog) { Choose(dialog, row.mode); });
+        EXPECT_EQ(((0xFFFFFFFFull & ~0x26002ull) | row.bits | output), p.menuFlags);
+        SetMode(7);
+        ASSERT_TRUE(g_regOptPlaybackBehavior.Load());
+        EXPECT_EQ(row.mode, g_regOptPlaybackBehavior.Get()) << "saved";
+        EXPECT_EQ(std::wstring(LangText(row.text)), ModeText());
+        EXPECT_TRUE(Refreshed());
+    }
+}
+
+TEST_F(PlaybackModeTest, SelectOnlyOnAVcdFallsBackToMenuFirstAndTheDialogStays) {
+    m_sim->Project().discType = 0;
+    const std::vector<ModalSeen> seen = Run(IDC_PLAYBACK_BTN_OK, [](CPlaybackDlg& dialog) {
+        Choose(dialog, 2);
+        Click(dialog, IDC_PLAYBACK_BTN_OK);
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        EXPECT_TRUE(Radio(dialog, 0)->GetCheck());
+        EXPECT_FALSE(Radio(dialog, 2)->GetCheck());
+        EXPECT_EQ(0, dialog.GetMode());
+    });
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_NE(std::wstring::npos, seen[1].text.find(LangText(L"IDS_WARNING_SELECT_ONLY_NOT_SUPPORT").GetString()));
+    EXPECT_EQ(0x2002u, m_sim->Project().menuFlags & 0x26002);
+}
+
+TEST_F(PlaybackModeTest, AStoredModeOfThreeDisablesTheRadiosAndOkWritesNoFlags) {
+    const std::wstring before = ModeText();
+    SetMode(3);
+    Run(IDC_PLAYBACK_BTN_OK, [](CPlaybackDlg& dialog) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(Radio(dialog, i)->IsWindowEnabled()) << i;
+            EXPECT_FALSE(Radio(dialog, i)->GetCheck()) << i;
+        }
+    });
+    EXPECT_EQ(0u, m_sim->Log().Count(L"IOXUMenuAuthoring::SetMenuFlags"));
+    EXPECT_TRUE(Refreshed()) << "ended with IDOK";
+    EXPECT_EQ(before, ModeText()) << "no text for mode 3";
+}
+
+TEST_F(PlaybackModeTest, OnlyTheTimeOutSwitchChangedWritesTheSwitchButNoDuration) {
+    sim::CSimProject& p = m_sim->Project();
+    p.autoTimeoutEnabled = 0;
+    p.autoTimeoutValue = 7;
+    p.motionDuration = 30 * kSecond;
+    Run(IDC_PLAYBACK_BTN_OK, [](CPlaybackDlg& dialog) {
+        auto* box = DYNAMIC_DOWNCAST(CGButtonBase, dialog.GetDlgItem(IDC_PLAYBACK_CHECK_AUTO_TIMEOUT));
+        EXPECT_FALSE(box->GetCheck());
+        box->SetCheck(1);
+    });
+    EXPECT_EQ(1u, m_sim->Log().Count(L"IOXUMenuAuthoring::SetAutoMenuTimeout"));
+    EXPECT_EQ(1, p.autoTimeoutEnabled);
+    EXPECT_EQ(7, p.autoTimeoutValue) << "the engine's value kept";
+    EXPECT_TRUE(g_regAutoMenuTimeout.Get());
+    EXPECT_EQ(0u, m_sim->Log().Count(L"IOXUMenuAuthoring::SetPageMotionDuration"));
 }
 
 }  // namespace
