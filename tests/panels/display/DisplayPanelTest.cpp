@@ -26,6 +26,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/SourcePath.h"
+#include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -533,6 +534,24 @@ TEST(RateTip, TheStaticIsAVisibleChildMovedByItsOwner) {
 
 class DisplayMenuOptionsTest : public DisplayPanelTest {
 protected:
+    // A stand-in burn page collects what the panel posts to it.
+    void SetUp() override {
+        DisplayPanelTest::SetUp();
+        m_burn = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(m_burn);
+        g_pPanelManager->RegisterPanel(kDiscBurnPanelName, m_burn, nullptr);
+    }
+    void TearDown() override {
+        DisplayPanelTest::TearDown();
+        ::DestroyWindow(m_burn);
+    }
+    // Whether the panel posted the burn page its refresh (5024) since the last look.
+    bool Refreshed() {
+        MSG msg;
+        bool any = false;
+        while (::PeekMessageW(&msg, m_burn, kMsgRefreshBurnPanel, kMsgRefreshBurnPanel, PM_REMOVE)) any = true;
+        return any;
+    }
     std::wstring ReadoutText(UINT id) const {
         wchar_t text[MAX_PATH] = L"";
         ::GetWindowTextW(Ctrl<CWnd>(id)->GetSafeHwnd(), text, MAX_PATH);
@@ -549,6 +568,8 @@ protected:
         std::ofstream(path.c_str()) << "x";
         return path;
     }
+
+    HWND m_burn = nullptr;
 };
 
 TEST_F(DisplayMenuOptionsTest, TheFirstPlayFileIsHeldOpenUntilItIsRemovedAndAVanishedOneIsNeverMade) {
@@ -637,25 +658,56 @@ TEST_F(DisplayMenuOptionsTest, AFullDvdRefusesANewFirstPlayVideoButTakesAReplace
     EXPECT_EQ(first.path, p.firstPlay->path);
 }
 
-// The playback-mode dialog from the panel's button, with a stand-in burn page that collects what
-// the panel posts to it.
+// A first-play video chosen in the file dialog (its name typed into the name box, then OK) and
+// described to the media-information stand-in. No converter library lies beside this program.
+TEST_F(DisplayMenuOptionsTest, ARefusedOrUnconvertedFirstPlayVideoShowsTheErrorAndSetsTheOldOneAgain) {
+    ASSERT_TRUE(RegisterMediaInfoForUser());
+    sim::CSimProject& p = m_sim->Project();
+    const std::wstring old = MakeFile(L"old.mpg");
+    p.firstPlay = sim::SimFirstPlay{old};
+    Settings().aspect = ASPECT_16_9;
+    MakePanel();
+    Send(kMsgDisplayUpdateReadouts);
+    const struct {
+        const wchar_t* name;
+        const char* description;
+    } rows[] = {{L"five.mpg", "kind=1\nvideo=5\n"}, {L"show.wtv", "kind=1\nvideo=2\n"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(row.name)));
+        const std::wstring path = MakeFile(row.name);
+        ASSERT_TRUE(WriteBytes(path + L".mediainfo", row.description, strlen(row.description)));
+        Refreshed();
+        m_sim->Log().Clear();
+        ModalAnswer answer;
+        answer.Press(IDOK, [&](HWND dialog) {
+            ::SetDlgItemTextW(dialog, 0x47C, path.c_str());   // the name box and its edit
+            ::SetDlgItemTextW(dialog, 0x480, path.c_str());
+        });
+        answer.EndWith(IDOK);
+        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_FIRST_PLAY_VIDEO, BN_CLICKED), 0);
+        ASSERT_EQ(2u, answer.Seen().size());
+        EXPECT_EQ(std::wstring(LangText(L"IDS_MSG_CAPTION_ERROR")), answer.Seen()[1].caption);
+        EXPECT_NE(std::wstring::npos, answer.Seen()[1].text.find(LangText(L"IDS_IMPORT_FILEFORMAT_ERROR").GetString()));
+        ASSERT_TRUE(p.firstPlay.has_value());
+        EXPECT_EQ(old, p.firstPlay->path);
+        EXPECT_EQ(L"IOXUTitleList::SetFirstPlayFile(\"" + old + L"\", 2)", m_sim->Log().LastText(L"IOXUTitleList::SetFirstPlayFile"));
+        EXPECT_NE(std::wstring::npos, ReadoutText(IDC_CREATEDISC_EDIT_FP_VIDEO).find(L"old.mpg"));
+        EXPECT_TRUE(Refreshed());
+        EXPECT_EQ(L"IOXUMediaList::SetItemWide(-2, 1)", m_sim->Log().LastText(L"IOXUMediaList::SetItemWide"));
+    }
+}
+
+// The playback-mode dialog from the panel's button.
 class PlaybackModeTest : public DisplayMenuOptionsTest {
 protected:
     static constexpr LONGLONG kSecond = CPlaybackDlg::kUnitsPerSecond;
 
     void SetUp() override {
         DisplayMenuOptionsTest::SetUp();
-        m_burn = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(m_burn);
-        g_pPanelManager->RegisterPanel(kDiscBurnPanelName, m_burn, nullptr);
         SetMode(0);
         // A time-out OK takes (the engine's 0 would be refused and keep the dialog open).
         m_sim->Project().motionDuration = 20 * kSecond;
         MakePanel();
-    }
-    void TearDown() override {
-        DisplayMenuOptionsTest::TearDown();
-        ::DestroyWindow(m_burn);
     }
     static void SetMode(int mode) { g_regOptPlaybackBehavior.Set(&mode); }
     // Presses the playback-mode button; look drives the dialog while it is up, then endButton
@@ -690,16 +742,7 @@ protected:
         for (int i = 0; i < 3; ++i) Radio(dialog, i)->SetCheck(i == mode);
         Click(dialog, Radio(dialog, mode)->GetDlgCtrlID());
     }
-    // Whether the panel posted the burn page its refresh since the last look (the dialog's IDOK).
-    bool Refreshed() {
-        MSG msg;
-        bool any = false;
-        while (::PeekMessageW(&msg, m_burn, kMsgRefreshBurnPanel, kMsgRefreshBurnPanel, PM_REMOVE)) any = true;
-        return any;
-    }
     std::wstring ModeText() const { return ReadoutText(IDC_CREATEDISC_EDIT_PLAYBACK_MODE); }
-
-    HWND m_burn = nullptr;
 };
 
 TEST_F(PlaybackModeTest, TheTimeOutTakesTenToNinetyNineSecondsAndOtherNumbersBringThePageDuration) {
