@@ -22,6 +22,7 @@
 #include "platform/skinplan/Skinplan.h"
 #include "project/Cinebay.h"
 #include "tests/support/AfxDialogAnswer.h"
+#include "tests/support/AudioPreview.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
@@ -694,6 +695,42 @@ TEST_F(DisplayMenuOptionsTest, ARefusedOrUnconvertedFirstPlayVideoShowsTheErrorA
         EXPECT_NE(std::wstring::npos, ReadoutText(IDC_CREATEDISC_EDIT_FP_VIDEO).find(L"old.mpg"));
         EXPECT_TRUE(Refreshed());
         EXPECT_EQ(L"IOXUMediaList::SetItemWide(-2, 1)", m_sim->Log().LastText(L"IOXUMediaList::SetItemWide"));
+    }
+}
+
+// Music accepted in the menu-music dialog as it opened (over the audio preview stand-in): Apply
+// gives the current page the record, Apply to all every page; the read-out, the remove button and
+// the read handle follow the chosen file.
+TEST_F(DisplayMenuOptionsTest, AcceptedMusicGoesToThePageOrEveryPageAndIntoTheReadout) {
+    ASSERT_TRUE(RegisterMediaInfoForUser());
+    ASSERT_TRUE(RegisterAudioPreviewForUser());
+    const std::wstring song = m_scratch / L"song.wav";
+    ASSERT_TRUE(WriteWaveFile(song, 10000));
+    MakePanel();
+    const struct {
+        int button;
+        const wchar_t* call;
+    } rows[] = {{IDC_MENUMUSIC_BTN_APPLY, L"IOXUMenuAuthoring::SetPageMusic(-1, 0, ptr, 0)"},
+                {IDC_MENUMUSIC_BTN_APPLYALL, L"IOXUMenuAuthoring::SetPageMusic(-1, -1, ptr, 1)"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        sim::SimMenuPage& page = CurrentPage();
+        page.music = MenuMusicInfo();
+        rf::CopyBounded(page.music.wszPath, MAX_PATH, song.c_str());
+        page.music.llEnd = 8 * 10000000LL;
+        page.hasMusic = true;
+        Send(kMsgDisplayUpdateReadouts);
+        m_sim->Log().Clear();
+        ModalAnswer answer;
+        EndLayerDialogsToo(answer);
+        answer.Press(row.button);
+        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_BG_MUSIC, BN_CLICKED), 0);
+        ASSERT_EQ(1u, answer.Seen().size());
+        EXPECT_EQ(row.call, m_sim->Log().LastText(L"IOXUMenuAuthoring::SetPageMusic"));
+        EXPECT_EQ(song, std::wstring(CurrentPage().music.wszPath));
+        EXPECT_NE(std::wstring::npos, ReadoutText(IDC_CREATEDISC_EDIT_BG_MUSIC).find(L"song.wav"));
+        EXPECT_TRUE(Button(IDC_CREATEDISC_BUT_DEL_MUSIC)->IsWindowEnabled());
+        EXPECT_FALSE(::DeleteFileW(song.c_str())) << "held for reading";
     }
 }
 
