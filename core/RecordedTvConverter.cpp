@@ -3,6 +3,8 @@
 #include "core/Langshift.h"
 #include "platform/base/Result.h"
 
+#include <shlwapi.h>
+
 namespace {
 
 // Loaded once and kept: a converter's code must stay while anything it handed out may be in use.
@@ -92,4 +94,10 @@ HRESULT ConvertRecording(LPCWSTR path, void* layout, LPCWSTR skinFolder, std::ve
     ::SysFreeString(input.text);
     release(converter);
     return hr;
+}
+
+bool IsRecordingPath(LPCWSTR path) {
+    if (!path) return false;
+    const LPCWSTR extension = ::PathFindExtensionW(path);
+    return _wcsicmp(extension, L".dvr-ms") == 0 || _wcsicmp(extension, L".wtv") == 0;
 }

@@ -11,6 +11,8 @@
 // An output shorter than this (or one that cannot be opened) is no recording.
 inline constexpr ULONGLONG kMinConvertedBytes = 1024;
 
+// A recording of the TV is judged by its extension, in any case.
+bool IsRecordingPath(LPCWSTR path);
 // Converts the recording at path with the converter made for layout and skinFolder (the caller's
 // GetSkinFolder buffer). S_OK when the converter reported success; outputs then holds
 // every output file longer than kMinConvertedBytes, in the converter's order. E_FAIL when the

@@ -122,3 +122,5 @@
 // The community's sign-in dialog (res/qslogin.rc): a pop-up whose controls come from the layout
 // "skin_QSLoginPage.xml".
 #define IDD_QSLOGIN                     11247
+// The playback-mode dialog (res/playback.rc); its controls come from "playback_dlg.xml".
+#define IDD_PLAYBACK_MODE               311

@@ -311,3 +311,24 @@
 #define IDC_QSLOGIN_STATIC_GETINFO              16323
 #define IDC_QSLOGIN_BTN_OK                      16324
 #define IDC_QSLOGIN_BTN_CANCEL                  16325
+
+// playback_dlg.xml: the playback-mode dialog (the three choices with their pictures, the
+// automatic time-out and the menu's duration, Default, OK and Cancel).
+#define IDC_PLAYBACK_STATIC_CHOOSE              11792
+#define IDC_PLAYBACK_STATIC_MENUFIRST           11793
+#define IDC_PLAYBACK_STATIC_TITLEFIRST          11794
+#define IDC_PLAYBACK_STATIC_SELECTONLY          11795
+#define IDC_PLAYBACK_RADIO_MENUFIRST            11796
+#define IDC_PLAYBACK_RADIO_TITLEFIRST           11797
+#define IDC_PLAYBACK_RADIO_SELECTONLY           11798
+#define IDC_PLAYBACK_STATIC_IMAGE_MENUFIRST     11799
+#define IDC_PLAYBACK_STATIC_IMAGE_TITLEFIRST    11800
+#define IDC_PLAYBACK_STATIC_IMAGE_SELECTONLY    11801
+#define IDC_PLAYBACK_CHECK_AUTO_TIMEOUT         11802
+#define IDC_PLAYBACK_STATIC_TIMEOUT             11803
+#define IDC_PLAYBACK_EDIT_TIMEOUT               11804
+#define IDC_PLAYBACK_BTN_OK                     11805
+#define IDC_PLAYBACK_BTN_CANCEL                 11806
+#define IDC_PLAYBACK_STATIC_SECS                11807
+#define IDC_PLAYBACK_STATIC_DURATION            12008
+#define IDC_PLAYBACK_BTN_DEFAULT                12009

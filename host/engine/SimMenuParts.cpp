@@ -431,7 +431,8 @@ HRESULT CSimMenuAuthoringPart::GetPageDuration(LONGLONG menu, LONGLONG page, LON
     SIM_ENTER(104, GetPageDuration, menu, page, duration);
     if (!duration) return E_POINTER;
     if (!P().Page(menu, page)) return E_INVALIDARG;
-    if (P().motionDuration > 0) *duration = P().motionDuration;
+    const LONGLONG length = P().pageDuration > 0 ? P().pageDuration : P().motionDuration;
+    if (length > 0) *duration = length;
     return S_OK;
 }
 

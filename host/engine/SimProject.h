@@ -119,6 +119,7 @@ public:
     LONG autoTimeoutEnabled = 0;
     LONG autoTimeoutValue = 0;
     LONGLONG motionDuration = 0;
+    LONGLONG pageDuration = 0;    // a page's own length (GetPageDuration); 0: the motion duration
     int suspendDepth = 0;
     std::map<std::pair<LONG, LONG>, DiscNaviSetting> navigation;
     std::map<std::pair<LONG, LONG>, DiscNaviItem> objects;

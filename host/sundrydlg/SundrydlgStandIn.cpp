@@ -1,6 +1,8 @@
 // The recorded-TV converter of "Sundrydlg.dll" as the tests and the demo host use it. It writes
 // real output files beside the recording:
-// - without a description, one output: the recording copied under the extension ".mpg";
+// - without a description, one output: the recording copied under the extension ".mpg", with the
+//   recording's media-information description ("<recording>.mediainfo") copied beside it, so the
+//   media-information stand-in reads the output as it reads the recording;
 // - "<recording>.sundry" beside it (at most 4096 bytes of text, one instruction a line, '#' starts
 //   a comment) names the outputs instead: "output=<suffix> <bytes>" writes
 //   "<recording without its extension><suffix>" with that many bytes (at most 64 MiB), and a line
@@ -81,6 +83,9 @@ int Convert(WtvConverterObject* object, const WtvConverterString* path, int) {
     if (!ReadDescription(recording, &description)) {
         const std::wstring output = stem + L".mpg";
         if (!::CopyFileW(recording.c_str(), output.c_str(), FALSE)) return 0;
+        const std::wstring facts = recording + L".mediainfo";
+        if (::GetFileAttributesW(facts.c_str()) != INVALID_FILE_ATTRIBUTES)
+            ::CopyFileW(facts.c_str(), (output + L".mediainfo").c_str(), FALSE);
         self->outputs.push_back(output);
         return 1;
     }

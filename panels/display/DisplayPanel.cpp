@@ -652,18 +652,3 @@ void CDisplayPanel::EnableTextFormatBar(BOOL enable) {
         EnableButton(b, enable);
 }
 
-// ---- Work that comes with the live preview, the remote control, the text-format bar and the
-// menu options. Each entry point is here so that the message map and the window procedure
-// dispatch every row; none does anything yet. ----
-
-// The read-outs come with the menu options; the bar's callbacks are its last step.
-void CDisplayPanel::UpdateMenuOptions() { AttachCallbacks(); }
-void CDisplayPanel::UpdateReadouts() {}
-void CDisplayPanel::UpdateControlStates() {}
-void CDisplayPanel::OnSafeZone() {}
-void CDisplayPanel::OnBgMusic() {}
-void CDisplayPanel::OnDeleteMusic() {}
-void CDisplayPanel::OnPloomMusic() {}
-void CDisplayPanel::OnFirstPlayVideo() {}
-void CDisplayPanel::OnDeleteFirstPlayVideo() {}
-void CDisplayPanel::OnPlaybackMode() {}

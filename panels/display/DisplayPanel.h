@@ -32,6 +32,7 @@ class CGRadioButton;
 class CGComboBox;
 class CGSpinTimeEdit;
 class CGStatic;
+class CFadeWnd;
 class Cinebay;
 
 // The display panel's own messages (posted to it by the engine's event callback and the panel
@@ -253,6 +254,18 @@ private:
     void UpdatePlaybackModeText(BOOL changed);
     void UpdateControlStates();
     void EnableMenuSettings(BOOL show);
+    // DisplayMenuOptions.cpp.
+    std::unique_ptr<CFadeWnd> MakeDimmer();
+    INT_PTR RunOptionDialog(CDialog& dialog, CFadeWnd* dimmer);
+    void PathToReadout(CGStatic* readout, LPCWSTR path);
+    void HoldFile(std::unique_ptr<CFileHandle>& handle, const CString& path);
+    bool ReadFirstPlay();
+    void ForgetAutoMusic();
+    BOOL HasAutoMusic() const;
+    LONGLONG GetMenuDuration();
+    // DisplayFirstPlayVideo.cpp.
+    BOOL FirstPlayFitsTitleLimit();
+    HRESULT SetFirstPlayRecording(CString* path);
     BOOL IsIdle() const { return !m_bTitlePlaying && !m_bFirstPlayPreview; }
 
     Cinebay* m_pCinebay;
@@ -359,6 +372,10 @@ private:
     std::unique_ptr<CFileHandle> m_pFirstPlayFile;
     CString m_strMusicPath;
     CString m_strFirstPlayPath;
+    // The last automatic music (the panel's own memory, not the engine's).
+    LONGLONG m_llAutoMusicDuration = 0;
+    CString m_strAutoMusicFile;
+    CString m_strAutoMusicBase;
     // The host's render bar (not owned) and the owner it had before the panel.
     IHostRenderBar* m_pRenderBar = nullptr;
     HWND m_hRenderBarOwner = nullptr;

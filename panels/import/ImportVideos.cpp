@@ -44,12 +44,6 @@ constexpr DWORD kAudioFileInfoRequest = 1;
 constexpr LONG kMaxTitlesVcd = 98;
 constexpr LONG kMaxTitlesDvd = 99;
 
-// A recording of the TV is judged by its extension, in any case.
-bool IsRecordingPath(LPCWSTR path) {
-    const LPCWSTR extension = ::PathFindExtensionW(path);
-    return _wcsicmp(extension, L".dvr-ms") == 0 || _wcsicmp(extension, L".wtv") == 0;
-}
-
 // The file's extension with its dot, lower-cased; empty for none, and for a name that ends in a
 // dot, so that an empty extension is never found in a filter.
 CString LowerExtension(const CString& path) {

@@ -2260,6 +2260,86 @@ IMAGES.update({
 })
 
 
+# The playback-mode dialog ("playback_dlg.xml", 520 x 330, Playback\). playback_bk.png: the dialog
+# background with the wells of the three pictures (each picture lies 2 pixels inside its well), a
+# separator below the choices and the well of the time-out edit (the edit 2 pixels inside its
+# sides and 4 below its top).
+PLAYBACK_W, PLAYBACK_H = 520, 330
+PLAYBACK_PICTURE_X = (20, 186, 352)
+PLAYBACK_PICTURE_TOP, PLAYBACK_PICTURE_W, PLAYBACK_PICTURE_H = 42, 148, 96
+PLAYBACK_EDIT_WELL = (222, 228, 56, 26)
+
+
+def playback_background():
+    img = dialog_background(PLAYBACK_W, PLAYBACK_H, PLAYBACK_H - 58)
+    draw = ImageDraw.Draw(img)
+    draw.line((16, 182, PLAYBACK_W - 17, 182), fill=rgba(SEPARATOR))
+    wells = [(x - 2, PLAYBACK_PICTURE_TOP - 2, PLAYBACK_PICTURE_W + 4, PLAYBACK_PICTURE_H + 4)
+             for x in PLAYBACK_PICTURE_X]
+    for x, y, ww, hh in wells + [PLAYBACK_EDIT_WELL]:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+def _playback_screen(draw, s, x, y, kind, highlight=None):
+    """A small TV screen (52 x 40) at (x, y): a menu of three buttons or a title's film frame."""
+    draw.rounded_rectangle((x * s, y * s, (x + 52) * s - 1, (y + 40) * s - 1), 3 * s, fill=rgba(EDGE))
+    draw.rounded_rectangle(((x + 2) * s, (y + 2) * s, (x + 50) * s - 1, (y + 38) * s - 1), 2 * s,
+                           fill=rgba(BK_DEEP))
+    if kind == "menu":
+        for i in range(3):
+            top = y + 7 + i * 10
+            colour = ACCENT_HOT if highlight == i else GLYPH
+            draw.rounded_rectangle(((x + 8) * s, top * s, (x + 44) * s - 1, (top + 6) * s - 1), 2 * s,
+                                   fill=rgba(colour))
+    else:
+        # A play triangle on the title's picture.
+        draw.polygon([((x + 21) * s, (y + 11) * s), ((x + 34) * s, (y + 20) * s), ((x + 21) * s, (y + 29) * s)],
+                     fill=rgba(ACCENT_HOT))
+
+
+def _playback_arrow(draw, s, x, y):
+    """An arrow 16 pixels long pointing right, centred on y."""
+    colour = rgba(GLYPH_HOT)
+    draw.rectangle((x * s, (y - 1) * s, (x + 11) * s - 1, (y + 1) * s - 1), fill=colour)
+    draw.polygon([((x + 10) * s, (y - 5) * s), ((x + 16) * s, y * s), ((x + 10) * s, (y + 5) * s)], fill=colour)
+
+
+# menu_first.png, title_first.png, select_only.png: the pictures of the three choices (148 x 96):
+# the disc's menu then a title; a title then the menu; a title chosen from the menu and back to
+# the menu after it.
+def playback_picture(mode):
+    s = SCALE
+    w, h = PLAYBACK_PICTURE_W, PLAYBACK_PICTURE_H
+    big = gradient(w * s, h * s, FACE_LOW, BK_TOP)
+    draw = ImageDraw.Draw(big)
+    if mode == "menu_first":
+        _playback_screen(draw, s, 8, 28, "menu")
+        _playback_arrow(draw, s, 66, 48)
+        _playback_screen(draw, s, 88, 28, "title")
+    elif mode == "title_first":
+        _playback_screen(draw, s, 8, 28, "title")
+        _playback_arrow(draw, s, 66, 48)
+        _playback_screen(draw, s, 88, 28, "menu")
+    else:
+        _playback_screen(draw, s, 8, 28, "menu", highlight=1)
+        _playback_arrow(draw, s, 66, 40)
+        _playback_screen(draw, s, 88, 28, "title")
+        # The way back to the menu below the arrow.
+        back = rgba(GLYPH)
+        draw.rectangle((66 * s, 55 * s, 80 * s - 1, 57 * s - 1), fill=back)
+        draw.polygon([(72 * s, 51 * s), (66 * s, 56 * s), (72 * s, 61 * s)], fill=back)
+    return reduce(big)
+
+
+IMAGES.update({
+    "Playback/playback_bk.png": playback_background,
+    "Playback/menu_first.png": lambda: playback_picture("menu_first"),
+    "Playback/title_first.png": lambda: playback_picture("title_first"),
+    "Playback/select_only.png": lambda: playback_picture("select_only"),
+})
+
+
 def write(folder):
     for rel, make in IMAGES.items():
         path = os.path.join(folder, *rel.split("/"))

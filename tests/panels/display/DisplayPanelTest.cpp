@@ -3,6 +3,7 @@
 // the lock of 6029, the automation's hook, the relayout and the host's render bar (a recording
 // double); and the two rate tips.
 #include "panels/display/DisplayPanel.h"
+#include "panels/display/PlaybackDlg.h"
 #include "panels/display/PrvwTip.h"
 
 #include "audio/QVAuMixer.h"
@@ -11,6 +12,7 @@
 #include "core/OptionValues.h"
 #include "core/RegValue.h"
 #include "core/SettingsKey.h"
+#include "platform/base/Result.h"
 #include "data/Skinpack/Resource.h"
 #include "panels/main/MainPanel.h"
 #include "panels/main/PanelManager.h"
@@ -19,14 +21,19 @@
 #include "platform/gadgetry/GStatic.h"
 #include "platform/skinplan/Skinplan.h"
 #include "project/Cinebay.h"
+#include "tests/support/AfxDialogAnswer.h"
+#include "tests/support/AudioPreview.h"
 #include "tests/support/GdiplusFixture.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/SourcePath.h"
+#include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -522,6 +529,391 @@ TEST(RateTip, TheStaticIsAVisibleChildMovedByItsOwner) {
     tip.GetRect(&kept);
     EXPECT_EQ(CRect(200, 50, 236, 74), CRect(kept));
     EXPECT_EQ(CRect(200, 50, 236, 74), PlaceInParent(tip.m_hWnd));
+}
+
+// ---- The disc-menu options ----
+
+class DisplayMenuOptionsTest : public DisplayPanelTest {
+protected:
+    // A stand-in burn page collects what the panel posts to it.
+    void SetUp() override {
+        DisplayPanelTest::SetUp();
+        m_burn = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(m_burn);
+        g_pPanelManager->RegisterPanel(kDiscBurnPanelName, m_burn, nullptr);
+    }
+    void TearDown() override {
+        DisplayPanelTest::TearDown();
+        ::DestroyWindow(m_burn);
+    }
+    // Whether the panel posted the burn page its refresh (5024) since the last look.
+    bool Refreshed() {
+        MSG msg;
+        bool any = false;
+        while (::PeekMessageW(&msg, m_burn, kMsgRefreshBurnPanel, kMsgRefreshBurnPanel, PM_REMOVE)) any = true;
+        return any;
+    }
+    std::wstring ReadoutText(UINT id) const {
+        wchar_t text[MAX_PATH] = L"";
+        ::GetWindowTextW(Ctrl<CWnd>(id)->GetSafeHwnd(), text, MAX_PATH);
+        return text;
+    }
+    sim::SimMenuPage& CurrentPage() {
+        sim::CSimProject& p = m_sim->Project();
+        sim::SimMenuPage* page = p.Page(p.currentMenu, p.currentPage);
+        EXPECT_NE(nullptr, page);
+        return *page;
+    }
+    std::wstring MakeFile(LPCWSTR name) {
+        const std::wstring path = m_scratch / name;
+        std::ofstream(path.c_str()) << "x";
+        return path;
+    }
+
+    HWND m_burn = nullptr;
+};
+
+TEST_F(DisplayMenuOptionsTest, TheFirstPlayFileIsHeldOpenUntilItIsRemovedAndAVanishedOneIsNeverMade) {
+    const std::wstring intro = MakeFile(L"intro.mpg");
+    sim::SimFirstPlay first;
+    first.path = intro;
+    m_sim->Project().firstPlay = first;
+    MakePanel();
+    Send(kMsgDisplayUpdateReadouts);
+    EXPECT_FALSE(ReadoutText(IDC_CREATEDISC_EDIT_FP_VIDEO).empty());
+    EXPECT_TRUE(Button(IDC_CREATEDISC_BUT_DEL_FP_VIDEO)->IsWindowEnabled());
+    const std::wstring moved = m_scratch / L"moved.mpg";
+    EXPECT_FALSE(::MoveFileW(intro.c_str(), moved.c_str()));
+
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_DEL_FP_VIDEO, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(Button(IDC_CREATEDISC_BUT_DEL_FP_VIDEO)->GetSafeHwnd()));
+    EXPECT_FALSE(m_sim->Project().firstPlay.has_value());
+    EXPECT_TRUE(ReadoutText(IDC_CREATEDISC_EDIT_FP_VIDEO).empty());
+    EXPECT_FALSE(Button(IDC_CREATEDISC_BUT_DEL_FP_VIDEO)->IsWindowEnabled());
+    EXPECT_FALSE(Button(IDC_CREATEDISC_BUT_PLAY_FP_VIDEO)->IsWindowEnabled());
+    EXPECT_TRUE(::MoveFileW(intro.c_str(), moved.c_str()));
+
+    // The engine still names the moved-away file: holding it must not bring it back.
+    first.path = intro;
+    m_sim->Project().firstPlay = first;
+    Send(kMsgDisplayUpdateReadouts);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(intro.c_str()));
+}
+
+TEST_F(DisplayMenuOptionsTest, RemovingMusicClearsThePageAndOnlyWhatTheEngineAccepted) {
+    const std::wstring song = MakeFile(L"song.mp3");
+    MakePanel();
+    sim::SimMenuPage& page = CurrentPage();
+    rf::CopyBounded(page.music.wszPath, MAX_PATH, song.c_str());
+    page.hasMusic = true;
+    Send(kMsgDisplayUpdateReadouts);
+    EXPECT_FALSE(ReadoutText(IDC_CREATEDISC_EDIT_BG_MUSIC).empty());
+    EXPECT_TRUE(Button(IDC_CREATEDISC_BUT_DEL_MUSIC)->IsWindowEnabled());
+    EXPECT_FALSE(::DeleteFileW(song.c_str()));   // held for reading
+
+    m_sim->Log().Script(L"IOXUMenuAuthoring::ClearPageMusic", E_FAIL);
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_DEL_MUSIC, BN_CLICKED), 0);
+    EXPECT_TRUE(CurrentPage().hasMusic);
+    EXPECT_FALSE(ReadoutText(IDC_CREATEDISC_EDIT_BG_MUSIC).empty());
+
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_DEL_MUSIC, BN_CLICKED), 0);
+    EXPECT_FALSE(CurrentPage().hasMusic);
+    EXPECT_TRUE(ReadoutText(IDC_CREATEDISC_EDIT_BG_MUSIC).empty());
+    EXPECT_FALSE(Button(IDC_CREATEDISC_BUT_DEL_MUSIC)->IsWindowEnabled());
+    EXPECT_TRUE(::DeleteFileW(song.c_str()));
+}
+
+TEST_F(DisplayMenuOptionsTest, TheSafeZoneFollowsItsButton) {
+    MakePanel();
+    CGButton* zone = Button(IDC_CREATEDISC_BUT_NAV_SAVEZONE);
+    ASSERT_NE(nullptr, zone);
+    for (BOOL on : {TRUE, FALSE}) {
+        zone->SetCheck(on);
+        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_NAV_SAVEZONE, BN_CLICKED), 0);
+        EXPECT_EQ(on, m_sim->View().safeZone);
+    }
+}
+
+TEST_F(DisplayMenuOptionsTest, AFullDvdRefusesANewFirstPlayVideoButTakesAReplacement) {
+    sim::CSimProject& p = m_sim->Project();
+    p.titles.resize(99);
+    MakePanel();
+    {
+        ModalAnswer answer;
+        answer.EndWith(IDOK).EndWith(IDCANCEL);
+        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_FIRST_PLAY_VIDEO, BN_CLICKED), 0);
+        ASSERT_EQ(1u, answer.Seen().size());
+        EXPECT_EQ(std::wstring(LangText(L"IDS_PRODUCT_NAME")), answer.Seen()[0].caption);
+        EXPECT_NE(std::wstring::npos, answer.Seen()[0].text.find(LangText(L"IDS_TITLE_NUM_OVER").GetString()));
+    }
+    sim::SimFirstPlay first;
+    first.path = MakeFile(L"intro.mpg");
+    p.firstPlay = first;
+    ModalAnswer answer;
+    answer.EndWith(IDCANCEL);
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_FIRST_PLAY_VIDEO, BN_CLICKED), 0);
+    // The file dialog came (and was cancelled); no refusal.
+    ASSERT_FALSE(answer.Seen().empty());
+    for (const ModalSeen& seen : answer.Seen())
+        EXPECT_EQ(std::wstring::npos, seen.text.find(LangText(L"IDS_TITLE_NUM_OVER").GetString()));
+    EXPECT_EQ(first.path, p.firstPlay->path);
+}
+
+// A first-play video chosen in the file dialog (its name typed into the name box, then OK) and
+// described to the media-information stand-in. No converter library lies beside this program.
+TEST_F(DisplayMenuOptionsTest, ARefusedOrUnconvertedFirstPlayVideoShowsTheErrorAndSetsTheOldOneAgain) {
+    ASSERT_TRUE(RegisterMediaInfoForUser());
+    sim::CSimProject& p = m_sim->Project();
+    const std::wstring old = MakeFile(L"old.mpg");
+    p.firstPlay = sim::SimFirstPlay{old};
+    Settings().aspect = ASPECT_16_9;
+    MakePanel();
+    Send(kMsgDisplayUpdateReadouts);
+    const struct {
+        const wchar_t* name;
+        const char* description;
+    } rows[] = {{L"five.mpg", "kind=1\nvideo=5\n"}, {L"show.wtv", "kind=1\nvideo=2\n"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(row.name)));
+        const std::wstring path = MakeFile(row.name);
+        ASSERT_TRUE(WriteBytes(path + L".mediainfo", row.description, strlen(row.description)));
+        Refreshed();
+        m_sim->Log().Clear();
+        ModalAnswer answer;
+        answer.Press(IDOK, [&](HWND dialog) {
+            ::SetDlgItemTextW(dialog, 0x47C, path.c_str());   // the name box and its edit
+            ::SetDlgItemTextW(dialog, 0x480, path.c_str());
+        });
+        answer.EndWith(IDOK);
+        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_FIRST_PLAY_VIDEO, BN_CLICKED), 0);
+        ASSERT_EQ(2u, answer.Seen().size());
+        EXPECT_EQ(std::wstring(LangText(L"IDS_MSG_CAPTION_ERROR")), answer.Seen()[1].caption);
+        EXPECT_NE(std::wstring::npos, answer.Seen()[1].text.find(LangText(L"IDS_IMPORT_FILEFORMAT_ERROR").GetString()));
+        ASSERT_TRUE(p.firstPlay.has_value());
+        EXPECT_EQ(old, p.firstPlay->path);
+        EXPECT_EQ(L"IOXUTitleList::SetFirstPlayFile(\"" + old + L"\", 2)", m_sim->Log().LastText(L"IOXUTitleList::SetFirstPlayFile"));
+        EXPECT_NE(std::wstring::npos, ReadoutText(IDC_CREATEDISC_EDIT_FP_VIDEO).find(L"old.mpg"));
+        EXPECT_TRUE(Refreshed());
+        EXPECT_EQ(L"IOXUMediaList::SetItemWide(-2, 1)", m_sim->Log().LastText(L"IOXUMediaList::SetItemWide"));
+    }
+}
+
+// Music accepted in the menu-music dialog as it opened (over the audio preview stand-in): Apply
+// gives the current page the record, Apply to all every page; the read-out, the remove button and
+// the read handle follow the chosen file.
+TEST_F(DisplayMenuOptionsTest, AcceptedMusicGoesToThePageOrEveryPageAndIntoTheReadout) {
+    ASSERT_TRUE(RegisterMediaInfoForUser());
+    ASSERT_TRUE(RegisterAudioPreviewForUser());
+    const std::wstring song = m_scratch / L"song.wav";
+    ASSERT_TRUE(WriteWaveFile(song, 10000));
+    MakePanel();
+    const struct {
+        int button;
+        const wchar_t* call;
+    } rows[] = {{IDC_MENUMUSIC_BTN_APPLY, L"IOXUMenuAuthoring::SetPageMusic(-1, 0, ptr, 0)"},
+                {IDC_MENUMUSIC_BTN_APPLYALL, L"IOXUMenuAuthoring::SetPageMusic(-1, -1, ptr, 1)"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        sim::SimMenuPage& page = CurrentPage();
+        page.music = MenuMusicInfo();
+        rf::CopyBounded(page.music.wszPath, MAX_PATH, song.c_str());
+        page.music.llEnd = 8 * 10000000LL;
+        page.hasMusic = true;
+        Send(kMsgDisplayUpdateReadouts);
+        m_sim->Log().Clear();
+        ModalAnswer answer;
+        EndLayerDialogsToo(answer);
+        answer.Press(row.button);
+        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_BG_MUSIC, BN_CLICKED), 0);
+        ASSERT_EQ(1u, answer.Seen().size());
+        EXPECT_EQ(row.call, m_sim->Log().LastText(L"IOXUMenuAuthoring::SetPageMusic"));
+        EXPECT_EQ(song, std::wstring(CurrentPage().music.wszPath));
+        EXPECT_NE(std::wstring::npos, ReadoutText(IDC_CREATEDISC_EDIT_BG_MUSIC).find(L"song.wav"));
+        EXPECT_TRUE(Button(IDC_CREATEDISC_BUT_DEL_MUSIC)->IsWindowEnabled());
+        EXPECT_FALSE(::DeleteFileW(song.c_str())) << "held for reading";
+    }
+}
+
+// The playback-mode dialog from the panel's button.
+class PlaybackModeTest : public DisplayMenuOptionsTest {
+protected:
+    static constexpr LONGLONG kSecond = CPlaybackDlg::kUnitsPerSecond;
+
+    void SetUp() override {
+        DisplayMenuOptionsTest::SetUp();
+        SetMode(0);
+        // A time-out OK takes (the engine's 0 would be refused and keep the dialog open).
+        m_sim->Project().motionDuration = 20 * kSecond;
+        MakePanel();
+    }
+    static void SetMode(int mode) { g_regOptPlaybackBehavior.Set(&mode); }
+    // Presses the playback-mode button; look drives the dialog while it is up, then endButton
+    // ends it. What the hook saw: the dialog first, then the boxes the look brought up.
+    std::vector<ModalSeen> Run(int endButton, const std::function<void(CPlaybackDlg&)>& look = {}) {
+        Refreshed();
+        m_sim->Log().Clear();
+        ModalAnswer answer;
+        EndLayerDialogsToo(answer);
+        answer.Press(endButton, [&](HWND shown) {
+            auto* dialog = DYNAMIC_DOWNCAST(CPlaybackDlg, CWnd::FromHandlePermanent(shown));
+            if (dialog && look) look(*dialog);
+            EXPECT_NE(nullptr, dialog);
+        });
+        m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CREATEDISC_BUT_PLAYBACK_MODE, BN_CLICKED), 0);
+        return answer.Seen();
+    }
+    static void Click(CPlaybackDlg& dialog, int id) {
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dialog.GetDlgItem(id)->m_hWnd));
+    }
+    static std::wstring Text(CPlaybackDlg& dialog, int id) {
+        CString text;
+        dialog.GetDlgItem(id)->GetWindowText(text);
+        return text.GetString();
+    }
+    static CGButtonBase* Radio(CPlaybackDlg& dialog, int mode) {
+        static const int kIds[] = {IDC_PLAYBACK_RADIO_MENUFIRST, IDC_PLAYBACK_RADIO_TITLEFIRST, IDC_PLAYBACK_RADIO_SELECTONLY};
+        return DYNAMIC_DOWNCAST(CGButtonBase, dialog.GetDlgItem(kIds[mode]));
+    }
+    // As a click on a radio does: it alone checked, the dialog told.
+    static void Choose(CPlaybackDlg& dialog, int mode) {
+        for (int i = 0; i < 3; ++i) Radio(dialog, i)->SetCheck(i == mode);
+        Click(dialog, Radio(dialog, mode)->GetDlgCtrlID());
+    }
+    std::wstring ModeText() const { return ReadoutText(IDC_CREATEDISC_EDIT_PLAYBACK_MODE); }
+};
+
+TEST_F(PlaybackModeTest, TheTimeOutTakesTenToNinetyNineSecondsAndOtherNumbersBringThePageDuration) {
+    sim::CSimProject& p = m_sim->Project();
+    p.motionDuration = 20 * kSecond;
+    p.pageDuration = 145000000;   // 14.5 s
+    const std::vector<ModalSeen> seen = Run(IDC_PLAYBACK_BTN_OK, [&](CPlaybackDlg& dialog) {
+        EXPECT_EQ(L"20", Text(dialog, IDC_PLAYBACK_EDIT_TIMEOUT));
+        for (const wchar_t* refused : {L"9", L"100", L"abc"}) {
+            dialog.GetDlgItem(IDC_PLAYBACK_EDIT_TIMEOUT)->SetWindowText(refused);
+            Click(dialog, IDC_PLAYBACK_BTN_OK);
+            EXPECT_TRUE(dialog.IsWindowVisible()) << refused;
+            EXPECT_EQ(L"15", Text(dialog, IDC_PLAYBACK_EDIT_TIMEOUT)) << refused;
+        }
+        dialog.GetDlgItem(IDC_PLAYBACK_EDIT_TIMEOUT)->SetWindowText(L"99");
+    });
+    ASSERT_EQ(4u, seen.size());
+    EXPECT_EQ(std::wstring(LangText(L"IDS_CAPTION_PLAYBACK_DLG")), seen[0].caption);
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(std::wstring(LangText(L"IDS_PRODUCT_NAME")), seen[i].caption);
+        EXPECT_NE(std::wstring::npos, seen[i].text.find(LangText(L"IDS_MOTIONTHUMB_TIME_WRONG").GetString()));
+    }
+    EXPECT_EQ(99 * kSecond, p.motionDuration);
+    EXPECT_TRUE(Refreshed());
+
+    Run(IDC_PLAYBACK_BTN_OK, [](CPlaybackDlg& dialog) { dialog.GetDlgItem(IDC_PLAYBACK_EDIT_TIMEOUT)->SetWindowText(L"10"); });
+    EXPECT_EQ(10 * kSecond, p.motionDuration);
+    EXPECT_EQ(1u, m_sim->Log().Count(L"IOXUMenuAuthoring::Apply"));
+}
+
+TEST_F(PlaybackModeTest, DefaultIsWrittenByOkOnlyAndCancelWritesNothing) {
+    sim::CSimProject& p = m_sim->Project();
+    p.motionDuration = 20 * kSecond;
+    p.pageDuration = 145000000;
+    Run(IDC_PLAYBACK_BTN_CANCEL, [](CPlaybackDlg& dialog) {
+        Click(dialog, IDC_PLAYBACK_BTN_DEFAULT);
+        EXPECT_EQ(L"15", Text(dialog, IDC_PLAYBACK_EDIT_TIMEOUT));
+        Choose(dialog, 1);
+    });
+    EXPECT_EQ(20 * kSecond, p.motionDuration);
+    for (const wchar_t* write : {L"IOXUMenuAuthoring::SetPageMotionDuration", L"IOXUMenuAuthoring::SetMenuFlags",
+                                 L"IOXUMenuAuthoring::Apply"})
+        EXPECT_EQ(0u, m_sim->Log().Count(write)) << write;
+    EXPECT_EQ(0, g_regOptPlaybackBehavior.Get());
+    EXPECT_FALSE(Refreshed());
+
+    // OK writes the page's own duration, not the seconds it showed.
+    Run(IDC_PLAYBACK_BTN_OK, [](CPlaybackDlg& dialog) { Click(dialog, IDC_PLAYBACK_BTN_DEFAULT); });
+    EXPECT_EQ(145000000, p.motionDuration);
+}
+
+TEST_F(PlaybackModeTest, TheOptionWordOpensWithThePageDurationRoundedHalfUp) {
+    sim::CSimProject& p = m_sim->Project();
+    p.motionDuration = 145000000;
+    p.pageDuration = 144000000;
+    Send(kMsgPlaybackUsePageDuration);
+    ASSERT_TRUE(m_panel->IsPlaybackDialogWithOption());
+    std::wstring shown;
+    Run(IDC_PLAYBACK_BTN_CANCEL, [&](CPlaybackDlg& dialog) { shown = Text(dialog, IDC_PLAYBACK_EDIT_TIMEOUT); });
+    EXPECT_EQ(L"14", shown);
+    EXPECT_FALSE(m_panel->IsPlaybackDialogWithOption());
+    Run(IDC_PLAYBACK_BTN_CANCEL, [&](CPlaybackDlg& dialog) { shown = Text(dialog, IDC_PLAYBACK_EDIT_TIMEOUT); });
+    EXPECT_EQ(L"15", shown) << "the motion duration once the word is used";
+}
+
+TEST_F(PlaybackModeTest, EachModeSetsItsBitsInTheFlagWordAndIsSaved) {
+    sim::CSimProject& p = m_sim->Project();
+    ULONGLONG output = 0;
+    ASSERT_HRESULT_SUCCEEDED(m_manager->GetCinebay()->GetOutputFlags(&output));
+    const struct {
+        int mode;
+        ULONGLONG bits;
+        const wchar_t* text;
+    } rows[] = {{1, 0x4002, L"IDS_PLAYBACK_DLG_TITLEFIRST"},
+                {0, 0x2002, L"IDS_PLAYBACK_DLG_MENUFIRST"},
+                {2, 0x20000, L"IDS_PLAYBACK_DLG_SELECTONLY"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        SetMode((row.mode + 1) % 3);
+        p.menuFlags = 0xFFFFFFFF;
+        Run(IDC_PLAYBACK_BTN_OK, [&](CPlaybackDlg& dialog) { Choose(dialog, row.mode); });
+        EXPECT_EQ(((0xFFFFFFFFull & ~0x26002ull) | row.bits | output), p.menuFlags);
+        SetMode(7);
+        ASSERT_TRUE(g_regOptPlaybackBehavior.Load());
+        EXPECT_EQ(row.mode, g_regOptPlaybackBehavior.Get()) << "saved";
+        EXPECT_EQ(std::wstring(LangText(row.text)), ModeText());
+        EXPECT_TRUE(Refreshed());
+    }
+}
+
+TEST_F(PlaybackModeTest, SelectOnlyOnAVcdFallsBackToMenuFirstAndTheDialogStays) {
+    m_sim->Project().discType = 0;
+    const std::vector<ModalSeen> seen = Run(IDC_PLAYBACK_BTN_OK, [](CPlaybackDlg& dialog) {
+        Choose(dialog, 2);
+        Click(dialog, IDC_PLAYBACK_BTN_OK);
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        EXPECT_TRUE(Radio(dialog, 0)->GetCheck());
+        EXPECT_FALSE(Radio(dialog, 2)->GetCheck());
+        EXPECT_EQ(0, dialog.GetMode());
+    });
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_NE(std::wstring::npos, seen[1].text.find(LangText(L"IDS_WARNING_SELECT_ONLY_NOT_SUPPORT").GetString()));
+    EXPECT_EQ(0x2002u, m_sim->Project().menuFlags & 0x26002);
+}
+
+TEST_F(PlaybackModeTest, AStoredModeOfThreeDisablesTheRadiosAndOkWritesNoFlags) {
+    const std::wstring before = ModeText();
+    SetMode(3);
+    Run(IDC_PLAYBACK_BTN_OK, [](CPlaybackDlg& dialog) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(Radio(dialog, i)->IsWindowEnabled()) << i;
+            EXPECT_FALSE(Radio(dialog, i)->GetCheck()) << i;
+        }
+    });
+    EXPECT_EQ(0u, m_sim->Log().Count(L"IOXUMenuAuthoring::SetMenuFlags"));
+    EXPECT_TRUE(Refreshed()) << "ended with IDOK";
+    EXPECT_EQ(before, ModeText()) << "no text for mode 3";
+}
+
+TEST_F(PlaybackModeTest, OnlyTheTimeOutSwitchChangedWritesTheSwitchButNoDuration) {
+    sim::CSimProject& p = m_sim->Project();
+    p.autoTimeoutEnabled = 0;
+    p.autoTimeoutValue = 7;
+    p.motionDuration = 30 * kSecond;
+    Run(IDC_PLAYBACK_BTN_OK, [](CPlaybackDlg& dialog) {
+        auto* box = DYNAMIC_DOWNCAST(CGButtonBase, dialog.GetDlgItem(IDC_PLAYBACK_CHECK_AUTO_TIMEOUT));
+        EXPECT_FALSE(box->GetCheck());
+        box->SetCheck(1);
+    });
+    EXPECT_EQ(1u, m_sim->Log().Count(L"IOXUMenuAuthoring::SetAutoMenuTimeout"));
+    EXPECT_EQ(1, p.autoTimeoutEnabled);
+    EXPECT_EQ(7, p.autoTimeoutValue) << "the engine's value kept";
+    EXPECT_TRUE(g_regAutoMenuTimeout.Get());
+    EXPECT_EQ(0u, m_sim->Log().Count(L"IOXUMenuAuthoring::SetPageMotionDuration"));
 }
 
 }  // namespace
