@@ -242,6 +242,12 @@
 #define IDC_CREATEDISC_EDIT_FP_VIDEO            5396
 #define IDC_CREATEDISC_EDIT_PLAYBACK_MODE       11735
 #define IDC_CREATEDISC_BUT_PLAYBACK_MODE        11736
+// discburn_panel.xml: the burn page's buttons.
+#define IDC_CREATEDISC_BUT_CAPACITY_SWITCH      4003
+#define IDC_CREATEDISC_BUT_SUMMARY              4007
+#define IDC_CREATEDISC_BUT_BURN                 4008
+#define IDC_CREATEDISC_BUT_PREVIEW              11737
+#define IDC_CREATEDISC_BUT_SUMMARY_SDCARD       16351
 // qsm_tooltips.xml: the community room's template tooltip (title, type and count lines, the five
 // stars left to right, the link to the template's page).
 #define IDC_QS_TOOLTIPS_LINK                16215
