@@ -2244,9 +2244,9 @@ def write(folder):
 
 
 # The burn page's capacity bar (Burn\, "discburn_panel.xml"): the empty groove and the used and
-# over fills, 300 x 12 each; the page clips the fill to the share the project takes.
+# over fills, 150 x 12 each; the page clips the fill to the share the project takes.
 def capacity_bar(top, bottom, edge):
-    return rounded_face(300, 12, 5, top, bottom, edge)
+    return rounded_face(150, 12, 5, top, bottom, edge)
 
 
 def _switch_glyph(draw, s):
