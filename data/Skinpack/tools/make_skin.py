@@ -2249,7 +2249,7 @@ def capacity_bar(top, bottom, edge):
     return rounded_face(150, 12, 5, top, bottom, edge)
 
 
-def _switch_glyph(draw, s):
+def _capacity_switch_glyph(draw, s):
     # Two arrows: sizes and duration take turns.
     width = int(1.6 * s)
     draw.line((6 * s, 9 * s, 18 * s, 9 * s), fill=255, width=width)
@@ -2262,7 +2262,7 @@ IMAGES.update({
     "Burn/capacity_empty.png": lambda: capacity_bar(GROOVE, BK_DEEP, EDGE),
     "Burn/capacity_used.png": lambda: capacity_bar(ACCENT_HOT, ACCENT_DOWN, ACCENT),
     "Burn/capacity_over.png": lambda: capacity_bar((0xE0, 0x5A, 0x4F), (0xA8, 0x3A, 0x32), (0xC8, 0x4B, 0x40)),
-    "Burn/btn_capacity_switch.png": lambda: _icon_button(_switch_glyph),
+    "Burn/btn_capacity_switch.png": lambda: _icon_button(_capacity_switch_glyph),
 })
 
 def check(folder):
