@@ -2,6 +2,7 @@
 
 #include "burn/BurnDlg.h"
 #include "burn/BurnMessageBox.h"
+#include "burn/DlgAuthorSummary.h"
 #include "core/LangStringTable.h"
 #include "core/ModuleMessages.h"
 #include "core/OptionValues.h"
@@ -135,7 +136,7 @@ CapacityReadout ComputeCapacityReadout(int discType, int dimension, int capacity
 }
 
 INT_PTR (*CDiscBurnPanel::s_runBurnDialog)(CDiscBurnPanel*, CWnd*) = &CDiscBurnPanel::RunBurnDialog;
-INT_PTR (*CDiscBurnPanel::s_runSummary)(CDiscBurnPanel*, CWnd*) = nullptr;
+INT_PTR (*CDiscBurnPanel::s_runSummary)(CDiscBurnPanel*, CWnd*) = &CDiscBurnPanel::RunSummary;
 BOOL (*CDiscBurnPanel::s_isWin7CodecEnabled)() = &IsWin7CodecEnabled;
 int (*CDiscBurnPanel::s_osVersionClass)() = &GetOSVersionClass;
 
@@ -342,11 +343,23 @@ INT_PTR CDiscBurnPanel::RunBurnDialog(CDiscBurnPanel* page, CWnd* dimmer) {
     return dialog.DoModal();
 }
 
+INT_PTR CDiscBurnPanel::RunSummary(CDiscBurnPanel* page, CWnd* dimmer) {
+    auto* fade = static_cast<CFadeWnd*>(dimmer);
+    page->m_pOpenSummary.reset();
+    page->m_pOpenSummary = std::make_unique<CDlgAuthorSummary>(page->m_pEngine.get(), page, page->GetParentLayout(),
+                                                               page->m_strSkinFolder, page->m_strResourceHeader, fade,
+                                                               page->m_pProject);
+    if (fade) fade->SetShowWnd(page->m_pOpenSummary.get());
+    return page->m_pOpenSummary->DoModal();
+}
+
 void CDiscBurnPanel::OnSummary() {
     std::unique_ptr<CFadeWnd> dimmer;
     if (s_osVersionClass() < 10) dimmer = std::make_unique<CFadeWnd>(GetAppMainWnd(), kDimmerColour, 0);
     if (s_runSummary) s_runSummary(this, dimmer.get());
     if (dimmer && dimmer->GetSafeHwnd()) dimmer->DestroyWindow();
+    dimmer.reset();
+    m_pOpenSummary.reset();
 }
 
 void CDiscBurnPanel::OnCapacitySwitch() {

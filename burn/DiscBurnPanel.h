@@ -10,7 +10,10 @@
 
 #include "platform/base/Unique.h"
 
+#include <memory>
+
 class CDiscPrvwDlg;
+class CDlgAuthorSummary;
 class CGButton;
 class Cinebay;
 
@@ -67,12 +70,16 @@ public:
 
     // Test seam: runs the burn dialog modally (the real one by default); dimmer may be null.
     static INT_PTR (*s_runBurnDialog)(CDiscBurnPanel* page, CWnd* dimmer);
-    // Test seam: runs the production summary (the real one once it is built).
+    // Test seam: runs the production summary (RunSummary by default); dimmer may be null.
     static INT_PTR (*s_runSummary)(CDiscBurnPanel* page, CWnd* dimmer);
     // Test seams: the system facts the Burn command and the dimmer depend on.
     static BOOL (*s_isWin7CodecEnabled)();
     static int (*s_osVersionClass)();
     static INT_PTR RunBurnDialog(CDiscBurnPanel* page, CWnd* dimmer);
+    // A new summary held in the open-summary field (one still held is deleted first), run
+    // modally; OnSummary deletes it once the dimmer is gone.
+    static INT_PTR RunSummary(CDiscBurnPanel* page, CWnd* dimmer);
+    CDlgAuthorSummary* GetOpenSummary() const { return m_pOpenSummary.get(); }
 
     Cinebay* GetProject() const { return m_pProject; }
 
@@ -94,7 +101,7 @@ private:
     CGButton* m_pSummary = nullptr;
     CGButton* m_pPreview = nullptr;
     CGButton* m_pBurn = nullptr;
-    CWnd* m_pOpenSummary = nullptr;          // set only while the summary runs
+    std::unique_ptr<CDlgAuthorSummary> m_pOpenSummary;  // set only while the summary runs
     CDiscPrvwDlg* m_pOpenPreview = nullptr;  // set only while the disc preview runs
     Cinebay* m_pProject = nullptr;
     rf::ComPtr<IOXUEngine> m_pEngine;

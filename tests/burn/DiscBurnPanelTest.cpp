@@ -69,7 +69,7 @@ protected:
     void TearDown() override {
         m_page.reset();
         CDiscBurnPanel::s_runBurnDialog = &CDiscBurnPanel::RunBurnDialog;
-        CDiscBurnPanel::s_runSummary = nullptr;
+        CDiscBurnPanel::s_runSummary = &CDiscBurnPanel::RunSummary;
         CDiscBurnPanel::s_isWin7CodecEnabled = &IsWin7CodecEnabled;
         CDiscBurnPanel::s_osVersionClass = &GetOSVersionClass;
         s_self = nullptr;
