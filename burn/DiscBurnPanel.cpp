@@ -14,6 +14,7 @@
 #include "panels/main/PanelManager.h"
 #include "platform/gadgetry/FadeWnd.h"
 #include "platform/gadgetry/GButton.h"
+#include "platform/skinplan/SkinImage.h"
 #include "platform/skinplan/Skinplan.h"
 #include "project/Cinebay.h"
 #include "project/CodeSets.h"
@@ -187,6 +188,14 @@ void CDiscBurnPanel::CreateControls() {
     }
     if (CGButton* summary = TakeButton(L"IDC_CREATEDISC_BUT_SUMMARY", kSummaryId, L"IDS_TOOLTIP_BTN_SUMMARY"))
         m_pSummary = summary;
+    // The summary buttons take Preview's and Burn's font and colours: with the layout's default
+    // text colour an enabled summary looked disabled beside them.
+    for (UINT id : {kSummaryId, kCardSummaryId}) {
+        auto* button = DYNAMIC_DOWNCAST(CGButton, GetDlgItem(static_cast<int>(id)));
+        if (!button) continue;
+        if (font.GetSafeHandle()) button->SetFont(&font);
+        button->SetTextColor(FaceColours());
+    }
     auto faced = [&](LPCWSTR tag, UINT id, LPCWSTR text, LPCWSTR tooltip) {
         if (!HasTag(tag)) return static_cast<CGButton*>(nullptr);
         auto* button = DYNAMIC_DOWNCAST(CGButton, GetDlgItem(static_cast<int>(id)));
@@ -241,6 +250,7 @@ LRESULT CDiscBurnPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CDiscBurnPanel::Relayout(const RECT* rect) {
     if (rect) {
         SetLayoutRect(*rect);
+        m_bTakeCleanBackground = TRUE;
         if (m_pSkinplan) m_pSkinplan->RefreshLayout(rect, nullptr, nullptr, nullptr, nullptr, 1);
         RefreshLayout();
         if (m_pOpenSummary && m_pOpenSummary->GetSafeHwnd()) m_pOpenSummary->CenterWindow(m_pOpenSummary->GetParent());
@@ -405,6 +415,7 @@ void CDiscBurnPanel::RedrawPanel(BOOL paintView) {
     m_hBackground = nullptr;
     if (m_pSkinplan) m_pSkinplan->GetViewBKImage(0, m_hBackground);
     if (m_hBackground) {
+        RestoreCleanBackground();
         HDC memory = ::CreateCompatibleDC(dc.GetSafeHdc());
         if (memory) {
             HGDIOBJ old = ::SelectObject(memory, m_hBackground);
@@ -420,6 +431,35 @@ void CDiscBurnPanel::RedrawPanel(BOOL paintView) {
         m_pSummary->Invalidate();
         m_pSummary->UpdateWindow();
     }
+}
+
+void CDiscBurnPanel::RestoreCleanBackground() {
+    // The bar and the read-out are drawn into the view's own background, which the layout renders
+    // only when it changes: drawn over themselves, the blended bar and the anti-aliased text would
+    // thicken with every redraw. The background as the layout rendered it is kept and put back
+    // first; a new background (a relayout, another bitmap) is taken as it comes.
+    if (m_bTakeCleanBackground || m_hBackground != m_hCleanFor || !m_cleanBackground) {
+        m_cleanBackground.reset(rf::skin::CopyDib32(m_hBackground));
+        m_hCleanFor = m_hBackground;
+        m_bTakeCleanBackground = FALSE;
+        return;
+    }
+    SIZE size = {};
+    if (!rf::skin::GetBitmapSize(m_hBackground, &size)) return;
+    HDC screen = ::GetDC(nullptr);
+    HDC from = ::CreateCompatibleDC(screen);
+    HDC to = ::CreateCompatibleDC(screen);
+    if (from && to) {
+        HGDIOBJ oldFrom = ::SelectObject(from, m_cleanBackground.get());
+        HGDIOBJ oldTo = ::SelectObject(to, m_hBackground);
+        ::BitBlt(to, 0, 0, size.cx, size.cy, from, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        ::SelectObject(from, oldFrom);
+        ::SelectObject(to, oldTo);
+    }
+    if (from) ::DeleteDC(from);
+    if (to) ::DeleteDC(to);
+    ::ReleaseDC(nullptr, screen);
 }
 
 void CDiscBurnPanel::DrawCapacityBar(HDC hdc) {

@@ -97,6 +97,8 @@ private:
     void EnableCommands(BOOL enable);
     LONG TitleCount() const;
     void Relayout(const RECT* rect);
+    // Puts the background back as the layout rendered it before the bar is drawn into it.
+    void RestoreCleanBackground();
 
     CGButton* m_pSummary = nullptr;
     CGButton* m_pPreview = nullptr;
@@ -106,6 +108,9 @@ private:
     Cinebay* m_pProject = nullptr;
     rf::ComPtr<IOXUEngine> m_pEngine;
     HBITMAP m_hBackground = nullptr;         // the view's, not owned
+    rf::UniqueBitmap m_cleanBackground;      // a copy of it before anything was drawn into it
+    HBITMAP m_hCleanFor = nullptr;           // the background the copy is of
+    BOOL m_bTakeCleanBackground = TRUE;
     HBITMAP m_hBarEmpty = nullptr;           // the layout's, not owned
     HBITMAP m_hBarUsed = nullptr;
     HBITMAP m_hBarOver = nullptr;

@@ -6,11 +6,15 @@
 #include "core/ModuleMessages.h"
 #include "core/LangStringTable.h"
 #include "core/SystemInfo.h"
+#include "panels/display/DiscPrvwDlg.h"
+#include "panels/main/MainPanel.h"
+#include "panels/main/PanelManager.h"
 #include "project/Cinebay.h"
 #include "project/DiscSettings.h"
 #include "tests/burn/BurnDialogFixture.h"
 #include "tests/support/Scratch.h"
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -202,6 +206,75 @@ TEST_F(DiscBurnPanelTest, MemoryCardModeSwapsTheSummaryButtonsAndShowsTheUsedSiz
     EXPECT_FALSE(Visible(page, CDiscBurnPanel::kCardSummaryId));
     page.SendMessage(kMsgEnablePage, 0, 0);
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page.GetSafeHwnd(), CDiscBurnPanel::kSummaryId)));
+    // Both summary buttons wear Burn's colours, not the layout's greyish default.
+    auto* burn = DYNAMIC_DOWNCAST(CGButton, page.GetDlgItem(CDiscBurnPanel::kBurnId));
+    ASSERT_NE(nullptr, burn);
+    for (UINT id : {CDiscBurnPanel::kSummaryId, CDiscBurnPanel::kCardSummaryId}) {
+        auto* summary = DYNAMIC_DOWNCAST(CGButton, page.GetDlgItem(static_cast<int>(id)));
+        ASSERT_NE(nullptr, summary);
+        EXPECT_EQ(0, std::memcmp(&burn->GetTextColor(), &summary->GetTextColor(), sizeof(TEXT_COLOR))) << id;
+    }
+}
+
+TEST_F(DiscBurnPanelTest, TheDiscPreviewRunsBetweenTheSubtitleOptionsAndTellsEveryPage6034) {
+    AddTitles(2);
+    m_sim->Project().titles[1].subtitle.path = m_files.Path() + L"harbour.srt";
+    BOOL off = FALSE;
+    g_regOptEnableDVDSubtitle.Set(&off);
+    CreatePanelManager();
+    rf::test::TestWindow otherPage{100, 100, false};  // the display panel, which re-reads the volume
+    const RECT rect = {0, 0, 100, 100};
+    g_pPanelManager->RegisterPanel(kDisplayPanelName, otherPage, &rect);
+    CDiscBurnPanel& page = Page();
+    m_answer.SetSkip([&page](HWND hwnd) { return !page.GetOpenPreview() || hwnd != page.GetOpenPreview()->GetSafeHwnd(); });
+    size_t modesBefore = 0;
+    bool held = false;
+    int toldBefore = -1;
+    m_sim->Log().Clear();
+    m_answer.EndWith(IDOK, [&](HWND) {
+        held = true;
+        modesBefore = m_sim->Log().Count(L"IOXUTitlePlayback::SetSubtitleMode");
+        toldBefore = otherPage.Count(kMsgSyncMixerControls);
+    });
+    EXPECT_EQ(S_OK, page.OpenDiscPreview());
+    EXPECT_TRUE(held) << "the preview ran and was held by the page";
+    EXPECT_EQ(nullptr, page.GetOpenPreview());
+    EXPECT_TRUE(g_regOptEnableDVDSubtitle.Get()) << "a title has a subtitle file";
+    EXPECT_GE(modesBefore, 1u) << "the option applied before the preview";
+    EXPECT_GT(m_sim->Log().Count(L"IOXUTitlePlayback::SetSubtitleMode"), modesBefore) << "and again after it";
+    EXPECT_EQ(0, toldBefore);
+    EXPECT_EQ(1, otherPage.Count(kMsgSyncMixerControls)) << "6034 to every page once it closed";
+    g_pPanelManager->UnregisterPanel(kDisplayPanelName);
+    m_page.reset();
+    DestroyPanelManager();
+}
+
+// The bar and read-out are drawn into the view's background: a redraw must not draw them over
+// what the last one drew (blended edges and anti-aliased text would thicken).
+TEST_F(DiscBurnPanelTest, RedrawsDrawTheBarAndReadoutOverACleanBackground) {
+    AddTitles(1);
+    CDiscBurnPanel& page = Page();
+    auto pixels = [&] {
+        HBITMAP background = nullptr;
+        EXPECT_EQ(S_OK, page.GetLayout()->GetViewBKImage(0, background));
+        BITMAP info = {};
+        ::GetObjectW(background, sizeof(info), &info);
+        std::vector<BYTE> bits(static_cast<size_t>(info.bmWidthBytes) * std::abs(info.bmHeight));
+        ::GdiFlush();
+        if (info.bmBits) std::memcpy(bits.data(), info.bmBits, bits.size());
+        return bits;
+    };
+    page.RedrawPanel(FALSE);
+    const std::vector<BYTE> once = pixels();
+    ASSERT_FALSE(once.empty());
+    for (int i = 0; i < 3; ++i) page.RedrawPanel(i % 2 == 0);
+    EXPECT_TRUE(once == pixels()) << "the same pixels however often it redraws";
+    // A new figure replaces the old one instead of joining it.
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(CDiscBurnPanel::kCapacitySwitchId, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(page.GetSafeHwnd(), CDiscBurnPanel::kCapacitySwitchId)));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(CDiscBurnPanel::kCapacitySwitchId, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(page.GetSafeHwnd(), CDiscBurnPanel::kCapacitySwitchId)));
+    EXPECT_TRUE(once == pixels()) << "duration and back: the sizes' pixels again";
 }
 
 TEST_F(DiscBurnPanelTest, TheSwitchShowsTheDurationAndNoTitlesDisableTheCommands) {
