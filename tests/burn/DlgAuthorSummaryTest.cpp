@@ -334,4 +334,31 @@ TEST_F(DlgAuthorSummaryTest, TheBurnPagesSummaryButtonOpensTheSummaryAndDeletesI
     EXPECT_EQ(1u, m_answer.Seen().size());
 }
 
+// Not part of the suite: what the summary looks like with the shipped English texts.
+//   discburnpanel_tests.exe --gtest_also_run_disabled_tests --gtest_filter=*Screenshot*
+// writes author_summary.png (see SaveWindowPng in tests/skin/SkinScreen.h).
+TEST_F(DlgAuthorSummaryTest, DISABLED_SaveScreenshot) {
+    std::wstring language = L"Z:";
+    for (const char* c = RF_LANGUAGE_DIR; *c; ++c) language += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    CLangStringTable texts(language.c_str(), 0);
+    CLangStringTable* previous = g_pLangStringTable;
+    g_pLangStringTable = &texts;
+    PrepareBurningEngine();
+    rf::sim::CSimProject& p = m_sim->Project();
+    p.videoFormat.dwVideoBitRate = 8000000;
+    p.videoFormat.dwAudioBitRate = 192;
+    p.videoFormat.dwWidth = 720;
+    p.videoFormat.dwHeight = 480;
+    p.AddTitle(L"Beach", 0, 95 * rf::sim::kSecond, 4);
+    Settings().tvSystem = 0;
+    CDlgAuthorSummary dialog(m_engine.get(), CWnd::FromHandle(m_owner), m_style.get(), Folder().c_str(),
+                             Header().c_str(), nullptr, m_project);
+    m_answer.Press(CDlgAuthorSummary::kOkId, [](HWND up) {
+        ::RedrawWindow(up, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        EXPECT_TRUE(rf::test::SaveWindowPng(up, true, L"author_summary.png"));
+    });
+    dialog.DoModal();
+    g_pLangStringTable = previous;
+}
+
 }  // namespace

@@ -2272,10 +2272,10 @@ IMAGES.update({
     "Burn/btn_capacity_switch.png": lambda: _icon_button(_capacity_switch_glyph),
 })
 
-# The production summary's backdrop (Burn\summary_bk.png, 460 x 436, "skin_AuthorSummaryDlg.xml"):
+# The production summary's backdrop (Burn\summary_bk.png, 600 x 436, "skin_AuthorSummaryDlg.xml"):
 # the burn dialogs' gradient, accent line, edge and separator above OK.
 IMAGES.update({
-    "Burn/summary_bk.png": lambda: _dialog_background(460, 436),
+    "Burn/summary_bk.png": lambda: _dialog_background(600, 436),
 })
 
 def check(folder):
