@@ -269,19 +269,11 @@ void CDlgAuthorSummary::FillDriveInfo() {
     }
     if (!InitBurningEngine()) return;
     if (FindRememberedRecorder()) return;
-    LONG count = 0;
-    if (FAILED(m_pBurningEngine->GetDriveCount(&count))) return;
-    if (count > kMaxEngineDrives) count = kMaxEngineDrives;
-    for (LONG index = 0; index < count; ++index) {
-        rf::ComPtr<IOXUDrive> drive;
-        if (FAILED(m_pBurningEngine->GetDrive(index, drive.put())) || !drive) continue;
-        ULONG media = 0;
-        if (FAILED(drive->GetWritableMedia(&media)) || media == 0) continue;
-        if (FAILED(m_pDiscAccess->AttachDrive(drive.get()))) return;
-        ShowAttachedDrive(drive.get());
-        m_pDiscAccess->DetachDrive();
-        return;
-    }
+    rf::ComPtr<IOXUDrive> drive;
+    if (GetFirstRecorder(m_pBurningEngine.get(), &drive) != S_OK || !drive) return;
+    if (FAILED(m_pDiscAccess->AttachDrive(drive.get()))) return;
+    ShowAttachedDrive(drive.get());
+    m_pDiscAccess->DetachDrive();
 }
 
 BOOL CDlgAuthorSummary::InitBurningEngine() {

@@ -181,6 +181,25 @@ HRESULT GetDiscAccess(IOXUBurningEngine* engine, rf::ComPtr<IOXUDiscAccess>* out
     return component.As(out);
 }
 
+HRESULT GetFirstRecorder(IOXUBurningEngine* engine, rf::ComPtr<IOXUDrive>* out) {
+    if (!out) return E_POINTER;
+    out->reset();
+    if (!engine) return E_POINTER;
+    LONG count = 0;
+    const HRESULT hr = engine->GetDriveCount(&count);
+    if (FAILED(hr)) return hr;
+    if (count > kMaxEngineDrives) count = kMaxEngineDrives;
+    for (LONG index = 0; index < count; ++index) {
+        rf::ComPtr<IOXUDrive> drive;
+        if (FAILED(engine->GetDrive(index, drive.put())) || !drive) continue;
+        ULONG media = 0;
+        if (FAILED(drive->GetWritableMedia(&media)) || media == 0) continue;  // a reader
+        *out = std::move(drive);
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
 HRESULT AttachDriveRetryingBusy(IOXUDiscAccess* access, IOXUDrive* drive) {
     if (!access || !drive) return E_POINTER;
     HRESULT hr = access->AttachDrive(drive);

@@ -51,6 +51,9 @@ CString FormatRecorderEntry(CHAR letter, const DriveIdentity& identity);
 // The engine's disc-access component as IOXUDiscAccess.
 HRESULT GetDiscAccess(IOXUBurningEngine* engine, rf::ComPtr<IOXUDiscAccess>* out);
 
+// The first drive in engine order (within kMaxEngineDrives) that writes some medium; S_FALSE and
+// *out empty when there is none, the engine's failure when it cannot count.
+HRESULT GetFirstRecorder(IOXUBurningEngine* engine, rf::ComPtr<IOXUDrive>* out);
 // Attaches drive to access; while the engine answers OXU_E_DRIVE_BUSY the attach is repeated
 // after a 2 s wait (BurnSleep), 60 times at most. The last answer.
 HRESULT AttachDriveRetryingBusy(IOXUDiscAccess* access, IOXUDrive* drive);

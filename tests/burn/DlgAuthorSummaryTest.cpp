@@ -338,9 +338,7 @@ TEST_F(DlgAuthorSummaryTest, TheBurnPagesSummaryButtonOpensTheSummaryAndDeletesI
 //   discburnpanel_tests.exe --gtest_also_run_disabled_tests --gtest_filter=*Screenshot*
 // writes author_summary.png (see SaveWindowPng in tests/skin/SkinScreen.h).
 TEST_F(DlgAuthorSummaryTest, DISABLED_SaveScreenshot) {
-    std::wstring language = L"Z:";
-    for (const char* c = RF_LANGUAGE_DIR; *c; ++c) language += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    CLangStringTable texts(language.c_str(), 0);
+    CLangStringTable texts(rf::test::WineFolder(RF_LANGUAGE_DIR).c_str(), 0);
     CLangStringTable* previous = g_pLangStringTable;
     g_pLangStringTable = &texts;
     PrepareBurningEngine();
