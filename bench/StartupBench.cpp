@@ -1,16 +1,23 @@
 // Start-up cost: runs Create and Destroy on one object a number of times against the simulated
 // engine and the shipped skin, and prints the median time of each start-up stage and of Create.
+// Then the floor: every layout and image one Create reads, each parsed or decoded once in this
+// process (what no start-up can go below while it reads them), and Create / floor.
 //   startup_bench.exe [runs]   (the profiles must be installed: scripts/with-profiles does it)
 #include "module/ReelforgeImpl.h"
 #include "panels/main/PanelManager.h"
 #include "host/engine/SimEngine.h"
 #include "platform/base/Unique.h"
+#include "platform/skinplan/SkinImage.h"
+#include "platform/skinplan/SkinXml.h"
 
 #include <gdiplus.h>
 #include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cwctype>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +51,31 @@ void CALLBACK OnProgress(void*, UINT percent, LPCWSTR) {
 clock_t SteppingClock() {
     static clock_t now = 0;
     return now += 1000;
+}
+
+// The files one Create reads, each once (paths compared without case).
+std::set<std::wstring> g_layouts, g_images;
+size_t g_layoutReads = 0, g_imageReads = 0;
+std::map<std::wstring, int> g_readCount;
+void OnSkinFile(rf::skin::SkinFile kind, const wchar_t* path) {
+    ++(kind == rf::skin::SkinFile::Layout ? g_layoutReads : g_imageReads);
+    ++g_readCount[path];
+    std::wstring key = path;
+    for (wchar_t& c : key) c = static_cast<wchar_t>(std::towlower(c));
+    (kind == rf::skin::SkinFile::Layout ? g_layouts : g_images).insert(key);
+}
+
+// Parses every layout and decodes every image once; milliseconds.
+double ReadFloorOnce() {
+    const double start = Now();
+    for (const std::wstring& layout : g_layouts) {
+        rf::skin::XmlElement root;
+        rf::skin::ReadXmlFile(layout.c_str(), 3, &root);
+    }
+    for (const std::wstring& image : g_images) {
+        rf::UniqueBitmap bitmap(rf::skin::DecodeImage(image.c_str(), nullptr));
+    }
+    return Now() - start;
 }
 
 double Median(std::vector<double> v) {
@@ -94,6 +126,8 @@ int wmain(int argc, wchar_t** argv) {
     const RECT rect = {0, 0, 1024, 768};
     for (int run = 0; run < runs; ++run) {
         std::fill(g_reported.begin(), g_reported.end(), -1.0);
+        // The first run lists what Create reads (listening costs a set insert a file).
+        rf::skin::g_skinFileObserver = run == 0 ? &OnSkinFile : nullptr;
         const double start = Now();
         const HRESULT hr = object->Create(host, &rect, engine.get(), interOp.c_str());
         creates.push_back(Now() - start);
@@ -101,17 +135,31 @@ int wmain(int argc, wchar_t** argv) {
             wprintf(L"Create failed: 0x%08lX (are the profiles installed?)\n", static_cast<unsigned long>(hr));
             return 1;
         }
+        if (run == runs - 1 && getenv("RF_BENCH_LIST"))
+            for (int p = 0, last = -1; p <= 100; ++p)
+                if (g_reported[p] >= 0) {
+                    if (last >= 0) printf("  %3d%% after %3d%%: %8.2f ms\n", p, last, g_reported[p] - g_reported[last]);
+                    last = p;
+                }
         for (size_t i = 0; i < stages.size(); ++i) {
             const double from = g_reported[kStages[i].from], to = g_reported[kStages[i].to];
             if (from >= 0 && to >= from) stages[i].push_back(to - from);
         }
         object->Destroy();
     }
+    rf::skin::g_skinFileObserver = nullptr;
     object->Release();
+    std::vector<double> floors;
+    for (int run = 0; run < runs; ++run) floors.push_back(ReadFloorOnce());
     printf("startup over %d runs (median ms)\n", runs);
     for (size_t i = 0; i < stages.size(); ++i)
         printf("  %-24s %8.2f\n", kStages[i].name, Median(stages[i]));
     printf("  %-24s %8.2f\n", "Create", Median(creates));
+    const double floor = Median(floors);
+    printf("  %-24s %8.2f  (%zu layouts, %zu images read once; Create reads them %zu and %zu times)\n", "floor",
+           floor, g_layouts.size(), g_images.size(), g_layoutReads, g_imageReads);
+    if (getenv("RF_BENCH_LIST")) for (auto& e : g_readCount) wprintf(L"%d %ls\n", e.second, e.first.c_str());
+    printf("  %-24s %8.2f  (goal: 1.5 at most)\n", "Create / floor", floor > 0 ? Median(creates) / floor : 0.0);
     ::DestroyWindow(host);
     Gdiplus::GdiplusShutdown(token);
     return 0;

@@ -6,6 +6,7 @@
 #include "burn/BurnEraseDlg.h"
 #include "burn/BurnMessageBox.h"
 #include "burn/BurnWait.h"
+#include "burn/DriveLists.h"
 #include "burn/DriveSystem.h"
 #include "core/FolderTree.h"
 #include "core/LangStringTable.h"
@@ -31,9 +32,6 @@ constexpr LONG kDriveBecomingReady = 5;
 // The ready wait: polls 500 ms apart, the same bound while the drive reports "becoming ready".
 constexpr int kReadyPolls = 10;
 constexpr DWORD kReadyPollMs = 500;
-// A busy drive is attached again every 2 s, 60 times at most.
-constexpr int kBusyRetries = 60;
-constexpr DWORD kBusyRetryMs = 2000;
 
 // Media type codes of IOXUDiscAccess::GetMediaType.
 constexpr ULONG kMediaCdR = 2;
@@ -194,11 +192,7 @@ public:
     // Retried every 2 s while the drive answers busy, at most 60 times.
     HRESULT Attach() {
         if (!m_access || !m_drive) return E_POINTER;
-        HRESULT hr = m_access->AttachDrive(m_drive.get());
-        for (int retry = 0; hr == OXU_E_DRIVE_BUSY && retry < kBusyRetries; ++retry) {
-            BurnSleep(kBusyRetryMs);
-            hr = m_access->AttachDrive(m_drive.get());
-        }
+        const HRESULT hr = AttachDriveRetryingBusy(m_access, m_drive.get());
         m_attached = SUCCEEDED(hr);
         return hr;
     }
@@ -429,24 +423,7 @@ HRESULT CBurnDlg::MeasureWithWriter(RecorderHold& hold, REFGUID writerId, LONGLO
     // The writer takes the drive for itself: no access of ours and no lock while it measures.
     hold.Close();
     hold.Unlock();
-    HRESULT hr = m_pBurningEngine ? S_OK : E_POINTER;
-    {
-        rf::ComPtr<IUnknown> component;
-        rf::ComPtr<IOXUFormatWriter> writer;
-        rf::ComPtr<IOXUFormatCapacity> capacity;
-        if (SUCCEEDED(hr)) hr = m_pBurningEngine->GetComponent(writerId, component.put());
-        if (SUCCEEDED(hr)) hr = component ? component.As(&writer) : E_NOINTERFACE;
-        if (SUCCEEDED(hr)) hr = writer.As(&capacity);
-        if (SUCCEEDED(hr)) hr = writer->AttachDrive(hold.Drive());
-        if (SUCCEEDED(hr)) {
-            hr = writer->Open();
-            if (SUCCEEDED(hr)) {
-                hr = capacity->GetFreeSectors(sectors, 0, 0);
-                writer->EndAccess();
-            }
-            writer->DetachDrive();
-        }
-    }
+    HRESULT hr = MeasureWithFormatWriter(m_pBurningEngine.get(), writerId, hold.Drive(), sectors);
     // BDAV as BDMV: the recorder stays the checks' until they end.
     if (!hold.Lock() && SUCCEEDED(hr)) hr = HRESULT_FROM_WIN32(ERROR_BUSY);
     if (SUCCEEDED(hr)) hr = hold.Attach();

@@ -83,19 +83,10 @@ BOOL CBurnDlg::SelectStoredRecorder() {
 void CBurnDlg::ChooseRecorder() {
     if (!SelectStoredRecorder() && m_pBurningEngine && m_pProject) {
         rf::ComPtr<IOXUDiscManager> manager;
-        LONG count = 0;
+        rf::ComPtr<IOXUDrive> drive;
         if (SUCCEEDED(m_pProject->QueryEngine(&manager)) && manager &&
-            SUCCEEDED(m_pBurningEngine->GetDriveCount(&count))) {
-            if (count > kMaxEngineDrives) count = kMaxEngineDrives;
-            for (LONG index = 0; index < count; ++index) {
-                rf::ComPtr<IOXUDrive> drive;
-                if (FAILED(m_pBurningEngine->GetDrive(index, drive.put())) || !drive) continue;
-                ULONG media = 0;
-                if (FAILED(drive->GetWritableMedia(&media)) || media == 0) continue;
-                manager->SelectDrive(drive.get());
-                break;
-            }
-        }
+            GetFirstRecorder(m_pBurningEngine.get(), &drive) == S_OK && drive)
+            manager->SelectDrive(drive.get());
     }
     m_bHasRecorder = ShowSelectedRecorder(TRUE);
 }

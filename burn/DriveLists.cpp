@@ -1,5 +1,6 @@
 #include "burn/DriveLists.h"
 
+#include "burn/BurnWait.h"
 #include "burn/DriveSystem.h"
 #include "core/LangStringTable.h"
 #include "core/SettingsKey.h"
@@ -20,6 +21,10 @@ constexpr size_t kInquiryBytes = 31;
 constexpr size_t kVendorAt = 0, kVendorChars = 8;
 constexpr size_t kProductAt = 9, kProductChars = 16;
 constexpr size_t kRevisionAt = 26, kRevisionChars = 4;
+
+// A busy drive is attached again every 2 s, 60 times at most.
+constexpr int kBusyRetries = 60;
+constexpr DWORD kBusyRetryMs = 2000;
 
 constexpr wchar_t kUnknownLabel[] = L"Unknown Label Name";
 constexpr UINT kLabelChars = 1024;
@@ -174,6 +179,54 @@ HRESULT GetDiscAccess(IOXUBurningEngine* engine, rf::ComPtr<IOXUDiscAccess>* out
     if (FAILED(hr)) return hr;
     if (!component) return E_NOINTERFACE;
     return component.As(out);
+}
+
+HRESULT GetFirstRecorder(IOXUBurningEngine* engine, rf::ComPtr<IOXUDrive>* out) {
+    if (!out) return E_POINTER;
+    out->reset();
+    if (!engine) return E_POINTER;
+    LONG count = 0;
+    const HRESULT hr = engine->GetDriveCount(&count);
+    if (FAILED(hr)) return hr;
+    if (count > kMaxEngineDrives) count = kMaxEngineDrives;
+    for (LONG index = 0; index < count; ++index) {
+        rf::ComPtr<IOXUDrive> drive;
+        if (FAILED(engine->GetDrive(index, drive.put())) || !drive) continue;
+        ULONG media = 0;
+        if (FAILED(drive->GetWritableMedia(&media)) || media == 0) continue;  // a reader
+        *out = std::move(drive);
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
+HRESULT AttachDriveRetryingBusy(IOXUDiscAccess* access, IOXUDrive* drive) {
+    if (!access || !drive) return E_POINTER;
+    HRESULT hr = access->AttachDrive(drive);
+    for (int retry = 0; hr == OXU_E_DRIVE_BUSY && retry < kBusyRetries; ++retry) {
+        BurnSleep(kBusyRetryMs);
+        hr = access->AttachDrive(drive);
+    }
+    return hr;
+}
+
+HRESULT MeasureWithFormatWriter(IOXUBurningEngine* engine, REFGUID writerId, IOXUDrive* drive, LONGLONG* sectors) {
+    if (!engine || !drive || !sectors) return E_POINTER;
+    rf::ComPtr<IUnknown> component;
+    rf::ComPtr<IOXUFormatWriter> writer;
+    rf::ComPtr<IOXUFormatCapacity> capacity;
+    HRESULT hr = engine->GetComponent(writerId, component.put());
+    if (SUCCEEDED(hr)) hr = component ? component.As(&writer) : E_NOINTERFACE;
+    if (SUCCEEDED(hr)) hr = writer.As(&capacity);
+    if (SUCCEEDED(hr)) hr = writer->AttachDrive(drive);
+    if (FAILED(hr)) return hr;
+    hr = writer->Open();
+    if (SUCCEEDED(hr)) {
+        hr = capacity->GetFreeSectors(sectors, 0, 0);
+        writer->EndAccess();
+    }
+    writer->DetachDrive();
+    return hr;
 }
 
 CString FillRecorderList(CString* result, CGComboBox* combo, IOXUBurningEngine* engine, UINT* engineIndex) {

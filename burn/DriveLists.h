@@ -51,6 +51,17 @@ CString FormatRecorderEntry(CHAR letter, const DriveIdentity& identity);
 // The engine's disc-access component as IOXUDiscAccess.
 HRESULT GetDiscAccess(IOXUBurningEngine* engine, rf::ComPtr<IOXUDiscAccess>* out);
 
+// The first drive in engine order (within kMaxEngineDrives) that writes some medium; S_FALSE and
+// *out empty when there is none, the engine's failure when it cannot count.
+HRESULT GetFirstRecorder(IOXUBurningEngine* engine, rf::ComPtr<IOXUDrive>* out);
+// Attaches drive to access; while the engine answers OXU_E_DRIVE_BUSY the attach is repeated
+// after a 2 s wait (BurnSleep), 60 times at most. The last answer.
+HRESULT AttachDriveRetryingBusy(IOXUDiscAccess* access, IOXUDrive* drive);
+// The free sectors of drive's medium as the format writer writerId (OXUCOMP_BdmvWriter or
+// OXUCOMP_BdavWriter) measures them: the writer attaches, opens, measures, ends and detaches.
+// The caller's own access and lock must be off the drive meanwhile.
+HRESULT MeasureWithFormatWriter(IOXUBurningEngine* engine, REFGUID writerId, IOXUDrive* drive, LONGLONG* sectors);
+
 // Lists the recorders (drives with writable media) into combo, item data the engine index, and
 // returns the text of the remembered recorder's entry, else the first recorder's (empty without
 // any). *engineIndex (0 without a recorder) is that entry's engine index. The combo selects the

@@ -65,6 +65,27 @@
 // The burn dialog (res/burndlg.rc); its controls come from "burn_dlg.xml".
 #define IDD_BURN                        305
 
+// The production summary (res/summary.rc); its controls come from "skin_AuthorSummaryDlg.xml".
+// The strings carry the numbers of the labels they name (data/Skinpack/Resource.h), the caption's
+// the dialog's.
+#define IDD_AUTHOR_SUMMARY              4063
+#define IDS_SUMMARY_CAPTION             4063
+#define IDS_SUMMARY_SYS_INFO            4064
+#define IDS_SUMMARY_USED_SPACE          4065
+#define IDS_SUMMARY_FREE_SPACE          4067
+#define IDS_SUMMARY_DRIVE               4069
+#define IDS_SUMMARY_SPEED               4071
+#define IDS_SUMMARY_WORK_DIR            4073
+#define IDS_SUMMARY_CAPACITY            4077
+#define IDS_SUMMARY_PRODUCT_INFO        4079
+#define IDS_SUMMARY_PROFILE             4080
+#define IDS_SUMMARY_SIZE                4082
+#define IDS_SUMMARY_DURATION            4084
+#define IDS_SUMMARY_NUM_CHAPTER         4088
+#define IDS_SUMMARY_NUM_PAGE            4090
+#define IDS_SUMMARY_BITRATE             1380
+#define IDS_SUMMARY_RESOLUTION          1382
+
 // The SmartSound proxy (res/audio.rc): the UI language code it hands the agent.
 #define IDS_SMARTSOUND_LANGUAGE         3927
 

@@ -2,6 +2,8 @@
 
 #include "skin/BitmapExtras.h"
 
+#include "platform/skinplan/SkinImage.h"
+
 #include "platform/base/Unique.h"
 
 #include <objidl.h>
@@ -189,6 +191,7 @@ HBITMAP CreateSolidBitmap(COLORREF colour, int cx, int cy) {
 
 HBITMAP LoadImageFile(const wchar_t* path) {
     if (!path) return nullptr;
+    rf::skin::ReportSkinFile(rf::skin::SkinFile::Image, path);
     Gdiplus::Bitmap image(path, FALSE);
     if (image.GetLastStatus() != Gdiplus::Ok) return nullptr;
     HBITMAP converted = nullptr;

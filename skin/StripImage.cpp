@@ -1,10 +1,13 @@
 #include "skin/StripImage.h"
 
+#include "platform/skinplan/SkinImage.h"
+
 #include <algorithm>
 #include <cmath>
 
 void CStripImage::Load(LPCWSTR path) {
     if (m_bitmap) return;
+    rf::skin::ReportSkinFile(rf::skin::SkinFile::Image, path);
     m_bitmap.reset(new Gdiplus::Bitmap(path ? path : L"", FALSE));
     // A failed decode still leaves the object: it stands for "tried", so nothing loads again.
     if (m_bitmap->GetLastStatus() == Gdiplus::Ok) {

@@ -242,6 +242,42 @@
 #define IDC_CREATEDISC_EDIT_FP_VIDEO            5396
 #define IDC_CREATEDISC_EDIT_PLAYBACK_MODE       11735
 #define IDC_CREATEDISC_BUT_PLAYBACK_MODE        11736
+// discburn_panel.xml: the burn page's buttons.
+#define IDC_CREATEDISC_BUT_CAPACITY_SWITCH      4003
+#define IDC_CREATEDISC_BUT_SUMMARY              4007
+#define IDC_CREATEDISC_BUT_BURN                 4008
+#define IDC_CREATEDISC_BUT_PREVIEW              11737
+#define IDC_CREATEDISC_BUT_SUMMARY_SDCARD       16351
+// skin_AuthorSummaryDlg.xml: the production summary (labels, their values and OK).
+#define IDC_CREATEDISC_SUM_STT_SYS_INFO         4064
+#define IDC_CREATEDISC_SUM_STT_USED_SPACE       4065
+#define IDC_CREATEDISC_SUM_USED_SPACE           4066
+#define IDC_CREATEDISC_SUM_STT_FREE_SPACE       4067
+#define IDC_CREATEDISC_SUM_FREE_SPACE           4068
+#define IDC_CREATEDISC_SUM_STT_DRIVE            4069
+#define IDC_CREATEDISC_SUM_DRIVE                4070
+#define IDC_CREATEDISC_SUM_STT_SPEED            4071
+#define IDC_CREATEDISC_SUM_SPEED                4072
+#define IDC_CREATEDISC_SUM_STT_WORK_DIR         4073
+#define IDC_CREATEDISC_SUM_WORK_DIR             4074
+#define IDC_CREATEDISC_SUM_STT_CAPACITY         4077
+#define IDC_CREATEDISC_SUM_CAPACITY             4078
+#define IDC_CREATEDISC_SUM_STT_PRODUCT_INFO     4079
+#define IDC_CREATEDISC_SUM_STT_PROFILE          4080
+#define IDC_CREATEDISC_SUM_PROFILE              4081
+#define IDC_CREATEDISC_SUM_STT_SIZE             4082
+#define IDC_CREATEDISC_SUM_SIZE                 4083
+#define IDC_CREATEDISC_SUM_STT_DURATION         4084
+#define IDC_CREATEDISC_SUM_DURATION             4085
+#define IDC_CREATEDISC_SUM_STT_NUM_CHAPTER      4088
+#define IDC_CREATEDISC_SUM_NUM_CHAPTER          4089
+#define IDC_CREATEDISC_SUM_STT_NUM_PAGE         4090
+#define IDC_CREATEDISC_SUM_NUM_PAGE             4091
+#define IDC_CREATEDISC_SUM_STT_BITRATE          1380
+#define IDC_CREATEDISC_SUM_BITRATE              1381
+#define IDC_CREATEDISC_SUM_STT_RESOLUTION       1382
+#define IDC_CREATEDISC_SUM_RESOLUTION           1383
+#define IDC_CREATEDISC_SUM_BTN_OK               5380
 // qsm_tooltips.xml: the community room's template tooltip (title, type and count lines, the five
 // stars left to right, the link to the template's page).
 #define IDC_QS_TOOLTIPS_LINK                16215

@@ -550,8 +550,11 @@ void CDisplayPanel::Relayout(const RECT& rect) {
     if (m_pSkinplan) m_pSkinplan->RefreshLayout(&rect, nullptr, nullptr, nullptr, nullptr, 1);
     RefreshLayout();
 
-    // The slider keeps its place over the remote control at the new height.
-    const int top = CRect(rect).Height() - kSliderTopFromBottom;
+    // The slider keeps its place over the remote control at the new height: the window's, which
+    // is less than the rectangle's when the view leaves room below it (the burn page).
+    CRect window(rect);
+    if (GetSafeHwnd()) GetWindowRect(&window);
+    const int top = window.Height() - kSliderTopFromBottom;
     for (CRect* place : {&m_rcVolumeNavigate, &m_rcVolumePlayback}) {
         place->top = top;
         place->bottom = top + kSliderHeight;

@@ -1,5 +1,6 @@
 #include "panels/main/MainPanel.h"
 
+#include "burn/DiscBurnPanel.h"
 #include "panels/display/DisplayPanel.h"
 #include "panels/main/AuthorPanel.h"
 #include "panels/main/PanelManager.h"
@@ -75,7 +76,6 @@ CMainPanel::CMainPanel(CSkinplan* pParentLayout, LPCWSTR lpszLayoutPath, LPCWSTR
                        LPCWSTR lpszWindowName, IUnknown* engine)
     : CFormWnd(pParentLayout, lpszLayoutPath, lpszSkinFolder, lpszResourceHeader, pParent, nID, pViewRect,
                lpszWindowName),
-      m_pDiscBurnPanel(nullptr),
       m_pPanelManager(g_pPanelManager),
       m_pCinebay(nullptr) {
     BeginStage(kCinebayStage);
@@ -174,8 +174,7 @@ const CMainPanel::PanelKind* CMainPanel::FindPanelKind(LPCWSTR tagName) {
 CWnd* CMainPanel::CreatePanel(const PanelKind& kind, const CString& layoutPath, const CRect& rect) {
     // Each panel is made here, under the module's MFC state, from the main panel's parent layout,
     // the layout path, the skin folder and resource header, this window as parent, kind.id, the
-    // rectangle and Cinebay. A panel already made, or one whose class is not there yet (the burn
-    // page comes with its page), gives null and is passed over.
+    // rectangle and Cinebay. A panel already made gives null and is passed over.
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     switch (kind.id) {
     case kAuthorPanelId: {
@@ -194,9 +193,14 @@ CWnd* CMainPanel::CreatePanel(const PanelKind& kind, const CString& layoutPath, 
         m_pDisplayPanel = std::move(panel);
         return m_pDisplayPanel.get();
     }
-    case kDiscBurnPanelId:
-        // CDiscBurnPanel.
-        break;
+    case kDiscBurnPanelId: {
+        if (m_pDiscBurnPanel) return nullptr;
+        auto panel = std::make_unique<CDiscBurnPanel>(m_pParentLayout, layoutPath, m_strSkinFolder,
+                                                      m_strResourceHeader, this, kind.id, &rect, m_pCinebay);
+        if (!panel->GetSafeHwnd()) return nullptr;
+        m_pDiscBurnPanel = std::move(panel);
+        return m_pDiscBurnPanel.get();
+    }
     default:
         break;
     }
@@ -236,13 +240,16 @@ void CMainPanel::DestroyPanel(LPCWSTR name) {
             m_pDisplayPanel->DestroyWindow();
             m_pDisplayPanel.reset();
         }
+        if (kind.id == kDiscBurnPanelId && m_pDiscBurnPanel) {
+            m_pDiscBurnPanel->DestroyWindow();
+            m_pDiscBurnPanel.reset();
+        }
         return;
     }
 }
 
 std::array<CWnd*, 3> CMainPanel::PanelWindows() const {
-    // The burn panel comes with its page.
-    return {m_pAuthorPanel.get(), m_pDisplayPanel.get(), nullptr};
+    return {m_pAuthorPanel.get(), m_pDisplayPanel.get(), m_pDiscBurnPanel.get()};
 }
 
 void CMainPanel::AttachDisplayHost() {

@@ -45,6 +45,7 @@ public:
     Cinebay* GetCinebay() const { return m_pCinebay; }
     CAuthorPanel* GetAuthorPanel() const { return m_pAuthorPanel.get(); }
     CDisplayPanel* GetDisplayPanel() const { return m_pDisplayPanel.get(); }
+    CDiscBurnPanel* GetDiscBurnPanel() const { return m_pDiscBurnPanel.get(); }
     DataManager* GetDataManager() const { return m_pDataManager.get(); }
     BOOL ArePanelsLoaded() const { return m_nPanelsLoaded != 0; }
 
@@ -82,8 +83,7 @@ private:
 
     std::unique_ptr<CAuthorPanel> m_pAuthorPanel;
     std::unique_ptr<CDisplayPanel> m_pDisplayPanel;
-    // The burn panel comes with its page; until then it stays null.
-    CDiscBurnPanel* m_pDiscBurnPanel;
+    std::unique_ptr<CDiscBurnPanel> m_pDiscBurnPanel;
     CPanelManager* m_pPanelManager;   // the process-wide manager, not owned
     std::unique_ptr<DataManager> m_pDataManager;
     Cinebay* m_pCinebay;              // DataManager's

@@ -31,6 +31,8 @@ struct GdipBitmapOwner {
 
 }  // namespace
 
+SkinFileObserver g_skinFileObserver = nullptr;
+
 HBITMAP CreateDib32(int width, int height, void** bits) {
     if (width <= 0 || height <= 0) return nullptr;
     BITMAPINFO info = {};
@@ -49,6 +51,7 @@ HBITMAP CreateDib32(int width, int height, void** bits) {
 
 HBITMAP DecodeImage(const wchar_t* path, const RECT* part) {
     if (!path || !*path) return nullptr;
+    ReportSkinFile(SkinFile::Image, path);
     GdipBitmapOwner source;
     if (gp::GdipCreateBitmapFromFile(path, &source.bitmap) != Gdiplus::Ok || !source.bitmap) return nullptr;
     UINT width = 0, height = 0;

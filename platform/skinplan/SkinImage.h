@@ -7,6 +7,16 @@ namespace rf::skin {
 
 enum class DrawMode { Stretch, Tile, Center };
 
+// What the skin reads from disk, for measuring: every layout file parsed and every image file
+// decoded is reported here first (the layout library and the skin floor's image loaders). Null by
+// default; bench/startup_bench lists the files Create reads with it. One listener, UI thread.
+enum class SkinFile { Layout, Image };
+using SkinFileObserver = void (*)(SkinFile kind, const wchar_t* path);
+extern SkinFileObserver g_skinFileObserver;
+inline void ReportSkinFile(SkinFile kind, const wchar_t* path) {
+    if (g_skinFileObserver && path) g_skinFileObserver(kind, path);
+}
+
 // A top-down 32-bit DIB section of the given size; bits receives its pixels (B, G, R, A).
 HBITMAP CreateDib32(int width, int height, void** bits);
 

@@ -1,5 +1,7 @@
 #include "platform/skinplan/SkinXml.h"
 
+#include "platform/skinplan/SkinImage.h"
+
 #include "platform/base/Com.h"
 #include "platform/base/Unique.h"
 #include "platform/base/Xml.h"
@@ -61,6 +63,7 @@ bool ReadElement(IXMLDOMNode* node, int depthLeft, size_t* budget, XmlElement* o
 
 bool ReadXmlFile(const wchar_t* path, int maxDepth, XmlElement* root) {
     if (!path || !*path || !root || maxDepth < 1) return false;
+    ReportSkinFile(SkinFile::Layout, path);
     ComPtr<IXMLDOMDocument> document;
     if (rf::xml::LoadDocument(path, kMaxLayoutBytes, document.put()) != S_OK) return false;
     ComPtr<IXMLDOMElement> element;

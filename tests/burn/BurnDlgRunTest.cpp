@@ -674,9 +674,7 @@ TEST_F(BurnDlgRunCardTest, AnAbortRemovesTheAvchdFolderTheCheckMadeEmpty) {
 //   burnrun_tests.exe --gtest_also_run_disabled_tests --gtest_filter=*Screenshot*
 // writes burn_run_progress.png and burn_dlg_again.png (see SaveWindowPng in tests/skin/SkinScreen.h).
 TEST_F(BurnDlgRunTest, DISABLED_SaveScreenshots) {
-    std::wstring language = L"Z:";
-    for (const char* p = RF_LANGUAGE_DIR; *p; ++p) language += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    CLangStringTable texts(language.c_str(), 0);
+    CLangStringTable texts(rf::test::WineFolder(RF_LANGUAGE_DIR).c_str(), 0);
     CLangStringTable* previous = g_pLangStringTable;
     g_pLangStringTable = &texts;
     // The bars find their images through the host's InterOp "SkinFolder", as in the module.

@@ -10,11 +10,7 @@
 
 namespace {
 
-std::wstring LanguageFolder() {
-    std::wstring path = L"Z:";
-    for (const char* p = RF_LANGUAGE_DIR; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
-}
+std::wstring LanguageFolder() { return rf::test::WineFolder(RF_LANGUAGE_DIR); }
 
 void Shoot(HWND wnd, const wchar_t* name) {
     ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);

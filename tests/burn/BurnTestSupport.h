@@ -20,6 +20,14 @@ inline std::wstring TextOf(HWND hwnd) {
     return text;
 }
 
+// A folder of the build machine as Wine reaches it (drive Z:), for the screenshots' shipped
+// texts (RF_LANGUAGE_DIR).
+inline std::wstring WineFolder(const char* hostPath) {
+    std::wstring path = L"Z:";
+    for (const char* p = hostPath; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    return path;
+}
+
 // A recorder of vendor "ACME" with a blank disc.
 inline sim::SimDrive Recorder(char letter, const char* product, const char* revision) {
     sim::SimDrive d;

@@ -155,7 +155,8 @@ TEST_F(ShippedSkinTest, DisplayPanelHoldsEveryTagThePanelAsksFor) {
     ASSERT_NE(nullptr, view);
     RECT rect = {};
     ASSERT_HRESULT_SUCCEEDED(display->GetViewRect(rect));
-    EXPECT_EQ(Edges(520, 0, 1024, 768), Edges(rect.left, rect.top, rect.right, rect.bottom)) << "beside the authoring panel";
+    EXPECT_EQ(Edges(520, 0, 1024, 712), Edges(rect.left, rect.top, rect.right, rect.bottom))
+        << "beside the authoring panel, above the burn page";
     for (const wchar_t* tag :
          {L"IDC_COMBOBOX_FONT_TYPE", L"IDC_COMBOBOX_FONT_SIZE", L"IDC_TITLE_BUTTON_ALIGNALL", L"IDC_RADIO_ALIGN_LEFT",
           L"IDC_RADIO_ALIGN_CENTER", L"IDC_RADIO_ALIGN_RIGHT", L"IDC_CHECKBOX_BOLD", L"IDC_CHECKBOX_ITALIC",
@@ -184,8 +185,8 @@ TEST_F(ShippedSkinTest, DisplayPanelHoldsEveryTagThePanelAsksFor) {
     RECT navigate = {}, playback = {};
     ASSERT_HRESULT_SUCCEEDED(display->GetRectTag(L"RECT_DISPLAYPANEL_VOLCTRL_NAVIGATE", navigate));
     ASSERT_HRESULT_SUCCEEDED(display->GetRectTag(L"RECT_DISPLAYPANEL_VOLCTRL_PLAYBACK", playback));
-    EXPECT_EQ(Edges(212, 600, 294, 624), Edges(navigate.left, navigate.top, navigate.right, navigate.bottom));
-    EXPECT_EQ(Edges(239, 600, 321, 624), Edges(playback.left, playback.top, playback.right, playback.bottom));
+    EXPECT_EQ(Edges(212, 544, 294, 568), Edges(navigate.left, navigate.top, navigate.right, navigate.bottom));
+    EXPECT_EQ(Edges(239, 544, 321, 568), Edges(playback.left, playback.top, playback.right, playback.bottom));
 }
 
 TEST_F(ShippedSkinTest, HelpLayoutServesTheShadowAndTheListBackground) {

@@ -158,9 +158,9 @@ TEST_F(Startup, CreateReportsTheWeightedStages) {
     // RF_LOGININQSM skipped (18 to 25); the engine preparation 25..62; RF_PANELREADY 62..100:
     // the display panel's 0.3 first (73), then the authoring panel's half up to 92, in which the
     // import page reports 40, 60, 80 and 100 % of its controls (81, 84, 88, 92) and its end (92)
-    // before the main panel reports the authoring panel's (92).
+    // before the main panel reports the authoring panel's (92); then the burn page's 0.15 (98).
     EXPECT_EQ((std::vector<UINT>{0, 0, 1, 2, 4, 5, 7, 9, 9, 9, 9, 10, 10, 11, 11, 12, 12, 13, 14, 15, 15, 17, 18,
-                                 25, 33, 53, 53, 62, 62, 73, 81, 84, 88, 92, 92, 92, 100}),
+                                 25, 33, 53, 53, 62, 62, 73, 81, 84, 88, 92, 92, 92, 98, 100}),
               percents);
     EXPECT_EQ(0u, percents.front());
     EXPECT_EQ(100u, percents.back());
@@ -210,10 +210,11 @@ TEST_F(Startup, TheMainPanelMakesTheAuthoringPanelInItsShareOfTheStage) {
     EXPECT_EQ(0.0, panel->GetPageProgressStart()) << "the range is reset after the switch";
     EXPECT_EQ(0.0, panel->GetPageProgressEnd());
     // The display panel before it in the layout reports its 0.3 first: the authoring panel's
-    // share ends at 62 + 0.8 x 38.
+    // share ends at 62 + 0.8 x 38, the burn page's after it at 62 + 0.95 x 38.
     const std::vector<UINT> percents = Percents();
-    ASSERT_GE(percents.size(), 2u);
-    EXPECT_EQ(92u, percents[percents.size() - 2]);
+    ASSERT_GE(percents.size(), 3u);
+    EXPECT_EQ(92u, percents[percents.size() - 3]);
+    EXPECT_EQ(98u, percents[percents.size() - 2]);
 
     // Unload takes it away with its registration; the next Create makes a fresh one.
     EXPECT_EQ(S_OK, m_object->Unload());
@@ -376,6 +377,9 @@ TEST_F(Startup, ImportFileRoutesToTheImportAndMenuPages) {
 
 TEST_F(Startup, SetTvSystemTellsTheBurnPage) {
     ASSERT_EQ(S_OK, Create());
+    // The page Create built gives way to the stand-in, and comes back afterwards.
+    const HWND burnPage = g_pPanelManager->GetPanelWnd(kDiscBurnPanelName);
+    g_pPanelManager->UnregisterPanel(kDiscBurnPanelName);
     FakePage burn(0);
     g_pPanelManager->RegisterPanel(kDiscBurnPanelName, burn.hwnd, nullptr);
     EXPECT_EQ(S_OK, m_object->SetTvSystem(1));
@@ -383,6 +387,7 @@ TEST_F(Startup, SetTvSystemTellsTheBurnPage) {
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     EXPECT_TRUE(burn.Got(5024));
     g_pPanelManager->UnregisterPanel(kDiscBurnPanelName);
+    if (burnPage) g_pPanelManager->RegisterPanel(kDiscBurnPanelName, burnPage, nullptr);
 }
 
 TEST_F(Startup, TheMainPanelOpensProjectsOnRequest) {

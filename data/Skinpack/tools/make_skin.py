@@ -2348,6 +2348,35 @@ def write(folder):
     print(f"make_skin: {len(IMAGES)} images in {folder}")
 
 
+
+# The burn page's capacity bar (Burn\, "discburn_panel.xml"): the empty groove and the used and
+# over fills, 150 x 12 each; the page clips the fill to the share the project takes.
+def capacity_bar(top, bottom, edge):
+    return rounded_face(150, 12, 5, top, bottom, edge)
+
+
+def _capacity_switch_glyph(draw, s):
+    # Two arrows: sizes and duration take turns.
+    width = int(1.6 * s)
+    draw.line((6 * s, 9 * s, 18 * s, 9 * s), fill=255, width=width)
+    draw.line((15 * s, 6 * s, 18 * s, 9 * s, 15 * s, 12 * s), fill=255, width=width)
+    draw.line((6 * s, 15 * s, 18 * s, 15 * s), fill=255, width=width)
+    draw.line((9 * s, 12 * s, 6 * s, 15 * s, 9 * s, 18 * s), fill=255, width=width)
+
+
+IMAGES.update({
+    "Burn/capacity_empty.png": lambda: capacity_bar(GROOVE, BK_DEEP, EDGE),
+    "Burn/capacity_used.png": lambda: capacity_bar(ACCENT_HOT, ACCENT_DOWN, ACCENT),
+    "Burn/capacity_over.png": lambda: capacity_bar((0xE0, 0x5A, 0x4F), (0xA8, 0x3A, 0x32), (0xC8, 0x4B, 0x40)),
+    "Burn/btn_capacity_switch.png": lambda: _icon_button(_capacity_switch_glyph),
+})
+
+# The production summary's backdrop (Burn\summary_bk.png, 600 x 436, "skin_AuthorSummaryDlg.xml"):
+# the burn dialogs' gradient, accent line, edge and separator above OK.
+IMAGES.update({
+    "Burn/summary_bk.png": lambda: _dialog_background(600, 436),
+})
+
 def check(folder):
     problems = []
     for rel, make in IMAGES.items():

@@ -203,7 +203,7 @@ protected:
 
 TEST_F(DisplayPanelTest, TheControlsOfTheLayoutWithTheirTooltipsAndTheFontControl) {
     CDisplayPanel& panel = MakePanel();
-    EXPECT_EQ(CRect(520, 0, 1024, 768), PlaceInParent(panel.m_hWnd)) << "beside the authoring panel";
+    EXPECT_EQ(CRect(520, 0, 1024, 712), PlaceInParent(panel.m_hWnd)) << "beside the authoring panel, above the burn page";
 
     struct Row {
         UINT id;
@@ -240,16 +240,16 @@ TEST_F(DisplayPanelTest, TheControlsOfTheLayoutWithTheirTooltipsAndTheFontContro
     EXPECT_STREQ(L"Updating the menu", panel.GetJobCaption());
 
     // The slider at the navigation place of the window's height, the rate tip empty, the
-    // container in its tag (484 x 512), fitted to the project's 16:9 picture and centred.
+    // container in its tag (484 x 456), fitted to the project's 16:9 picture and centred.
     ASSERT_TRUE(panel.GetVolumeSlider().GetSafeHwnd());
-    EXPECT_EQ(CRect(212, 600, 294, 624), PlaceInParent(panel.GetVolumeSlider().m_hWnd));
-    EXPECT_EQ(CRect(239, 600, 321, 624), panel.GetPlaybackSliderRect());
+    EXPECT_EQ(CRect(212, 544, 294, 568), PlaceInParent(panel.GetVolumeSlider().m_hWnd));
+    EXPECT_EQ(CRect(239, 544, 321, 568), panel.GetPlaybackSliderRect());
     ASSERT_TRUE(panel.GetRateTip().GetSafeHwnd());
     EXPECT_EQ(0, ::GetDlgCtrlID(panel.GetRateTip().m_hWnd));
     EXPECT_TRUE(PlaceInParent(panel.GetRateTip().m_hWnd).IsRectEmpty());
     ASSERT_NE(nullptr, panel.GetContainer());
     EXPECT_EQ(static_cast<int>(CDisplayPanel::kContainerId), ::GetDlgCtrlID(panel.GetContainer()->GetHwnd()));
-    EXPECT_EQ(CRect(10, 164, 494, 436), PlaceInParent(panel.GetContainer()->GetHwnd()));
+    EXPECT_EQ(CRect(10, 136, 494, 408), PlaceInParent(panel.GetContainer()->GetHwnd()));
 
     // The hand over the slider, the arrow elsewhere.
     const HWND slider = panel.GetVolumeSlider().m_hWnd;
@@ -365,8 +365,8 @@ TEST_F(DisplayPanelTest, TheRenderBarIsTakenOnceGivenBackAndPlacedAtItsRow) {
     panel.DetachRenderBar();   // nothing held: nothing happens
     bay->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(&first)));
     panel.AttachRenderBar();
-    // "RENDERBAR_POS" is (10, 636)-(494, 660): the bar's right end at the row's right edge.
-    EXPECT_EQ((std::vector<std::wstring>{L"SetOwner", L"SetBackground(bitmap)", L"MoveTo(334,636)"}), first.calls);
+    // "RENDERBAR_POS" is (10, 580)-(494, 604): the bar's right end at the row's right edge.
+    EXPECT_EQ((std::vector<std::wstring>{L"SetOwner", L"SetBackground(bitmap)", L"MoveTo(334,580)"}), first.calls);
     EXPECT_EQ(panel.m_hWnd, first.owners.at(0));
 
     bay->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(&second)));
@@ -377,9 +377,9 @@ TEST_F(DisplayPanelTest, TheRenderBarIsTakenOnceGivenBackAndPlacedAtItsRow) {
     // A relayout places it again, at the new height.
     const RECT smaller = {0, 0, 1024, 700};
     Send(kMsgRelayout, reinterpret_cast<WPARAM>(&smaller));
-    EXPECT_EQ(L"MoveTo(334,568)", first.calls.back());
-    EXPECT_EQ(CRect(212, 532, 294, 556), panel.GetNavigateSliderRect()) << "the slider stays over the remote";
-    EXPECT_EQ(CRect(212, 532, 294, 556), PlaceInParent(panel.GetVolumeSlider().m_hWnd));
+    EXPECT_EQ(L"MoveTo(334,512)", first.calls.back());
+    EXPECT_EQ(CRect(212, 476, 294, 500), panel.GetNavigateSliderRect()) << "the slider stays over the remote";
+    EXPECT_EQ(CRect(212, 476, 294, 500), PlaceInParent(panel.GetVolumeSlider().m_hWnd));
     const size_t calls = first.calls.size();
     Send(kMsgRelayout, 0);
     EXPECT_EQ(calls, first.calls.size()) << "no rectangle: nothing";
@@ -395,7 +395,7 @@ TEST_F(DisplayPanelTest, TheRenderBarIsTakenOnceGivenBackAndPlacedAtItsRow) {
     RecordingRenderBar wide(300, previousOwner);
     bay->SetHostValue(reinterpret_cast<ULONG_PTR>(static_cast<IHostRenderBar*>(&wide)));
     panel.AttachRenderBar();
-    EXPECT_EQ(L"MoveTo(300,568)", wide.calls.back());
+    EXPECT_EQ(L"MoveTo(300,512)", wide.calls.back());
     panel.DetachRenderBar();
 }
 
