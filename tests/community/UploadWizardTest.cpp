@@ -8,6 +8,9 @@
 #include "community/UploadWizardLogin.h"
 #include "community/UploadWizardPage.h"
 #include "community/UploadWizardSheet.h"
+#include "community/UploadWizardTemplate.h"
+#include "platform/gadgetry/GComboBox.h"
+#include "tests/support/ServiceStandIn.h"
 
 #include "core/CallerInfo.h"
 #include "core/InterOpFile.h"
@@ -738,3 +741,59 @@ TEST_F(UploadWizardLoginTest, DISABLED_SaveScreenshots) {
 }
 
 }  // namespace
+
+// ---- The details page ----
+TEST_F(UploadWizardLoginTest, TheDetailsPageListsTheMemberServersCategoriesOnceAndKeepsTheChoice) {
+    rf::test::ServiceStandIn service;
+    ASSERT_TRUE(service.Started()) << service.Error();
+    rf::test::ServiceStandIn::Answer answer;
+    answer.body = "<categories><category categoryid=\"5\">Wedding</category><category>X</category>"
+                  "<category categoryid=\"7\">Fun</category></categories>";
+    answer.splitAfter = 30;
+    answer.pauseMs = 200;
+    ASSERT_TRUE(service.SetAnswer(L"members.quillshare.test", L"/servlet/getCategory", answer));
+    ASSERT_TRUE(rf::test::WriteUtf16(m_template + L"index.xml",
+                                     L"\uFEFF<TEMPLATELIST><TEMPLATE Alias=\"My Menu\"/></TEMPLATELIST>"));
+    m_account.SetCredentials(L"ann@example.test", L"secret");
+    auto sheet = MakeSheet();
+    const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_USERNAME, L"ann@example.test");
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD, L"secret");
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_EQ(1, s.GetCurrentPage());
+        auto* page = DYNAMIC_DOWNCAST(CUploadWizardTemplate, s.GetPage(1));
+        ASSERT_NE(nullptr, page);
+        CGComboBox* list = page->GetCategoryList();
+        ASSERT_NE(nullptr, list);
+        ASSERT_EQ(2, list->GetCount());
+        CString text;
+        list->GetLBText(0, text);
+        EXPECT_EQ(L"Wedding", std::wstring(text));
+        EXPECT_EQ(5u, list->GetItemData(0));
+        EXPECT_EQ(7u, list->GetItemData(1));
+        EXPECT_EQ(0, list->GetCurSel());
+        EXPECT_FALSE(::IsWindowVisible(page->GetTypeList()->GetSafeHwnd())) << "a menu has no type";
+        EXPECT_EQ(L"My Menu", TextOf(page->GetNameEdit()->GetSafeHwnd()));
+        EXPECT_FALSE(Enabled(s.GetNextButton()));
+        ::SetWindowTextW(page->GetTagsEdit()->GetSafeHwnd(), L"tag");
+        ::SetWindowTextW(page->GetCommentEdit()->GetSafeHwnd(), L"comment");
+        PumpMessages();
+        EXPECT_TRUE(Enabled(s.GetNextButton()));
+        list->SetCurSel(1);
+        Click(w, IDC_UPLOAD_BTN_PREVIOUS);
+        ASSERT_EQ(0, s.GetCurrentPage());
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_EQ(1, s.GetCurrentPage());
+        EXPECT_EQ(2, list->GetCount()) << "each category once";
+        EXPECT_EQ(1, list->GetCurSel()) << "the choice kept";
+        EXPECT_TRUE(page->OnValidate(FALSE));
+        EXPECT_EQ(L"7", std::wstring(s.GetRecord().category));
+        EXPECT_EQ(L"0", std::wstring(s.GetRecord().pipType));
+        EXPECT_EQ(L"tag", std::wstring(s.GetRecord().tags));
+        s.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    const auto requests = service.RequestsFor("/servlet/getCategory");
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("POST /servlet/getCategory?Locid=ENU", requests[0].Line());
+}
