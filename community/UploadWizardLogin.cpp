@@ -33,7 +33,6 @@ constexpr wchar_t kLayout[] = L"upload_step1_wizardbase_dlg.xml";
 constexpr wchar_t kAutoLoginValue[] = L"AutoLogin";
 constexpr wchar_t kUserNameValue[] = L"UserName";
 constexpr wchar_t kPasswordValue[] = L"Password";
-constexpr LONG kBoldWeight = 700;
 // The edits' text starts this much lower in its box.
 constexpr int kEditTextOffset = 2;
 
@@ -75,17 +74,9 @@ BOOL CUploadWizardLogin::OnInitDialog() {
 }
 
 void CUploadWizardLogin::SetupControls() {
-    // 9-point "Segoe UI" unless the UI font setting says otherwise; bold the same at weight 700.
-    m_normalFont.DeleteObject();
-    m_boldFont.DeleteObject();
-    CreateControlFont(m_normalFont);
-    LOGFONTW bold = {};
-    if (m_normalFont.GetSafeHandle() && m_normalFont.GetLogFont(&bold)) {
-        bold.lfWeight = kBoldWeight;
-        m_boldFont.CreateFontIndirect(&bold);
-    }
-    CFont* normal = m_normalFont.GetSafeHandle() ? &m_normalFont : nullptr;
-    CFont* strong = m_boldFont.GetSafeHandle() ? &m_boldFont : normal;
+    CFont* normal = nullptr;
+    CFont* strong = nullptr;
+    CreatePageFonts(m_normalFont, m_boldFont, &normal, &strong);
 
     SetupStatic(IDC_UPLOAD_LOGIN_STATIC_SUBTITLE1, L"IDS_UPLOAD_LOGIN_SUBTITLE1", strong);
     SetupStatic(IDC_UPLOAD_LOGIN_STATIC_INSTRUCTION, L"IDS_UPLOAD_LOGIN_INSTRUCTION", normal);

@@ -4,6 +4,7 @@
 #include "core/LangStringTable.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GStatic.h"
+#include "skin/ControlFont.h"
 
 IMPLEMENT_DYNAMIC(CUploadWizardPage, CGBaseDlg)
 
@@ -48,4 +49,18 @@ CWnd* CUploadWizardPage::SetupButton(int id, LPCWSTR textName, LPCWSTR tooltipNa
     button->SetTextColor(upload_wizard::ButtonColours());
     if (tooltipName) button->SetTooltip(LangText(tooltipName));
     return button;
+}
+
+void CUploadWizardPage::CreatePageFonts(CFont& normalFont, CFont& boldFont, CFont** normal, CFont** strong) {
+    constexpr LONG kBoldWeight = 700;
+    normalFont.DeleteObject();
+    boldFont.DeleteObject();
+    CreateControlFont(normalFont);
+    LOGFONTW bold = {};
+    if (normalFont.GetSafeHandle() && normalFont.GetLogFont(&bold)) {
+        bold.lfWeight = kBoldWeight;
+        boldFont.CreateFontIndirect(&bold);
+    }
+    *normal = normalFont.GetSafeHandle() ? &normalFont : nullptr;
+    *strong = boldFont.GetSafeHandle() ? &boldFont : *normal;
 }

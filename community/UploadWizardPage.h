@@ -53,6 +53,11 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
 
+    // The wizard's two page fonts: 9-point "Segoe UI" unless the UI font setting says otherwise,
+    // and the same bold (weight 700). *normal is null when no font could be made; *strong falls
+    // back to it.
+    static void CreatePageFonts(CFont& normalFont, CFont& boldFont, CFont** normal, CFont** strong);
+
     // The static of that id, when the layout holds it: font, the wizard's static colours, the
     // text of that name from the language table.
     CWnd* SetupStatic(int id, LPCWSTR textName, CFont* pFont);

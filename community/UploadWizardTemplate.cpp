@@ -10,7 +10,6 @@
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GComboBox.h"
 #include "platform/gadgetry/GEdit.h"
-#include "skin/ControlFont.h"
 #include "platform/base/Com.h"
 #include "platform/base/Xml.h"
 
@@ -125,7 +124,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr LONG kBoldWeight = 700;
 constexpr int kEditTextOffset = 2;
 // The record's texts from the page keep at most this many characters.
 constexpr int kMaxFieldChars = 259;
@@ -201,16 +199,9 @@ BOOL CUploadWizardTemplate::OnInitDialog() {
 }
 
 BOOL CUploadWizardTemplate::SetupControls() {
-    m_pageFont.DeleteObject();
-    m_boldFont.DeleteObject();
-    CreateControlFont(m_pageFont);
-    LOGFONTW bold = {};
-    if (m_pageFont.GetSafeHandle() && m_pageFont.GetLogFont(&bold)) {
-        bold.lfWeight = kBoldWeight;
-        m_boldFont.CreateFontIndirect(&bold);
-    }
-    CFont* normal = m_pageFont.GetSafeHandle() ? &m_pageFont : nullptr;
-    CFont* strong = m_boldFont.GetSafeHandle() ? &m_boldFont : normal;
+    CFont* normal = nullptr;
+    CFont* strong = nullptr;
+    CreatePageFonts(m_pageFont, m_boldFont, &normal, &strong);
 
     const int kind = m_pSheet ? m_pSheet->GetTemplateType() : 0;
     SetupStatic(IDC_UPLOAD_TEMPLATE_STATIC_SUBTITLE1,

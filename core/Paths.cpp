@@ -328,3 +328,16 @@ CString GetUploadTimelineFolder() {
     EnsureFolderExists(folder);
     return folder;
 }
+
+BOOL IsPathBelowFolder(LPCWSTR path, LPCWSTR folder) {
+    if (!path || !folder || !path[0] || !folder[0]) return FALSE;
+    WCHAR fullPath[MAX_PATH] = L"";
+    WCHAR fullFolder[MAX_PATH + 1] = L"";
+    const DWORD pathLength = ::GetFullPathNameW(path, MAX_PATH, fullPath, nullptr);
+    const DWORD folderLength = ::GetFullPathNameW(folder, MAX_PATH, fullFolder, nullptr);
+    if (pathLength == 0 || pathLength >= MAX_PATH || folderLength == 0 || folderLength >= MAX_PATH) return FALSE;
+    ::PathAddBackslashW(fullFolder);
+    const size_t base = wcslen(fullFolder);
+    ::PathRemoveBackslashW(fullPath);
+    return wcslen(fullPath) > base && _wcsnicmp(fullPath, fullFolder, base) == 0;
+}

@@ -19,6 +19,11 @@ BOOL IsExistingFile(LPCWSTR path);
 // CONOUT$, with or without an extension).
 BOOL IsSafePathComponent(LPCWSTR name, size_t maxLength);
 
+// Whether path, made absolute, lies strictly below folder (also made absolute): a different,
+// longer path that starts with folder plus a backslash, letter case ignored. FALSE for empty
+// texts and for paths that cannot be made absolute.
+BOOL IsPathBelowFolder(LPCWSTR path, LPCWSTR folder);
+
 // path without one trailing backslash (a root such as "C:\" keeps it).
 CString RemoveBackslash(LPCWSTR path);
 // path with a trailing separator: a backslash unless it already ends in one (or in '/'); an

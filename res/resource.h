@@ -107,6 +107,9 @@
 #define IDD_UPLOAD_COPYRIGHT            5804
 #define IDD_UPLOAD_UPLOADING            5805
 #define IDD_UPLOAD_FINISHED             5806
+// The uploading page's statics start with these texts (res/upload.rc), under their control ids.
+#define IDS_UPLOAD_UPLOADING_STEP       5795
+#define IDS_UPLOAD_UPLOADING_CONNECTING 5796
 // The import page's updates after an import (res/importvideos.rc): the missing-clip dialog's
 // message for a missing first-play video or menu music.
 #define IDS_MISSING_FILE_MESSAGE        2671

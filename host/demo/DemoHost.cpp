@@ -27,6 +27,7 @@
 
 #include <gdiplus.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <cstdio>
@@ -97,9 +98,24 @@ void CALLBACK OnHostEvent(void*, UINT code, ULONG_PTR a, ULONG_PTR b) {
     fflush(stdout);
 }
 
+// A shell folder with a trailing backslash, empty without one.
+std::wstring ShellFolder(int csidl) {
+    wchar_t folder[MAX_PATH] = L"";
+    if (!::SHGetSpecialFolderPathW(nullptr, folder, csidl, TRUE) || !folder[0]) return std::wstring();
+    return std::wstring(folder) + L"\\";
+}
+
 bool WriteInterOpFile(const std::wstring& path, const std::wstring& data) {
+    // The menu designer's work folder lies below the user's application data (the module clears
+    // it before every run); its custom menus go to the documents.
+    const std::wstring appData = ShellFolder(CSIDL_APPDATA);
+    const std::wstring documents = ShellFolder(CSIDL_PERSONAL);
     const std::wstring lines[] = {
-        L"\xFEFF[InterOp]",
+        L"[InterOp]",
+        L"MenuFolder=" + (appData.empty() ? std::wstring() : appData + L"Veltrane\\Framewright\\LayoutloomWork\\"),
+        L"CustomFolder=" + (documents.empty() ? std::wstring() : documents + L"Veltrane\\Custom Menus\\3.0\\"),
+        L"CustomMenuNameString=Custom Menus",
+        L"FrameRate=0",
         L"SkinFolder=" + data + L"\\Skinpack",
         L"LanguageFolder=" + data + L"\\Language\\ENU\\",
         L"Language=ENU",
@@ -109,7 +125,7 @@ bool WriteInterOpFile(const std::wstring& path, const std::wstring& data) {
         L"ImageFormatFilter=*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif",
         L"VideoFormatFilter=*.mpg;*.mpeg;*.avi;*.wmv;*.mp4;*.m2ts;*.mts;*.mov;*.wtv;*.dvr-ms",
     };
-    std::wstring text;
+    std::wstring text = L"\xFEFF";
     for (const std::wstring& line : lines) text += line + L"\n";
     rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));

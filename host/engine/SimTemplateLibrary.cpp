@@ -84,9 +84,15 @@ bool SimTemplate::AllowsButtons(LONGLONG count) const {
 HRESULT CSimTemplateLibrary::Load(const std::wstring& folder) {
     m_folder = folder.empty() ? std::wstring() : WithSlash(folder);
     m_categories.clear();
-    if (m_folder.empty() || !FolderExists(m_folder)) return S_FALSE;
-    for (const std::wstring& key : SubFolders(m_folder)) m_categories.push_back(ReadCategory(m_folder + key + L"\\", key));
-    return S_OK;
+    const bool library = !m_folder.empty() && FolderExists(m_folder);
+    if (library)
+        for (const std::wstring& key : SubFolders(m_folder)) m_categories.push_back(ReadCategory(m_folder + key + L"\\", key));
+    if (!m_customFolder.empty()) {
+        bool present = false;
+        for (const SimCategory& c : m_categories) present = present || _wcsicmp(c.key.c_str(), kCustomCategory) == 0;
+        if (!present) m_categories.push_back(ReadCategory(WithSlash(m_customFolder), kCustomCategory));
+    }
+    return library ? S_OK : S_FALSE;
 }
 
 HRESULT CSimTemplateLibrary::Refresh(LONG category) {
@@ -108,6 +114,9 @@ SimCategory CSimTemplateLibrary::ReadCategory(const std::wstring& folder, const 
         SimTemplate t;
         if (ReadTemplate(folder + name + L"\\", name, &t)) c.templates.push_back(std::move(t));
     }
+    // The user's custom menus are theirs whatever the descriptions say.
+    if (_wcsicmp(key.c_str(), kCustomCategory) == 0)
+        for (SimTemplate& t : c.templates) t.user = true;
     return c;
 }
 

@@ -42,8 +42,15 @@ public:
     static constexpr wchar_t kCategoryFile[] = L"category.ini";
     static constexpr wchar_t kTemplateFile[] = L"template.ini";
 
-    // Reads every category below the folder; a missing folder gives an empty library.
+    // The key of the category of the user's own templates (the menu designer's saves).
+    static constexpr wchar_t kCustomCategory[] = L"Custom Menus";
+
+    // Reads every category below the folder; a missing folder gives an empty library. With a
+    // custom-menus folder set, its templates follow as the category kCustomCategory (unless the
+    // library already has a category of that key), each one a user template.
     HRESULT Load(const std::wstring& folder);
+    void SetCustomFolder(const std::wstring& folder) { m_customFolder = folder; }
+    const std::wstring& CustomFolder() const { return m_customFolder; }
     // Reads one category (or all, -1) from disk again.
     HRESULT Refresh(LONG category);
     const std::wstring& Folder() const { return m_folder; }
@@ -65,6 +72,7 @@ private:
     static bool ReadTemplate(const std::wstring& folder, const std::wstring& key, SimTemplate* out);
 
     std::wstring m_folder;
+    std::wstring m_customFolder;
     std::vector<SimCategory> m_categories;
 };
 

@@ -116,6 +116,12 @@ HRESULT CSimTemplateLibraryPart::GetTemplateFlag(LONG category, LONG index, LONG
     SIM_ENTER(27, GetTemplateFlag, category, index, flag);
     if (!flag) return E_POINTER;
     const SimTemplate* t = m_engine.Templates().Template(category, index);
+    // Template 0 of the user's category marks it even while it holds nothing yet.
+    const SimCategory* c = m_engine.Templates().Category(category);
+    if (!t && index == 0 && c && _wcsicmp(c->key.c_str(), CSimTemplateLibrary::kCustomCategory) == 0) {
+        *flag = 1;
+        return S_OK;
+    }
     if (!t) return E_INVALIDARG;
     *flag = t->user ? 1 : 0;
     return S_OK;

@@ -104,6 +104,7 @@ CMenuPanel::CMenuPanel(CSkinplan* pParentLayout, LPCWSTR lpszLayoutPath, LPCWSTR
 
 CMenuPanel::~CMenuPanel() {
     SaveTopicList();
+    DeleteThumbnailFiles();
     if (m_nPackageTimer && GetSafeHwnd()) KillTimer(m_nPackageTimer);
     m_nPackageTimer = 0;
     if (GetSafeHwnd()) KillTimer(kBusyRetryTimer);

@@ -18,6 +18,7 @@
 #include "panels/menu/MessangeBase.h"
 
 #include "burn/KvnProgressDlg.h"
+#include "core/LayoutloomHost.h"
 #include "core/StringReg.h"
 #include "platform/base/Unique.h"
 #include "project/EngineInterfaces.h"
@@ -32,6 +33,7 @@ class CGButton;
 class CGComboBox;
 class CProgressDlg;
 class CGStatic;
+class CMtItem;
 class Cinebay;
 struct MTNode;
 
@@ -143,10 +145,28 @@ public:
     int GetTemplateButtons() const { return m_nTemplateButtons; }
     const CString& GetCategoryName() const { return m_strCategoryName; }
     BOOL IsApplying() const { return m_bApplying; }
-    // The menu designer (MenuPanelDesigner.cpp): TRUE when "Layoutloom.ini" was written.
+    // The menu designer (MenuPanelDesigner.cpp). TRUE when "Layoutloom.ini" was written; its
+    // path (possibly empty) is kept for GetLayoutloomInteropPath either way.
     BOOL WriteLayoutloomInterop(BOOL newMenu);
-    void LaunchLayoutloom(LPCWSTR interopPath, BOOL newMenu);
-    CString GetLayoutloomInteropPath() const;
+    // Runs the designer host modally; TRUE when the run finished and its files were filed.
+    BOOL LaunchLayoutloom(LPCWSTR interopPath, BOOL newMenu);
+    CString GetLayoutloomInteropPath() const { return m_strInteropPath; }
+    // Takes what a saved (or cancelled) designer run left: the in-place edit or the new menu.
+    void ReloadCustomTemplate(const LayoutloomResult& result);
+    // Documents + "Veltrane\Custom Menus\3.0\" (made to exist) into out[MAX_PATH]; untouched
+    // when the shell gives no documents folder.
+    static void GetCustomMenusFolder(LPWSTR out);
+    // The designer's file callback: 0 without a page; else the path is listed and 1.
+    static BOOL CALLBACK OnLayoutloomFilePath(LPCWSTR filePath, void* context);
+    // GDI+ status (0 success); format 6 is the only one: "image/bmp".
+    static int SaveBitmapAsImage(HDC dc, HBITMAP bitmap, LPCWSTR path, int format);
+    // Index of the GDI+ encoder of that MIME type (its class id to out), or -1.
+    static int GetEncoderClsid(LPCWSTR mimeType, CLSID* out);
+    const CStringArray& GetDesignerFiles() const { return m_designerFiles; }
+    const CString& GetInplaceEditFolder() const { return m_strInplaceFolder; }
+    int GetLastDesignerIndex(int which) const { return m_lastDesignerIndex[which ? 1 : 0]; }
+    BOOL IsPageCustomised(int page) const { return page >= 0 && page < 99 && m_customisedPages[page]; }
+    void SetDesignerTemplate(int index) { m_nDesignerTemplate = index; }
     // Package installation (MenuPanelPackages.cpp): the packages, one after another, each through
     // the host's installer and back as the host's import (4026). S_OK when every package is done
     // or the user cancelled; E_OUTOFMEMORY without a progress dialog; E_PENDING while a run is
@@ -352,6 +372,19 @@ private:
     // Kept by other files' members: the designer's file list; the installer's progress dialog,
     // stop word, wait timer and done word.
     CStringArray m_designerFiles;
+    // The designer's own (MenuPanelDesigner.cpp).
+    CString m_strInteropPath;
+    CString m_strInplaceFolder;
+    int m_lastDesignerIndex[2] = {-1, -1};
+    int m_customisedPages[99] = {};
+    // Whether the menu folder may be cleared: strictly below the user's application data or the
+    // temporary folder.
+    static BOOL IsClearableWorkFolder(LPCWSTR folder);
+    CString BuildThumbnailKeys();
+    void DeleteThumbnailFiles();
+    std::vector<CString> m_thumbnailFiles;
+    HBITMAP ButtonThumbnail(LONGLONG menu, LONG index);
+    void FileDesignerTemplates(CMtItem* topic);
     CProgressDlg* m_pPackageProgress = nullptr;
     BOOL m_bPackageStop = TRUE;
     UINT_PTR m_nPackageTimer = 0;

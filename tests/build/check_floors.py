@@ -34,7 +34,7 @@ ALLOWED = {
     "host": ["platform/base", "core/IReelforge.h", "core/HostServices.h", "core/LangshiftLibrary.h",
              "core/MediaInfo.h", "core/QVAuMixerLibrary.h", "core/QVVistaAudioLibrary.h", "core/SmartSoundAgent.h",
              "project/EngineInterfaces.h", "project/EngineRecords.h",
-             "core/SundrydlgLibrary.h"],
+             "core/SundrydlgLibrary.h", "core/LayoutloomHost.h"],
 }
 # The layer's MFC header names, included with angle brackets from platform/afx.
 AFX_HEADER = re.compile(r"afx[a-z]*\.h$")

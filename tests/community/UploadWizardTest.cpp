@@ -9,8 +9,8 @@
 #include "community/UploadWizardPage.h"
 #include "community/UploadWizardSheet.h"
 #include "community/UploadWizardTemplate.h"
+#include "community/UploadWizardUploading.h"
 #include "platform/gadgetry/GComboBox.h"
-#include "tests/support/ServiceStandIn.h"
 
 #include "core/CallerInfo.h"
 #include "core/InterOpFile.h"
@@ -28,7 +28,9 @@
 #include "tests/support/BrowserRecorder.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/community/UploadFixture.h"
 #include "tests/support/Scratch.h"
+#include "tests/support/ServiceStandIn.h"
 #include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
 
@@ -220,6 +222,24 @@ protected:
         ::RegDeleteTreeW(HKEY_CURRENT_USER, GetQuillshareRegistryKey());
         g_pLangStringTable = nullptr;
         g_pInterOpFile = nullptr;
+    }
+
+    // The host signed in as "ann" with automatic sign-in stored: the sign-in page moves on by
+    // itself.
+    void SignInAtHost(const std::wstring& token) {
+        {
+            StringReg user(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"UserName", TRUE, FALSE);
+            user.Set(L"ann@example.test");
+            StringRegEx password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"Password", TRUE);
+            password.Set(L"secret");
+            BoolReg autoLogin(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"AutoLogin", TRUE);
+            const BOOL yes = TRUE;
+            autoLogin.Set(&yes);
+        }
+        m_account.SetCredentials(L"ann@example.test", L"secret");
+        m_account.SetSignedIn(true);
+        m_account.SetToken(token);
+        m_account.SetAccountName(L"ann-key");
     }
 
     std::unique_ptr<CUploadWizardSheet> MakeSheet() {
@@ -587,19 +607,7 @@ TEST_F(UploadWizardLoginTest, SignsInThroughTheHostAndMovesOn) {
 
 TEST_F(UploadWizardLoginTest, AHostAlreadySignedInSignsInTwiceAndMovesOnWithoutAClick) {
     const std::wstring token(700, L'k');
-    {
-        StringReg user(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"UserName", TRUE, FALSE);
-        user.Set(L"ann@example.test");
-        StringRegEx password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"Password", TRUE);
-        password.Set(L"secret");
-        BoolReg autoLogin(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"AutoLogin", TRUE);
-        const BOOL yes = TRUE;
-        autoLogin.Set(&yes);
-    }
-    m_account.SetCredentials(L"ann@example.test", L"secret");
-    m_account.SetSignedIn(true);
-    m_account.SetToken(token);
-    m_account.SetAccountName(L"ann-key");
+    SignInAtHost(token);
     auto sheet = MakeSheet();
     int pageAtStart = -1;
     const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND) {
@@ -738,6 +746,318 @@ TEST_F(UploadWizardLoginTest, DISABLED_SaveScreenshots) {
         EXPECT_TRUE(rf::test::SaveWindowPng(w, true, L"upload_wizard_last.png"));
         s.EndDialog(IDCANCEL);
     });
+}
+
+// ---- The uploading page ----
+// The whole wizard with its real pages: the host already signed in (the sign-in page moves on by
+// itself), the details and copyright pages as they stand (the test fills the record as they
+// would and writes the package), the upload to the member server through the service stand-in
+// behind WinINet's preconfigured proxy (lock "wininet"), then the result page.
+
+constexpr wchar_t kUploadPath[] = L"/servlet/uploadTemplate";
+
+class UploadingPageTest : public UploadWizardTest {
+protected:
+    static void SetUpTestSuite() { s_standIn = new rf::test::ServiceStandIn; }
+    static void TearDownTestSuite() {
+        delete s_standIn;
+        s_standIn = nullptr;
+    }
+
+    void SetUp() override {
+        UploadWizardTest::SetUp();
+        ASSERT_TRUE(s_standIn->Started()) << s_standIn->Error();
+        SignInAtHost(kToken);
+        m_package = m_scratch / L"MyMenu_DOWNLOAD.qsm";
+        ASSERT_TRUE(WritePackage(1000));
+    }
+
+    bool WritePackage(size_t size) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
+        return rf::test::WriteBytes(m_package, bytes.data(), bytes.size());
+    }
+
+    // What the details and copyright pages leave in the record.
+    void FillRecord(CUploadWizardSheet& sheet, bool thumb = true) {
+        UploadTemplateRecord& record = sheet.GetRecord();
+        record.title = L"Caf\u00e9";
+        record.tags = L"dark,night";
+        record.description = L"D\u00e9j\u00e0 vu";
+        record.category = L"7";
+        record.productName = L"Framewright \u00e9";
+        record.packagePath = m_package.c_str();
+        const std::wstring png = m_scratch / L"Thumb.png";
+        if (thumb) {
+            EXPECT_TRUE(Touch(png, "thumb"));
+            record.previewImage = png.c_str();
+        }
+        for (const wchar_t* name : {L"menu_01.png", L"menu_03.png"}) {
+            EXPECT_TRUE(Touch(m_scratch / name, "picture"));
+            record.pictureList.push_back((m_scratch / name).c_str());
+        }
+    }
+
+    // The route's answer for the next upload; readRate slows the link.
+    void Answer(const std::string& reply, int status = 200, unsigned long readRate = 0) {
+        ASSERT_TRUE(s_standIn->Server().SetUploadRoute(kUploadPath, status, reply, "text/xml", 1 << 20, readRate));
+    }
+    static std::string AddressReply(const std::string& address) {
+        return "<uploadTemplate><templateUrl>" + address + "</templateUrl></uploadTemplate>";
+    }
+    // The next upload the stand-in logs (every upload of this program goes to the one path).
+    rf::test::HttpTestServer::Upload NextLogged() {
+        rf::test::HttpTestServer::Upload upload;
+        EXPECT_TRUE(s_standIn->Server().GetUpload(kUploadPath, s_logged, 30000, &upload)) << "upload " << s_logged;
+        ++s_logged;
+        return upload;
+    }
+
+    static CUploadWizardUploading* Page(CUploadWizardSheet& s) {
+        return DYNAMIC_DOWNCAST(CUploadWizardUploading, s.GetPage(3));
+    }
+    // From the details page (where the signed-in host leaves the wizard) onto the uploading page;
+    // a small upload may have ended already.
+    static void ToUploading(CUploadWizardSheet& s, HWND w) {
+        ASSERT_EQ(1, s.GetCurrentPage());
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_GE(s.GetCurrentPage(), 3);
+    }
+    static bool OnResultPage(CUploadWizardSheet& s) {
+        return rf::test::PumpUntil([&] { return s.GetCurrentPage() == 4; }, 30000);
+    }
+    static std::wstring PercentText(CUploadWizardSheet& s) {
+        CWnd* text = Page(s) ? Page(s)->GetPercentText() : nullptr;
+        return text ? TextOf(text->GetSafeHwnd()) : L"";
+    }
+
+    static constexpr wchar_t kToken[] = L"tok-5ecret-0123456789";
+    static rf::test::ServiceStandIn* s_standIn;
+    static size_t s_logged;
+    std::wstring m_package;
+};
+
+rf::test::ServiceStandIn* UploadingPageTest::s_standIn = nullptr;
+size_t UploadingPageTest::s_logged = 0;
+
+std::string Ansi(const std::wstring& text) {
+    const int n = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1) ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// Sign-in, details, copyright with real packing (the sheet's PrepareTemplate, as the copyright
+// page calls it when left), the upload, the result page.
+TEST_F(UploadingPageTest, AFullUploadSendsTheRecordInOrderAndShowsTheAddressOnTheResultPage) {
+    Answer(AddressReply("members.quillshare.test/t/1"));
+    const std::wstring png = m_skin + L"Community\\wait_01.png";
+    for (const wchar_t* name : {L"Thumb.png", L"menu_01.png", L"menu_03.png"})
+        ASSERT_TRUE(::CopyFileW(png.c_str(), (m_template + name).c_str(), FALSE));
+    auto sheet = MakeSheet();
+    UploadTemplateRecord& record = sheet->GetRecord();
+    record.title = L"Caf\u00e9";
+    record.tags = L"dark,night";
+    record.description = L"D\u00e9j\u00e0 vu";
+    record.category = L"7";
+    upload_test::TraceCapture traces;
+    std::wstring finalPercent;
+    const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        ASSERT_EQ(1, s.GetCurrentPage());
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_EQ(2, s.GetCurrentPage());
+        s.PrepareTemplate();
+        ASSERT_TRUE(Exists(std::wstring(s.GetRecord().packagePath))) << "packed";
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_GE(s.GetCurrentPage(), 3);
+        EXPECT_TRUE(OnResultPage(s)) << "the upload ends on the result page";
+        finalPercent = PercentText(s);
+        s.EndDialog(IDOK);
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(L"members.quillshare.test/t/1", std::wstring(sheet->GetTemplateAddress()));
+    EXPECT_EQ(L"100%", finalPercent);
+
+    const rf::test::HttpTestServer::Upload upload = NextLogged();
+    // Through the proxy the request line names the whole address.
+    EXPECT_EQ(0u, upload.head.find("POST http://members.quillshare.test:80/servlet/uploadTemplate HTTP/1.1\r\n"))
+        << upload.head;
+    EXPECT_NE(std::string::npos, upload.head.find("Host: members.quillshare.test")) << upload.head;
+    EXPECT_TRUE(upload.closed && !upload.endedShort);
+    std::vector<std::string> names;
+    for (const auto& part : upload.parts) names.push_back(part.name);
+    EXPECT_EQ((std::vector<std::string>{"token", "title", "tags", "description", "category", "PIPtype",
+                                        "templatetype", "templateKey", "versionInfo", "productName", "AspectRatio",
+                                        "PIPfile", "PIPimg", "PIPimg_1", "PIPimg_3"}),
+              names);
+    const auto value = [&](const char* name) {
+        const auto* part = upload.FindPart(name);
+        return part ? part->data : std::string("<none>");
+    };
+    EXPECT_EQ(upload_test::Narrow(kToken), value("token"));
+    EXPECT_EQ("Caf\xC3\xA9", value("title")) << "UTF-8";
+    EXPECT_EQ("D\xC3\xA9j\xC3\xA0 vu", value("description"));
+    EXPECT_EQ("dark,night", value("tags"));
+    EXPECT_EQ("7", value("category"));
+    EXPECT_EQ("0", value("PIPtype"));
+    EXPECT_EQ("menu", value("templatetype"));
+    EXPECT_EQ("ann-key", value("templateKey"));
+    EXPECT_EQ("9.0.81", value("versionInfo"));
+    EXPECT_EQ(Ansi(std::wstring(record.productName)), value("productName")) << "the ANSI code page";
+    EXPECT_EQ("16:9", value("AspectRatio"));
+    const auto* package = upload.FindPart("PIPfile");
+    ASSERT_NE(nullptr, package);
+    EXPECT_EQ("MyMenu_DOWNLOAD.qsm", package->fileName) << "its own name, no folder";
+    EXPECT_EQ("application/octet-stream", package->contentType);
+    WIN32_FILE_ATTRIBUTE_DATA packed = {};
+    ASSERT_TRUE(::GetFileAttributesExW(record.packagePath, GetFileExInfoStandard, &packed));
+    EXPECT_EQ(packed.nFileSizeLow, package->size) << "the whole package";
+    ASSERT_NE(nullptr, upload.FindPart("PIPimg"));
+    EXPECT_EQ("Thumb.png", upload.FindPart("PIPimg")->fileName);
+    EXPECT_EQ("menu_03.png", upload.FindPart("PIPimg_3")->fileName);
+
+    for (const std::wstring& line : traces.Lines()) {
+        EXPECT_EQ(std::wstring::npos, line.find(kToken)) << "the token in a trace";
+        EXPECT_EQ(std::wstring::npos, line.find(L"Caf")) << "a form value in a trace";
+        EXPECT_EQ(std::wstring::npos, line.find(L"ann-key")) << "a form value in a trace";
+    }
+}
+
+TEST_F(UploadingPageTest, RepliesDecideTheResultPagesView) {
+    const std::string longAddress = "members.quillshare.test/t/" + std::string(3000, 'x');
+    const struct {
+        const char* what;
+        std::string reply;
+        int status;
+        std::string address;
+    } rows[] = {
+        {"an address", AddressReply("127.0.0.1/t/9"), 200, "127.0.0.1/t/9"},
+        {"a long address, whole", AddressReply(longAddress), 200, longAddress},
+        {"an HTML reply", "<html><body><h1>Sorry</h1></body></html>", 200, ""},
+        {"status 500 without the node", "<uploadTemplate><error>busy</error></uploadTemplate>", 500, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Answer(row.reply, row.status);
+        auto sheet = MakeSheet();
+        FillRecord(*sheet, false);
+        bool onResult = false;
+        Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+            ToUploading(s, w);
+            onResult = OnResultPage(s);
+            s.EndDialog(IDOK);
+        });
+        EXPECT_TRUE(onResult);
+        EXPECT_EQ(std::wstring(row.address.begin(), row.address.end()), std::wstring(sheet->GetTemplateAddress()));
+        const rf::test::HttpTestServer::Upload upload = NextLogged();
+        EXPECT_EQ(nullptr, upload.FindPart("PIPimg")) << "no preview image, no part";
+        EXPECT_NE(nullptr, upload.FindPart("PIPfile"));
+    }
+}
+
+// A package big enough, on a link slow enough, that the question comes while it is sent.
+TEST_F(UploadingPageTest, CancelAsksAndNoLetsTheUploadFinishWithPreviousOff) {
+    ASSERT_TRUE(WritePackage(6 << 20));
+    Answer(AddressReply("members.quillshare.test/t/2"), 200, 2 << 20);
+    auto sheet = MakeSheet();
+    FillRecord(*sheet, false);
+    bool stayed = false, stillUploading = false, previousOff = false, onResult = false;
+    Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        ToUploading(s, w);
+        ASSERT_EQ(3, s.GetCurrentPage());
+        m_answer.EndWith(IDNO);
+        Click(w, IDC_UPLOAD_BTN_CANCEL);
+        stayed = s.GetCurrentPage() == 3 && ::IsWindowVisible(w);
+        stillUploading = Page(s)->IsUploading() != FALSE;
+        previousOff = !Enabled(s.GetPreviousButton());
+        onResult = OnResultPage(s);
+        s.EndDialog(IDOK);
+    });
+    ASSERT_EQ(2u, m_answer.Seen().size()) << "the sheet and the question";
+    EXPECT_EQ(std::wstring(LangText(L"IDS_PRODUCT_NAME")), m_answer.Seen()[1].caption);
+    EXPECT_NE(std::wstring::npos, m_answer.Seen()[1].text.find(std::wstring(LangText(L"IDS_UPLOADQS_CANCEL_WARN"))));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(stillUploading) << "the question came while the package was sent";
+    EXPECT_TRUE(previousOff) << "Previous stays off after a No";
+    EXPECT_TRUE(onResult);
+    EXPECT_EQ(L"members.quillshare.test/t/2", std::wstring(sheet->GetTemplateAddress()));
+    const rf::test::HttpTestServer::Upload upload = NextLogged();
+    EXPECT_TRUE(upload.closed && !upload.endedShort);
+}
+
+TEST_F(UploadingPageTest, CancelAnsweredYesStopsTheUploadAndClosesWithoutTheResultPage) {
+    ASSERT_TRUE(WritePackage(6 << 20));
+    Answer(AddressReply("members.quillshare.test/t/3"), 200, 2 << 20);
+    auto sheet = MakeSheet();
+    FillRecord(*sheet, false);
+    bool wasUploading = false;
+    const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        ToUploading(s, w);
+        ASSERT_EQ(3, s.GetCurrentPage());
+        wasUploading = Page(s)->IsUploading() != FALSE;
+        m_answer.EndWith(IDYES);
+        Click(w, IDC_UPLOAD_BTN_CANCEL);
+    });
+    EXPECT_TRUE(wasUploading);
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(3, sheet->GetCurrentPage()) << "never the result page";
+    EXPECT_TRUE(sheet->GetTemplateAddress().IsEmpty());
+    const rf::test::HttpTestServer::Upload upload = NextLogged();
+    EXPECT_TRUE(upload.endedShort) << upload.received << " of " << upload.declared;
+    EXPECT_FALSE(upload.closed) << "no closing boundary";
+    EXPECT_LT(upload.received, upload.declared);
+}
+
+// The percent text, the bar and the wait animation of the page as the upload left it.
+TEST_F(UploadingPageTest, PercentTruncatesAZeroTotalIsDoneAndTheAnimationWraps) {
+    Answer(AddressReply("members.quillshare.test/t/4"));
+    auto sheet = MakeSheet();
+    FillRecord(*sheet, false);
+    Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        ToUploading(s, w);
+        ASSERT_TRUE(OnResultPage(s));
+        CUploadWizardUploading* page = Page(s);
+        const struct {
+            DWORD sent, total;
+            const wchar_t* text;
+        } rows[] = {{0, 1000, L"0%"}, {999, 1000, L"99%"}, {29, 100, L"29%"}, {0, 0, L"100%"},
+                    {1000, 1000, L"100%"}, {4000000000u, 4000000001u, L"99%"}};
+        for (const auto& row : rows) {
+            page->ShowProgress(row.sent, row.total);
+            EXPECT_EQ(row.text, PercentText(s)) << row.sent << "/" << row.total;
+        }
+        ASSERT_NE(nullptr, page->GetWaitImage(0));
+        const int start = page->GetFrameIndex();
+        for (int i = 0; i < CUploadWizardUploading::kWaitFrameCount; ++i)
+            page->SendMessage(WM_TIMER, CUploadWizardUploading::kWaitTimerId, 0);
+        EXPECT_EQ(start, page->GetFrameIndex()) << "twelve steps come round";
+        EXPECT_EQ(page->GetWaitImage(page->GetFrameIndex()), page->GetCurrentWaitImage());
+        s.EndDialog(IDOK);
+    });
+    NextLogged();
+}
+
+// Not in the suite: the uploading page halfway, as a PNG in %TEMP% or RF_SCREENSHOT_DIR
+// (upload_wizard_uploading.png).
+TEST_F(UploadingPageTest, DISABLED_SaveScreenshot) {
+    Answer(AddressReply("members.quillshare.test/t/5"));
+    auto sheet = MakeSheet();
+    FillRecord(*sheet, false);
+    Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        ToUploading(s, w);
+        ASSERT_TRUE(OnResultPage(s));
+        s.SetCurrentPage(3);
+        s.GetPage(4)->ShowWindow(SW_HIDE);
+        s.GetPage(3)->ShowWindow(SW_SHOW);
+        Page(s)->ShowProgress(42, 100);
+        for (int i = 0; i < 3; ++i) Page(s)->SendMessage(WM_TIMER, CUploadWizardUploading::kWaitTimerId, 0);
+        ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpMessages();
+        EXPECT_TRUE(rf::test::SaveWindowPng(w, true, L"upload_wizard_uploading.png"));
+        s.EndDialog(IDOK);
+    });
+    NextLogged();
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +57,8 @@ Bytes ReadFileBytes(const std::wstring& path);
 // The files of root-relative pattern ("data/Skinpack/*.xml"), sorted by name; none when the
 // folder is missing.
 std::vector<Bytes> ReadSeedFiles(const Session& session, const char* pattern);
+// The files of each pattern in turn.
+std::vector<Bytes> ReadSeedFiles(const Session& session, std::initializer_list<const char*> patterns);
 bool WriteFileBytes(const std::wstring& path, const void* data, size_t size);
 inline bool WriteFileBytes(const std::wstring& path, const Bytes& bytes) {
     return WriteFileBytes(path, bytes.data(), bytes.size());

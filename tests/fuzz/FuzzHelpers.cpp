@@ -68,6 +68,13 @@ std::vector<Bytes> ReadSeedFiles(const Session& session, const char* pattern) {
     return seeds;
 }
 
+std::vector<Bytes> ReadSeedFiles(const Session& session, std::initializer_list<const char*> patterns) {
+    std::vector<Bytes> seeds;
+    for (const char* pattern : patterns)
+        for (Bytes& b : ReadSeedFiles(session, pattern)) seeds.push_back(std::move(b));
+    return seeds;
+}
+
 bool WriteFileBytes(const std::wstring& path, const void* data, size_t size) {
     rf::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -51,8 +51,7 @@ void UseText(CLangStringTable& table, const std::wstring& id) {
 }
 
 std::vector<Bytes> TextSeeds(const Session& session) {
-    std::vector<Bytes> seeds = ReadSeedFiles(session, "data/Language/ENU/common.xml");
-    for (Bytes& b : ReadSeedFiles(session, "data/Language/ENU/Reelforge.xml")) seeds.push_back(std::move(b));
+    std::vector<Bytes> seeds = ReadSeedFiles(session, {"data/Language/ENU/common.xml", "data/Language/ENU/Reelforge.xml"});
     seeds.push_back(ToBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?><content><IDS_A>%d of %s %n%%</IDS_A>"
                             "<ids_a>second</ids_a><IDS_EMPTY/><IDS_B><![CDATA[<x>]]>&amp;&#x263A;</IDS_B></content>"));
     seeds.push_back(

@@ -57,12 +57,9 @@ void TearDown(const Session& session) {
 }
 
 std::vector<Bytes> Seeds(const Session& session) {
-    std::vector<Bytes> seeds;
-    const char* const patterns[] = {"data/Skinpack/*.xml", "tests/platform/skinplan/Skinpack/*.xml",
-                                    "tests/platform/gadgetry/Skinpack/*.xml", "tests/skin/Skin/*.xml",
-                                    "data/Skinpack/Common/*.png", "data/Skinpack/ImportTitle/*.png"};
-    for (const char* pattern : patterns)
-        for (Bytes& b : ReadSeedFiles(session, pattern)) seeds.push_back(std::move(b));
+    std::vector<Bytes> seeds = ReadSeedFiles(
+        session, {"data/Skinpack/*.xml", "tests/platform/skinplan/Skinpack/*.xml", "tests/platform/gadgetry/Skinpack/*.xml",
+                  "tests/skin/Skin/*.xml", "data/Skinpack/Common/*.png", "data/Skinpack/ImportTitle/*.png"});
     // Sizes far past any screen, in every place a size is given.
     seeds.push_back(ToBytes("<view name=\"BIG\" width=\"20000\" height=\"20000\"><image name=\"I\" "
                             "path=\"Common\\close.png\" mode=\"tile\" left=\"0\" top=\"0\" width=\"16\" "

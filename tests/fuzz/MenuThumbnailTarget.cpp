@@ -14,11 +14,8 @@ namespace {
 std::wstring Path(const Session& session) { return session.scratch + L"thumb.png"; }
 
 std::vector<Bytes> Seeds(const Session& session) {
-    std::vector<Bytes> seeds;
-    for (const char* file : {"host/engine/Templates/Basic/Classic/thumb.png", "data/Skinpack/MenuPanel/thumbnail_quillshare.png",
-                             "data/Skinpack/Common/selthumb.PNG"})
-        for (Bytes& b : ReadSeedFiles(session, file)) seeds.push_back(std::move(b));
-    return seeds;
+    return ReadSeedFiles(session, {"host/engine/Templates/Basic/Classic/thumb.png",
+                                   "data/Skinpack/MenuPanel/thumbnail_quillshare.png", "data/Skinpack/Common/selthumb.PNG"});
 }
 
 void Run(const Session& session, const Bytes& input) {

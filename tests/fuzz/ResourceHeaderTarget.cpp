@@ -9,10 +9,9 @@ namespace rf::fuzz {
 namespace {
 
 std::vector<Bytes> Seeds(const Session& session) {
-    std::vector<Bytes> seeds = ReadSeedFiles(session, "data/Skinpack/Resource.h");
-    for (const char* pattern : {"tests/platform/gadgetry/Skinpack/Resource.h",
-                                "tests/platform/gadgetry/BadSkinpack/Resource.h", "tests/skin/Skin/TestResource.h"})
-        for (Bytes& b : ReadSeedFiles(session, pattern)) seeds.push_back(std::move(b));
+    std::vector<Bytes> seeds =
+        ReadSeedFiles(session, {"data/Skinpack/Resource.h", "tests/platform/gadgetry/Skinpack/Resource.h",
+                                "tests/platform/gadgetry/BadSkinpack/Resource.h", "tests/skin/Skin/TestResource.h"});
     seeds.push_back(ToBytes("#define IDC_A 1\r\r\n#define IDC_B 0x2\r#define IDC_C (((3)))\n#define IDC_D \\\r\n 4\n"
                             "/* #define IDC_E 5 */ #define IDC_F 6 // x\n\"#define IDC_G 7\"\n#define IDC_H 65536\n"));
     return seeds;

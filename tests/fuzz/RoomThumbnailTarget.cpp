@@ -13,11 +13,8 @@ namespace {
 std::wstring Path(const Session& session) { return session.scratch + L"Thumb.png"; }
 
 std::vector<Bytes> Seeds(const Session& session) {
-    std::vector<Bytes> seeds;
-    for (const char* file : {"data/Skinpack/MenuPanel/thumbnail_quillshare.png", "data/Skinpack/Room/room_bk.png",
-                             "data/Skinpack/Common/selthumb.PNG"})
-        for (Bytes& b : ReadSeedFiles(session, file)) seeds.push_back(std::move(b));
-    return seeds;
+    return ReadSeedFiles(session, {"data/Skinpack/MenuPanel/thumbnail_quillshare.png", "data/Skinpack/Room/room_bk.png",
+                                   "data/Skinpack/Common/selthumb.PNG"});
 }
 
 void Run(const Session& session, const Bytes& input) {

@@ -15,13 +15,11 @@ namespace {
 std::wstring Path(const Session& session) { return session.scratch + L"image.png"; }
 
 std::vector<Bytes> Seeds(const Session& session) {
-    std::vector<Bytes> seeds;
-    for (const char* file : {"data/Skinpack/Common/template thumbnail.png", "data/Skinpack/Common/Default_Slider_BK_V.png",
-                             "data/Skinpack/Common/Default_Slider_Thumb_V.png",
-                             "data/Skinpack/ImportTitle/show chapter_arrow.png",
-                             "data/Skinpack/ImportTitle/icon_photo.png"})
-        for (Bytes& b : ReadSeedFiles(session, file)) seeds.push_back(std::move(b));
-    return seeds;
+    return ReadSeedFiles(session, {"data/Skinpack/Common/template thumbnail.png",
+                                   "data/Skinpack/Common/Default_Slider_BK_V.png",
+                                   "data/Skinpack/Common/Default_Slider_Thumb_V.png",
+                                   "data/Skinpack/ImportTitle/show chapter_arrow.png",
+                                   "data/Skinpack/ImportTitle/icon_photo.png"});
 }
 
 void Run(const Session& session, const Bytes& input) {

@@ -294,6 +294,8 @@ bool HttpTestServer::GetUpload(const std::wstring& path, size_t index, DWORD wai
     const size_t blank = log.find("\n\n");
     if (blank == std::string::npos) return false;
     size_t headLength = 0;
+    size_t bodyLength = std::string::npos;
+    size_t partCount = 0;
     size_t at = 0;
     while (at < blank) {
         const size_t eol = log.find('\n', at);
@@ -308,12 +310,43 @@ bool HttpTestServer::GetUpload(const std::wstring& path, size_t index, DWORD wai
         else if (name == "seconds") out->seconds = strtod(value.c_str(), nullptr);
         else if (name == "tls") out->secure = value == "1";
         else if (name == "head") headLength = strtoull(value.c_str(), nullptr, 10);
+        else if (name == "body") bodyLength = strtoull(value.c_str(), nullptr, 10);
+        else if (name == "parts") partCount = strtoull(value.c_str(), nullptr, 10);
+        else if (name == "closed") out->closed = value == "1";
         at = eol + 1;
     }
     const std::string rest = log.substr(blank + 2);
     if (headLength > rest.size()) return false;
     out->head = rest.substr(0, headLength);
-    out->body = rest.substr(headLength);
+    if (bodyLength == std::string::npos || bodyLength > rest.size() - headLength) {
+        out->body = rest.substr(headLength);
+        return true;
+    }
+    out->body = rest.substr(headLength, bodyLength);
+    // The parts: "name-length filename-length type-length size kept-length" LF, then the bytes.
+    size_t next = headLength + bodyLength;
+    out->parts.clear();
+    for (size_t i = 0; i < partCount; ++i) {
+        const size_t eol = rest.find('\n', next);
+        if (eol == std::string::npos) return false;
+        unsigned long long n[5] = {};
+        if (sscanf(rest.substr(next, eol - next).c_str(), "%llu %llu %llu %llu %llu", &n[0], &n[1], &n[2], &n[3],
+                   &n[4]) != 5)
+            return false;
+        next = eol + 1;
+        if (n[0] + n[1] + n[2] + n[4] > rest.size() - next) return false;
+        Upload::Part part;
+        part.name = rest.substr(next, n[0]);
+        next += n[0];
+        part.fileName = rest.substr(next, n[1]);
+        next += n[1];
+        part.contentType = rest.substr(next, n[2]);
+        next += n[2];
+        part.size = n[3];
+        part.data = rest.substr(next, n[4]);
+        next += n[4];
+        out->parts.push_back(std::move(part));
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace rf::test {
 
@@ -55,6 +56,23 @@ public:
         std::string sha256;            // of all bytes received, lower-case hex
         double seconds = 0;            // from the head to the last body byte
         bool secure = false;           // it came through a TLS tunnel (CONNECT)
+        // A multipart/form-data body taken apart by the server as it came: every part that
+        // began, in order, and whether the closing boundary came.
+        struct Part {
+            std::string name;
+            std::string fileName;      // empty for a form field
+            std::string contentType;   // empty when the part named none
+            unsigned long long size = 0;
+            std::string data;          // the first keep bytes
+        };
+        std::vector<Part> parts;
+        bool closed = false;
+        // The part of that name; null when none came.
+        const Part* FindPart(const std::string& partName) const {
+            for (const Part& part : parts)
+                if (part.name == partName) return &part;
+            return nullptr;
+        }
     };
     // The test CA's certificate (DER) that signs the server's TLS certificates, one per host a
     // CONNECT names; made on first use. Empty when it could not be made.

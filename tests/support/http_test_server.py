@@ -58,9 +58,13 @@ Upload routes, for the multipart posts: they come before the services, for any h
   GET /__upload-log?path=P&index=N&wait=MS
                        upload N (from 0) of path P, waiting up to MS ms for it to end: 200 with
                        the lines "received", "declared", "short" (0 or 1), "sha256", "seconds"
-                       "tls" (1: it came through a TLS tunnel) and "head" (the head's
-                       length), each a name, a space and the value, then an
-                       empty line, the head and the kept body bytes; 404 when there is none.
+                       "tls" (1: it came through a TLS tunnel), "head" and "body" (the
+                       lengths of the head and of the kept body), and for a multipart/form-data
+                       body "parts" (how many began) and "closed" (1: its closing boundary came),
+                       each a name, a space and the value, then an empty line, the head, the
+                       kept body bytes and each part as "name-length filename-length
+                       type-length size kept-length" LF, its name, file name, content
+                       type and first X-Keep bytes; 404 when there is none.
 """
 
 import argparse
@@ -160,6 +164,87 @@ class Uploads:
                 if left <= 0:
                     return None
                 self._changed.wait(left)
+
+
+class MultipartReader:
+    """Takes a multipart/form-data body apart as it streams in: each part's name, file name,
+    content type, size and its first keep bytes, and whether the closing boundary came. (No
+    digest per part: the body's own is enough, and the benchmarks read through here.)"""
+
+    def __init__(self, boundary, keep):
+        self._delimiter = b"--" + boundary
+        self._marker = b"\r\n" + self._delimiter
+        self._keep = keep
+        self._buffer = b""
+        self._state = "boundary"
+        self.parts = []
+        self.closed = False
+
+    def feed(self, block):
+        self._buffer += block
+        while True:
+            if self._state == "boundary":
+                if len(self._buffer) < len(self._delimiter) + 2:
+                    return
+                if not self._buffer.startswith(self._delimiter):
+                    self._state = "broken"
+                    return
+                after = self._buffer[len(self._delimiter):len(self._delimiter) + 2]
+                self._buffer = self._buffer[len(self._delimiter) + 2:]
+                if after == b"--":
+                    self.closed = True
+                    self._state = "done"
+                    return
+                self._state = "headers" if after == b"\r\n" else "broken"
+            elif self._state == "headers":
+                end = self._buffer.find(b"\r\n\r\n")
+                if end < 0:
+                    return
+                part = {"name": b"", "filename": b"", "type": b"", "size": 0, "data": bytearray()}
+                for line in self._buffer[:end].split(b"\r\n"):
+                    key, _, value = line.partition(b":")
+                    key = key.strip().lower()
+                    if key == b"content-type":
+                        part["type"] = value.strip()
+                    elif key == b"content-disposition":
+                        for item in value.split(b";")[1:]:
+                            field, _, quoted = item.strip().partition(b"=")
+                            if field in (b"name", b"filename"):
+                                part[field.decode()] = quoted.strip(b'"')
+                self.parts.append(part)
+                self._buffer = self._buffer[end + 4:]
+                self._state = "data"
+            elif self._state == "data":
+                at = self._buffer.find(self._marker)
+                take = at if at >= 0 else max(len(self._buffer) - len(self._marker) + 1, 0)
+                self._add(self._buffer[:take])
+                self._buffer = self._buffer[take:]
+                if at < 0:
+                    return
+                self._buffer = self._buffer[2:]
+                self._state = "boundary"
+            else:
+                return
+
+    def _add(self, data):
+        part = self.parts[-1]
+        part["size"] += len(data)
+        if len(part["data"]) < self._keep:
+            part["data"] += data[:self._keep - len(part["data"])]
+
+    def log(self):
+        return [(p["name"], p["filename"], p["type"], p["size"], bytes(p["data"]))
+                for p in self.parts]
+
+
+def multipart_boundary(content_type):
+    if not content_type or not content_type.lower().startswith("multipart/form-data"):
+        return None
+    for item in content_type.split(";")[1:]:
+        key, _, value = item.strip().partition("=")
+        if key.lower() == "boundary" and value:
+            return value.strip('"').encode("latin-1", "replace")
+    return None
 
 
 class TestCa:
@@ -316,6 +401,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             declared = 0
         started = time.monotonic()
         received, kept, digest, short = 0, bytearray(), hashlib.sha256(), False
+        boundary = multipart_boundary(self.headers.get("Content-Type"))
+        parts = MultipartReader(boundary, keep) if boundary else None
         while received < declared:
             if rate:
                 # No faster than the link: wait until the bytes so far are due.
@@ -331,11 +418,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 break
             received += len(block)
             digest.update(block)
+            if parts:
+                parts.feed(block)
             if len(kept) < keep:
                 kept += block[:keep - len(kept)]
         self.server.uploads.add(path, {"head": head, "body": bytes(kept), "received": received,
                                        "declared": declared, "short": short, "sha256": digest.hexdigest(),
                                        "seconds": time.monotonic() - started,
+                                       "parts": parts.log() if parts else [], "closed": bool(parts and parts.closed),
                                        "tls": getattr(self, "tunnel", None) is not None})
         if short:
             self.close_connection = True
@@ -354,10 +444,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if entry is None:
             self._reply(404, b"no such upload")
             return
-        lines = "received %d\ndeclared %d\nshort %d\nsha256 %s\nseconds %.6f\ntls %d\nhead %d\n\n" % (
-            entry["received"], entry["declared"], 1 if entry["short"] else 0, entry["sha256"], entry["seconds"],
-            1 if entry["tls"] else 0, len(entry["head"]))
-        self._reply(200, lines.encode("ascii") + entry["head"] + entry["body"], "application/octet-stream")
+        lines = "received %d\ndeclared %d\nshort %d\nsha256 %s\nseconds %.6f\ntls %d\nhead %d\nbody %d\n" \
+                "parts %d\nclosed %d\n\n" % (
+                    entry["received"], entry["declared"], 1 if entry["short"] else 0, entry["sha256"],
+                    entry["seconds"], 1 if entry["tls"] else 0, len(entry["head"]), len(entry["body"]),
+                    len(entry["parts"]), 1 if entry["closed"] else 0)
+        # Each part: "name-length filename-length type-length size kept-length", a line feed,
+        # then the name, file name, type and kept bytes.
+        blocks = b"".join(b"%d %d %d %d %d\n" % (len(name), len(filename), len(kind), size, len(data)) + name +
+                          filename + kind + data for name, filename, kind, size, data in entry["parts"])
+        self._reply(200, lines.encode("ascii") + entry["head"] + entry["body"] + blocks, "application/octet-stream")
 
     def do_CONNECT(self):
         """A tunnel to host:port, served here as TLS with a certificate for that host."""

@@ -327,15 +327,15 @@ def chapter_list_background():
 # size of the progress dialogs' bars). The unit is drawn over the background cropped, not
 # stretched, so it is as large as the bar and its fill sits 2 pixels inside the groove's edge.
 # The background is opaque (its corners in the view colour): the bar's window erases nothing.
-def progress_background():
-    out = Image.new("RGBA", (434, 24), rgba(BK_VIEW))
-    out.alpha_composite(rounded_face(434, 24, 5, BK_VIEW, GROOVE, EDGE))
+def progress_background(w=434):
+    out = Image.new("RGBA", (w, 24), rgba(BK_VIEW))
+    out.alpha_composite(rounded_face(w, 24, 5, BK_VIEW, GROOVE, EDGE))
     return out
 
 
-def progress_unit():
-    out = blank(434, 24)
-    out.paste(rounded_face(430, 20, 4, ACCENT_HOT, ACCENT_DOWN, ACCENT), (2, 2))
+def progress_unit(w=434):
+    out = blank(w, 24)
+    out.paste(rounded_face(w - 4, 20, 4, ACCENT_HOT, ACCENT_DOWN, ACCENT), (2, 2))
     return out
 
 
@@ -2214,6 +2214,13 @@ IMAGES.update({
 IMAGES.update({
     "Upload/sheet_bk.png": upload_sheet_background,
     "Upload/login_bk.png": upload_login_background,
+})
+
+# Upload\progress_bg.png and Upload\progress_unit.png: the uploading page's bar, the progress
+# bar's look at the page's bar size (334 x 24), since the bar draws its images unscaled.
+IMAGES.update({
+    "Upload/progress_bg.png": lambda: progress_background(334),
+    "Upload/progress_unit.png": lambda: progress_unit(334),
 })
 
 # Template application. MenuPanel\MenulessPrvw.PNG: the menuless tile's picture in the preview
