@@ -2,9 +2,14 @@
 
 #include "community/UploadWizardSheet.h"
 #include "core/LangStringTable.h"
+#include "platform/base/Unique.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GStatic.h"
 #include "skin/ControlFont.h"
+#include "skin/PvProgressCtrl.h"
+#include "skin/SkinFolder.h"
+
+#include <shlwapi.h>
 
 IMPLEMENT_DYNAMIC(CUploadWizardPage, CGBaseDlg)
 
@@ -63,4 +68,42 @@ void CUploadWizardPage::CreatePageFonts(CFont& normalFont, CFont& boldFont, CFon
     }
     *normal = normalFont.GetSafeHandle() ? &normalFont : nullptr;
     *strong = boldFont.GetSafeHandle() ? &boldFont : *normal;
+}
+
+CGStatic* CUploadWizardPage::SetupLink(int id, LPCWSTR textName, CFont* pFont, CFont& linkFont, CFont* pMeasureFont,
+                                       BOOL centre) {
+    CGStatic* link = DYNAMIC_DOWNCAST(CGStatic, GetDlgItem(id));
+    if (!link) return nullptr;
+    const CString text = LangText(textName);
+    link->SetWindowText(text);
+    if (pFont) link->SetFont(pFont, TRUE);
+    link->ShowHanderCursor(TRUE);
+    using namespace upload_wizard;
+    link->SetTextColor(kLinkColour, 0, 0, kLinkDisabledColour);
+    LOGFONTW underlined = link->GetLogFont();
+    underlined.lfUnderline = TRUE;
+    linkFont.DeleteObject();
+    if (linkFont.CreateFontIndirect(&underlined)) link->SetFont(&linkFont, TRUE);
+
+    rf::WindowDC dc(link->GetSafeHwnd());
+    if (!dc) return link;
+    HFONT measure = pMeasureFont ? static_cast<HFONT>(pMeasureFont->GetSafeHandle()) : link->GetSkinFont();
+    rf::SelectedObject selected(dc.get(), measure);
+    SIZE extent = {};
+    if (!::GetTextExtentPoint32W(dc.get(), text, text.GetLength(), &extent)) return link;
+    CRect place;
+    link->GetWindowRect(&place);
+    ScreenToClient(&place);
+    const int left = centre ? place.left + (place.Width() - extent.cx) / 2 : place.left;
+    link->SetWindowPos(nullptr, left, place.top, extent.cx, place.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE | (centre ? SWP_NOREDRAW : 0));
+    return link;
+}
+
+BOOL CUploadWizardPage::CreateProgressBar(CPvProgressCtrl& bar, const RECT& rect) {
+    const CString skin = GetPanelSkinFolder();
+    if (skin.IsEmpty() || !::PathIsDirectoryW(skin)) return FALSE;
+    bar.SetImage(CPvProgressCtrl::kBackground, skin + L"Upload\\progress_bg.png");
+    bar.SetImage(CPvProgressCtrl::kUnit, skin + L"Upload\\progress_unit.png");
+    return bar.Create(rect, this);
 }

@@ -10,6 +10,8 @@
 #include "platform/skinplan/SkinTags.h"
 #include "skin/GBaseDlg.h"
 
+class CGStatic;
+class CPvProgressCtrl;
 class CUploadWizardSheet;
 
 // A skinned link static was clicked: lParam its window. Link statics send their click to the
@@ -58,12 +60,22 @@ protected:
     // back to it.
     static void CreatePageFonts(CFont& normalFont, CFont& boldFont, CFont** normal, CFont** strong);
 
+    // The uploading and result pages' bar: "Upload\progress_bg.png" and "Upload\progress_unit.png"
+    // of the panels' skin folder, at rect in the page. FALSE, no bar made, when that folder does
+    // not exist.
+    BOOL CreateProgressBar(CPvProgressCtrl& bar, const RECT& rect);
+
     // The static of that id, when the layout holds it: font, the wizard's static colours, the
     // text of that name from the language table.
     CWnd* SetupStatic(int id, LPCWSTR textName, CFont* pFont);
     // The button or check box of that id: font, the wizard's button colours, the text of that
     // name (none for a check box: null) and tooltipName's text as its tooltip.
     CWnd* SetupButton(int id, LPCWSTR textName, LPCWSTR tooltipName, CFont* pFont);
+    // The link static of that id, when the layout holds it: the text of that name, pFont
+    // underlined (made into linkFont), the hand cursor and the link colours, and narrowed to its
+    // text as measureFont draws it (null: the static's own font), keeping its height and its left
+    // edge, or with centre its middle (moved without a repaint).
+    CGStatic* SetupLink(int id, LPCWSTR textName, CFont* pFont, CFont& linkFont, CFont* pMeasureFont, BOOL centre);
 
     CUploadWizardSheet* m_pSheet;
     UINT m_nTemplateId;

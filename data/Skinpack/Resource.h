@@ -301,6 +301,18 @@
 #define IDC_UPLOAD_TEMPLATE_COMBO_TYPE          11235
 #define IDC_UPLOAD_TEMPLATE_COMBO_STYLE         11305
 #define IDC_UPLOAD_TEMPLATE_STATIC_STYLE        11306
+// upload_step3_wizardbase_dlg.xml: the wizard's copyright page.
+#define IDC_UPLOAD_COPYRIGHT_STATIC_SUBTITLE1   5789
+#define IDC_UPLOAD_COPYRIGHT_STATIC_CONFIRM     5790
+#define IDC_UPLOAD_COPYRIGHT_EDIT_DISCLAIMER    5792
+#define IDC_UPLOAD_COPYRIGHT_CHECK_CONFIRM      5793
+// upload_step5_wizardbase_dlg.xml: the wizard's result page (5407, the note, as on the uploading
+// page).
+#define IDC_UPLOAD_FINISHED_STATIC_SUBTITLE1    5799
+#define IDC_UPLOAD_FINISHED_STATIC_LINK         5801
+#define IDC_UPLOAD_FINISHED_STATIC_FAIL         11482
+#define IDC_UPLOAD_FINISHED_PICTURE_SUCCESS     12010
+#define IDC_UPLOAD_FINISHED_PICTURE_FAIL        12011
 // upload_step4_wizardbase_dlg.xml: the wizard's uploading page.
 #define IDC_UPLOAD_UPLOADING_STATIC_SUBTITLE1   5795
 #define IDC_UPLOAD_UPLOADING_STATIC_PERCENT     5796
