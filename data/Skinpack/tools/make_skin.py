@@ -2223,18 +2223,20 @@ IMAGES.update({
     "Upload/progress_unit.png": lambda: progress_unit(334),
 })
 
-# Upload\copyright_bk.png: the copyright page's background, the sheet's top rows with the well of
+# Upload\template_bk.png: the details page's background, the sheet's top rows with the wells of
+# the name, tags and comment edits. Upload\copyright_bk.png: the copyright page's background, the sheet's top rows with the well of
 # the terms' view (the view paints the colour under its middle). Upload\finished_ok.png and
 # finished_fail.png: the result page's marks, 48 x 48 where the uploading page's animation was: a
 # white tick on a green disc, a white "!" on a red one.
+UPLOAD_TEMPLATE_WELLS = ((156, 66, 272, 30), (156, 180, 272, 30), (156, 218, 392, 72))
 UPLOAD_COPYRIGHT_WELL = (28, 58, 544, 204)
 FAIL_RED = (0xC8, 0x4B, 0x45)
 
 
-def upload_copyright_background():
+def upload_page_with_wells(wells):
     img = upload_sheet_background().crop((0, 0, UPLOAD_SHEET_SIZE[0], UPLOAD_PAGE_HEIGHT))
-    x, y, ww, hh = UPLOAD_COPYRIGHT_WELL
-    img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    for x, y, ww, hh in wells:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
     return img
 
 
@@ -2254,7 +2256,8 @@ def finished_mark(success):
 
 
 IMAGES.update({
-    "Upload/copyright_bk.png": upload_copyright_background,
+    "Upload/template_bk.png": lambda: upload_page_with_wells(UPLOAD_TEMPLATE_WELLS),
+    "Upload/copyright_bk.png": lambda: upload_page_with_wells((UPLOAD_COPYRIGHT_WELL,)),
     "Upload/finished_ok.png": lambda: finished_mark(True),
     "Upload/finished_fail.png": lambda: finished_mark(False),
 })
