@@ -12,6 +12,7 @@
 #include "platform/gadgetry/GEdit.h"
 #include "platform/base/Com.h"
 #include "platform/base/Xml.h"
+#include "res/resource.h"
 
 #include <wininet.h>
 
@@ -31,28 +32,38 @@ int ParseDecimal(LPCWSTR text) {
     return static_cast<int>(value);
 }
 
-// The "categoryid" attribute (any case) of element: true with its number when it has one.
-bool CategoryId(IXMLDOMNode* element, int* id) {
+// Calls visit(name, value) for each attribute of element until it answers false.
+template <typename Visit>
+void ForEachAttribute(IXMLDOMNode* element, Visit visit) {
     rf::ComPtr<IXMLDOMNamedNodeMap> attributes;
-    if (FAILED(element->get_attributes(attributes.put())) || !attributes) return false;
+    if (!element || FAILED(element->get_attributes(attributes.put())) || !attributes) return;
     long count = 0;
-    if (FAILED(attributes->get_length(&count))) return false;
+    if (FAILED(attributes->get_length(&count))) return;
     for (long i = 0; i < count; ++i) {
         rf::ComPtr<IXMLDOMNode> attribute;
         if (FAILED(attributes->get_item(i, attribute.put())) || !attribute) continue;
         BSTR name = nullptr;
-        if (FAILED(attribute->get_nodeName(&name))) continue;
-        const bool match = name && _wcsicmp(name, L"categoryid") == 0;
-        ::SysFreeString(name);
-        if (!match) continue;
         VARIANT value;
         ::VariantInit(&value);
-        if (FAILED(attribute->get_nodeValue(&value))) return false;
-        *id = value.vt == VT_BSTR ? ParseDecimal(value.bstrVal) : 0;
+        bool more = true;
+        if (SUCCEEDED(attribute->get_nodeName(&name)) && SUCCEEDED(attribute->get_nodeValue(&value)))
+            more = visit(CString(name), value.vt == VT_BSTR ? CString(value.bstrVal) : CString());
+        ::SysFreeString(name);
         ::VariantClear(&value);
-        return true;
+        if (!more) return;
     }
-    return false;
+}
+
+// The "categoryid" attribute (any case) of element: true with its number when it has one.
+bool CategoryId(IXMLDOMNode* element, int* id) {
+    bool found = false;
+    ForEachAttribute(element, [&](const CString& name, const CString& value) {
+        if (name.CompareNoCase(L"categoryid") != 0) return true;
+        *id = ParseDecimal(value);
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 }  // namespace
@@ -127,9 +138,10 @@ namespace {
 constexpr int kEditTextOffset = 2;
 // The record's texts from the page keep at most this many characters.
 constexpr int kMaxFieldChars = 259;
-// The picture-in-picture type names (res/community.rc) and the PIPtype each stands for.
-constexpr UINT kPipTypeTexts[] = {11310, 11311, 11312};
-constexpr UINT kParticleText = 16123;
+// The picture-in-picture type names (res/community.rc), in the order of the PIPtype each stands
+// for ("1", "2", "3").
+constexpr UINT kPipTypeTexts[] = {IDS_PIPTYPE_1, IDS_PIPTYPE_2, IDS_PIPTYPE_3};
+constexpr UINT kParticleText = IDS_TEMPLATE_KIND_PARTICLE;
 
 CString ResourceText(UINT id) {
     CString text;
@@ -152,28 +164,6 @@ rf::ComPtr<IXMLDOMNode> FirstElement(const CString& file, LPCWSTR path) {
     if (query) doc->selectSingleNode(query, node.put());
     ::SysFreeString(query);
     return node;
-}
-
-// Calls visit(name, value) for each attribute of element until it answers false.
-template <typename Visit>
-void ForEachAttribute(IXMLDOMNode* element, Visit visit) {
-    rf::ComPtr<IXMLDOMNamedNodeMap> attributes;
-    if (!element || FAILED(element->get_attributes(attributes.put())) || !attributes) return;
-    long count = 0;
-    if (FAILED(attributes->get_length(&count))) return;
-    for (long i = 0; i < count; ++i) {
-        rf::ComPtr<IXMLDOMNode> attribute;
-        if (FAILED(attributes->get_item(i, attribute.put())) || !attribute) continue;
-        BSTR name = nullptr;
-        VARIANT value;
-        ::VariantInit(&value);
-        bool more = true;
-        if (SUCCEEDED(attribute->get_nodeName(&name)) && SUCCEEDED(attribute->get_nodeValue(&value)))
-            more = visit(CString(name), value.vt == VT_BSTR ? CString(value.bstrVal) : CString());
-        ::SysFreeString(name);
-        ::VariantClear(&value);
-        if (!more) return;
-    }
 }
 
 }  // namespace

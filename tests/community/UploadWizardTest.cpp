@@ -22,7 +22,6 @@
 #include "core/SettingsKey.h"
 #include "core/StringReg.h"
 #include "core/SystemInfo.h"
-#include "core/WebAddress.h"
 #include "data/Skinpack/Resource.h"
 #include "host/community/HostServicesStandIn.h"
 #include "platform/base/Unique.h"
@@ -39,6 +38,7 @@
 #include "tests/support/ServiceStandIn.h"
 #include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/WebShellRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -988,31 +988,6 @@ TEST_F(UploadingPageTest, AFullUploadSendsTheRecordInOrderAndShowsTheAddressOnTh
     }
 }
 
-// What the shell was asked to open, without opening it.
-struct ShellCall {
-    HWND owner;
-    std::wstring verb, file;
-    bool parameters;
-    int show;
-};
-std::vector<ShellCall> g_shellCalls;
-BOOL WINAPI RecordShellCall(SHELLEXECUTEINFOW* info) {
-    g_shellCalls.push_back({info->hwnd, info->lpVerb ? info->lpVerb : L"", info->lpFile ? info->lpFile : L"",
-                            info->lpParameters != nullptr, info->nShow});
-    return TRUE;
-}
-class ShellSeam {
-public:
-    ShellSeam() : m_saved(g_webAddressShell) {
-        g_shellCalls.clear();
-        g_webAddressShell.Execute = &RecordShellCall;
-    }
-    ~ShellSeam() { g_webAddressShell = m_saved; }
-
-private:
-    WebAddressShell m_saved;
-};
-
 // The address decides the result page's view; a click on its link opens "http://" and the
 // address when that is a web address, a click from any other static opens nothing.
 TEST_F(UploadingPageTest, RepliesDecideTheResultPagesView) {
@@ -1031,7 +1006,8 @@ TEST_F(UploadingPageTest, RepliesDecideTheResultPagesView) {
         {"an HTML reply", "<html><body><h1>Sorry</h1></body></html>", 200, "", L""},
         {"status 500 without the node", "<uploadTemplate><error>busy</error></uploadTemplate>", 500, "", L""},
     };
-    ShellSeam seam;
+    rf::test::WebShellRecorder shell;   // what would open, without opening it
+    using rf::test::g_shellCalls;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         g_shellCalls.clear();
