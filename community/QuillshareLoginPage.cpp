@@ -152,9 +152,8 @@ void CQuillshareLoginPage::SetupLink() {
     m_pForgotPasswordLink = DYNAMIC_DOWNCAST(CGStatic, GetDlgItem(IDC_QSLOGIN_STATIC_FORGETPASSWORD));
     if (!m_pForgotPasswordLink) return;
     CFont* const font = DialogFont();
-    if (font) m_pForgotPasswordLink->SetFont(font, TRUE);
-    upload_wizard::SetupLinkStatic(m_pForgotPasswordLink, LangText(L"IDC_UPLOAD_STATIC_FORGETPASSWORD"), m_linkFont,
-                                   font ? static_cast<HFONT>(font->GetSafeHandle()) : nullptr);
+    upload_wizard::SetupLinkStatic(m_pForgotPasswordLink, LangText(L"IDC_UPLOAD_STATIC_FORGETPASSWORD"), font,
+                                   m_linkFont, font ? static_cast<HFONT>(font->GetSafeHandle()) : nullptr);
 }
 
 BOOL CQuillshareLoginPage::PreTranslateMessage(MSG* pMsg) {

@@ -114,11 +114,10 @@ void CUploadWizardLogin::SetupControls() {
 }
 
 void CUploadWizardLogin::SetupLink() {
-    m_pForgotPasswordLink = DYNAMIC_DOWNCAST(CGStatic, GetDlgItem(IDC_UPLOAD_LOGIN_STATIC_FORGETPASSWORD));
-    if (!m_pForgotPasswordLink) return;
-    if (m_normalFont.GetSafeHandle()) m_pForgotPasswordLink->SetFont(&m_normalFont, TRUE);
-    upload_wizard::SetupLinkStatic(m_pForgotPasswordLink, LangText(L"IDC_UPLOAD_STATIC_FORGETPASSWORD"), m_linkFont,
-                                   m_pPageFont ? static_cast<HFONT>(m_pPageFont->GetSafeHandle()) : nullptr);
+    m_pForgotPasswordLink =
+        CUploadWizardPage::SetupLink(IDC_UPLOAD_LOGIN_STATIC_FORGETPASSWORD, L"IDC_UPLOAD_STATIC_FORGETPASSWORD",
+                                     m_normalFont.GetSafeHandle() ? &m_normalFont : nullptr, m_linkFont, m_pPageFont,
+                                     FALSE);
 }
 
 CString CUploadWizardLogin::EditText(CWnd* edit) const {

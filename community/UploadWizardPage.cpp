@@ -2,10 +2,14 @@
 
 #include "community/UploadWizardSheet.h"
 #include "core/LangStringTable.h"
-#include "platform/gadgetry/GButton.h"
 #include "platform/base/Unique.h"
+#include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GStatic.h"
 #include "skin/ControlFont.h"
+#include "skin/PvProgressCtrl.h"
+#include "skin/SkinFolder.h"
+
+#include <shlwapi.h>
 
 IMPLEMENT_DYNAMIC(CUploadWizardPage, CGBaseDlg)
 
@@ -66,9 +70,11 @@ void CUploadWizardPage::CreatePageFonts(CFont& normalFont, CFont& boldFont, CFon
     *strong = boldFont.GetSafeHandle() ? &boldFont : *normal;
 }
 
-void upload_wizard::SetupLinkStatic(CGStatic* link, const CString& text, CFont& linkFont, HFONT measure) {
+void upload_wizard::SetupLinkStatic(CGStatic* link, const CString& text, CFont* pFont, CFont& linkFont,
+                                    HFONT measure, BOOL centre) {
     if (!link) return;
     link->SetWindowText(text);
+    if (pFont) link->SetFont(pFont, TRUE);
     link->ShowHanderCursor(TRUE);
     link->SetTextColor(kLinkColour, 0, 0, kLinkDisabledColour);
     LOGFONTW underlined = link->GetLogFont();
@@ -81,7 +87,27 @@ void upload_wizard::SetupLinkStatic(CGStatic* link, const CString& text, CFont& 
     rf::SelectedObject selected(dc.get(), measure ? measure : link->GetSkinFont());
     SIZE extent = {};
     if (!::GetTextExtentPoint32W(dc.get(), text, text.GetLength(), &extent)) return;
-    CRect window;
-    link->GetWindowRect(&window);
-    link->SetWindowPos(nullptr, 0, 0, extent.cx, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect place;
+    link->GetWindowRect(&place);
+    if (CWnd* parent = link->GetParent()) parent->ScreenToClient(&place);
+    const int left = centre ? place.left + (place.Width() - extent.cx) / 2 : place.left;
+    link->SetWindowPos(nullptr, left, place.top, extent.cx, place.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE | (centre ? SWP_NOREDRAW : 0));
+}
+
+CGStatic* CUploadWizardPage::SetupLink(int id, LPCWSTR textName, CFont* pFont, CFont& linkFont, CFont* pMeasureFont,
+                                       BOOL centre) {
+    CGStatic* link = DYNAMIC_DOWNCAST(CGStatic, GetDlgItem(id));
+    if (!link) return nullptr;
+    upload_wizard::SetupLinkStatic(link, LangText(textName), pFont, linkFont,
+                                   pMeasureFont ? static_cast<HFONT>(pMeasureFont->GetSafeHandle()) : nullptr, centre);
+    return link;
+}
+
+BOOL CUploadWizardPage::CreateProgressBar(CPvProgressCtrl& bar, const RECT& rect) {
+    const CString skin = GetPanelSkinFolder();
+    if (skin.IsEmpty() || !::PathIsDirectoryW(skin)) return FALSE;
+    bar.SetImage(CPvProgressCtrl::kBackground, skin + L"Upload\\progress_bg.png");
+    bar.SetImage(CPvProgressCtrl::kUnit, skin + L"Upload\\progress_unit.png");
+    return bar.Create(rect, this);
 }

@@ -11,6 +11,7 @@
 #include "skin/GBaseDlg.h"
 
 class CGStatic;
+class CPvProgressCtrl;
 class CUploadWizardSheet;
 
 // A skinned link static was clicked: lParam its window. Link statics send their click to the
@@ -32,11 +33,12 @@ inline TEXT_COLOR ButtonColours() {
     colours.crDisabled = kDisabledTextColour;
     return colours;
 }
-// The forgotten-password link of the community's sign-in forms, in the font it has: its text, an
-// underlined copy of that font (made into linkFont, which must live as long as the link), the
-// hand cursor, the link colours; then as wide as its text measured in measure (the link's skin
-// font when null), as high as it was.
-void SetupLinkStatic(CGStatic* link, const CString& text, CFont& linkFont, HFONT measure);
+// A link static of the community's forms: its text, pFont (when given) underlined and made into
+// linkFont (which must live as long as the link), the hand cursor, the link colours; then as wide
+// as its text measured in measure (the link's skin font when null), as high as it was, keeping
+// its left edge, or with centre its middle (moved without a repaint).
+void SetupLinkStatic(CGStatic* link, const CString& text, CFont* pFont, CFont& linkFont, HFONT measure,
+                     BOOL centre = FALSE);
 }  // namespace upload_wizard
 
 class CUploadWizardPage : public CGBaseDlg, public CUploadWizardPageBase {
@@ -64,12 +66,20 @@ protected:
     // back to it.
     static void CreatePageFonts(CFont& normalFont, CFont& boldFont, CFont** normal, CFont** strong);
 
+    // The uploading and result pages' bar: "Upload\progress_bg.png" and "Upload\progress_unit.png"
+    // of the panels' skin folder, at rect in the page. FALSE, no bar made, when that folder does
+    // not exist.
+    BOOL CreateProgressBar(CPvProgressCtrl& bar, const RECT& rect);
+
     // The static of that id, when the layout holds it: font, the wizard's static colours, the
     // text of that name from the language table.
     CWnd* SetupStatic(int id, LPCWSTR textName, CFont* pFont);
     // The button or check box of that id: font, the wizard's button colours, the text of that
     // name (none for a check box: null) and tooltipName's text as its tooltip.
     CWnd* SetupButton(int id, LPCWSTR textName, LPCWSTR tooltipName, CFont* pFont);
+    // The link static of that id, when the layout holds it, set up by SetupLinkStatic with the
+    // text of that name.
+    CGStatic* SetupLink(int id, LPCWSTR textName, CFont* pFont, CFont& linkFont, CFont* pMeasureFont, BOOL centre);
 
     CUploadWizardSheet* m_pSheet;
     UINT m_nTemplateId;

@@ -17,7 +17,6 @@
 #include "platform/skinplan/Skinplan.h"
 #include "res/resource.h"
 #include "skin/ControlFont.h"
-#include "skin/SkinFolder.h"
 
 #include <shlwapi.h>
 
@@ -70,12 +69,8 @@ CUploadWizardUploading::~CUploadWizardUploading() {
 BOOL CUploadWizardUploading::OnInitDialog() {
     CUploadWizardPage::OnInitDialog();
     InitControls();
-    const CString skin = GetPanelSkinFolder();
     // Without a skin the page works without its bar.
-    if (skin.IsEmpty() || !::PathIsDirectoryW(skin)) return FALSE;
-    m_progressBar.SetImage(CPvProgressCtrl::kBackground, skin + L"Upload\\progress_bg.png");
-    m_progressBar.SetImage(CPvProgressCtrl::kUnit, skin + L"Upload\\progress_unit.png");
-    m_progressBar.Create(kProgressBarRect, this);
+    if (!CreateProgressBar(m_progressBar, kProgressBarRect)) return FALSE;
     return TRUE;
 }
 

@@ -131,6 +131,20 @@ int ReplaceChar(LPWSTR text, WCHAR from, WCHAR to) {
     return length;
 }
 
+CString ReplaceTextAll(const CString& text, LPCWSTR find, LPCWSTR replacement) {
+    const int findLength = find ? static_cast<int>(wcslen(find)) : 0;
+    if (findLength == 0) return text;
+    CString result;
+    int from = 0;
+    for (int at = text.Find(find, from); at >= 0; at = text.Find(find, from)) {
+        result += text.Mid(from, at - from);
+        if (replacement) result += replacement;
+        from = at + findLength;
+    }
+    result += text.Mid(from);
+    return result;
+}
+
 INT_PTR SortUniqueStrings(CStringArray& strings) {
     CString* first = strings.GetData();
     if (!first) return 0;

@@ -34,6 +34,10 @@ BOOL MakeEllipsisText(CString* out, LPCWSTR text, int width);
 
 // Replaces every from in text by to, in place; returns the length of text (0 for null).
 int ReplaceChar(LPWSTR text, WCHAR from, WCHAR to);
+// The text with every occurrence of find replaced by replacement, searched left to right without
+// overlap (a replacement is not searched again). An empty or null find, or a text without an
+// occurrence, gives the text unchanged; a null replacement removes the occurrences.
+CString ReplaceTextAll(const CString& text, LPCWSTR find, LPCWSTR replacement);
 // Sorts strings ascending by ordinal, case-sensitive comparison and drops repeats; returns the
 // new count.
 INT_PTR SortUniqueStrings(CStringArray& strings);

@@ -15,6 +15,7 @@
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/NewSkinFolders.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/WebShellRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -179,38 +180,14 @@ TEST_F(RoomWindowsTest, TextsAndKindCaptions) {
     }
 }
 
-// What the link command asked of the shell; passed on to the real shell, so the test browser
-// (registered as the http and https handler) receives the address.
-struct ShellCall {
-    HWND owner;
-    std::wstring verb;
-    std::wstring file;
-    bool parameters;
-    int show;
-};
-std::vector<ShellCall> g_shellCalls;
-BOOL WINAPI RecordShellExecute(SHELLEXECUTEINFOW* info) {
-    g_shellCalls.push_back({info->hwnd, info->lpVerb ? info->lpVerb : L"", info->lpFile ? info->lpFile : L"",
-                            info->lpParameters != nullptr, info->nShow});
-    return ::ShellExecuteExW(info);
-}
-
-class ShellSeam {
-public:
-    ShellSeam() : m_saved(g_webAddressShell) {
-        g_shellCalls.clear();
-        g_webAddressShell.Execute = &RecordShellExecute;
-    }
-    ~ShellSeam() { g_webAddressShell = m_saved; }
-
-private:
-    WebAddressShell m_saved;
-};
+using rf::test::g_shellCalls;
 
 TEST_F(RoomWindowsTest, TheLinkOpensOnlyAWebAddressInTheBrowser) {
     rf::test::BrowserRecorder browser;
     ASSERT_TRUE(browser.Started());
-    ShellSeam seam;
+    // What the link asks of the shell, passed on to the real shell, so the test browser
+    // (registered as the http and https handler) receives the address.
+    rf::test::WebShellRecorder shell(true);
     auto tip = ToolTip();
     const HWND link = tip->GetDlgItem(IDC_QS_TOOLTIPS_LINK)->GetSafeHwnd();
     const auto click = [&] { tip->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QS_TOOLTIPS_LINK, STN_CLICKED), (LPARAM)link); };

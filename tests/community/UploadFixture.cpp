@@ -96,6 +96,7 @@ namespace {
 
 std::mutex g_traceLock;
 std::vector<std::wstring> g_traces;
+TraceCapture* g_capture = nullptr;   // the one that lives, for its onLine
 constexpr DWORD kWidePrint = 0x4001000A;   // DBG_PRINTEXCEPTION_WIDE_C
 
 }  // namespace
@@ -103,14 +104,29 @@ constexpr DWORD kWidePrint = 0x4001000A;   // DBG_PRINTEXCEPTION_WIDE_C
 TraceCapture::TraceCapture() {
     std::lock_guard<std::mutex> hold(g_traceLock);
     g_traces.clear();
+    g_capture = this;
     m_handler = ::AddVectoredExceptionHandler(1, &TraceCapture::Catch);
 }
 
-TraceCapture::~TraceCapture() { ::RemoveVectoredExceptionHandler(m_handler); }
+TraceCapture::~TraceCapture() {
+    ::RemoveVectoredExceptionHandler(m_handler);
+    std::lock_guard<std::mutex> hold(g_traceLock);
+    g_capture = nullptr;
+}
 
 std::vector<std::wstring> TraceCapture::Lines() const {
     std::lock_guard<std::mutex> hold(g_traceLock);
     return g_traces;
+}
+
+void TraceCapture::Seen(const std::wstring& line) {
+    std::function<void(const std::wstring&)> look;
+    {
+        std::lock_guard<std::mutex> hold(g_traceLock);
+        g_traces.push_back(line);
+        if (g_capture) look = g_capture->onLine;
+    }
+    if (look) look(line);
 }
 
 LONG CALLBACK TraceCapture::Catch(EXCEPTION_POINTERS* info) {
@@ -118,15 +134,13 @@ LONG CALLBACK TraceCapture::Catch(EXCEPTION_POINTERS* info) {
     if (record->NumberParameters < 2) return EXCEPTION_CONTINUE_SEARCH;
     if (record->ExceptionCode == kWidePrint) {
         const auto* text = reinterpret_cast<const wchar_t*>(record->ExceptionInformation[1]);
-        std::lock_guard<std::mutex> hold(g_traceLock);
-        g_traces.emplace_back(text, wcsnlen(text, record->ExceptionInformation[0]));
+        Seen(std::wstring(text, wcsnlen(text, record->ExceptionInformation[0])));
         return EXCEPTION_CONTINUE_EXECUTION;
     }
     if (record->ExceptionCode == DBG_PRINTEXCEPTION_C) {
         const auto* text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
         const std::string narrow(text, strnlen(text, record->ExceptionInformation[0]));
-        std::lock_guard<std::mutex> hold(g_traceLock);
-        g_traces.emplace_back(narrow.begin(), narrow.end());
+        Seen(std::wstring(narrow.begin(), narrow.end()));
         return EXCEPTION_CONTINUE_EXECUTION;
     }
     return EXCEPTION_CONTINUE_SEARCH;

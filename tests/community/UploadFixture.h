@@ -88,15 +88,18 @@ private:
 };
 
 // Every line this process hands to OutputDebugString while the object lives, the way a debugger
-// sees them (as the exception OutputDebugString raises first).
+// sees them (as the exception OutputDebugString raises first). onLine, when set, sees each line
+// as it comes, on the thread that traced it: a look at the program in the middle of a step.
 class TraceCapture {
 public:
     TraceCapture();
     ~TraceCapture();
     std::vector<std::wstring> Lines() const;
+    std::function<void(const std::wstring& line)> onLine;
 
 private:
     static LONG CALLBACK Catch(EXCEPTION_POINTERS* info);
+    static void Seen(const std::wstring& line);
     PVOID m_handler;
 };
 

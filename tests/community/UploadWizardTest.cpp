@@ -8,7 +8,13 @@
 #include "community/UploadWizardLogin.h"
 #include "community/UploadWizardPage.h"
 #include "community/UploadWizardSheet.h"
+#include "community/UploadWizardCopyright.h"
+#include "community/UploadWizardFinished.h"
+#include "community/UploadWizardTemplate.h"
 #include "community/UploadWizardUploading.h"
+#include "platform/gadgetry/GComboBox.h"
+#include "platform/gadgetry/GRichScrollEdit.h"
+#include "platform/gadgetry/GStatic.h"
 
 #include "core/CallerInfo.h"
 #include "core/InterOpFile.h"
@@ -21,6 +27,7 @@
 #include "platform/base/Unique.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/skinplan/Skinplan.h"
+#include "res/resource.h"
 #include "tests/skin/SkinScreen.h"
 #include "tests/support/AfxDialogAnswer.h"
 #include "tests/support/BrowserRecorder.h"
@@ -32,10 +39,12 @@
 #include "tests/support/ServiceStandIn.h"
 #include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/WebShellRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,6 +126,13 @@ private:
 std::unique_ptr<CUploadWizardPage> MakeScriptedPage(int index, CUploadWizardSheet* sheet, CSkinplan* layout,
                                                     LPCWSTR skin, LPCWSTR header) {
     return std::make_unique<ScriptedPage>(index, sheet, layout, skin, header);
+}
+
+// The real pages but for the details and copyright pages, scripted.
+std::unique_ptr<CUploadWizardPage> MakeScriptedEntryPage(int index, CUploadWizardSheet* sheet, CSkinplan* layout,
+                                                         LPCWSTR skin, LPCWSTR header) {
+    if (index == 1 || index == 2) return MakeScriptedPage(index, sheet, layout, skin, header);
+    return MakeUploadWizardPage(index, sheet, layout, skin, header);
 }
 
 // The network as the test sets it.
@@ -707,11 +723,13 @@ TEST_F(UploadWizardLoginTest, DISABLED_SaveScreenshots) {
     });
 }
 
-// ---- The uploading page ----
-// The whole wizard with its real pages: the host already signed in (the sign-in page moves on by
-// itself), the details and copyright pages as they stand (the test fills the record as they
-// would and writes the package), the upload to the member server through the service stand-in
-// behind WinINet's preconfigured proxy (lock "wininet"), then the result page.
+// ---- The uploading, copyright and result pages ----
+// The wizard with its real pages: the host already signed in (the sign-in page moves on by
+// itself), the upload to the member server through the service stand-in behind WinINet's
+// preconfigured proxy (lock "wininet"), which also answers the details page's categories, then
+// the result page. Where a test is about the upload alone, the details and copyright pages are
+// scripted ones that let Next through (the test fills the record as they would and writes the
+// package); the tests that start with SetPageMaker(nullptr) go through every real page.
 
 constexpr wchar_t kUploadPath[] = L"/servlet/uploadTemplate";
 
@@ -729,6 +747,42 @@ protected:
         SignInAtHost(kToken);
         m_package = m_scratch / L"MyMenu_DOWNLOAD.qsm";
         ASSERT_TRUE(WritePackage(1000));
+        ASSERT_TRUE(s_standIn->SetAnswer(L"members.quillshare.test", L"/servlet/getCategory",
+                                         "<categories><category categoryid=\"5\">Wedding</category>"
+                                         "<category categoryid=\"7\">Fun</category></categories>"));
+        CUploadWizardSheet::SetPageMaker(&MakeScriptedEntryPage);
+    }
+
+    // The template's description, read for its name.
+    bool WriteIndex(const std::wstring& alias) {
+        return rf::test::WriteUtf16(m_template + L"index.xml",
+                                    L"\uFEFF<TEMPLATELIST><TEMPLATE ALIAS=\"" + alias + L"\"/></TEMPLATELIST>");
+    }
+    // On the real details page: tags and comment typed in, so that Next may go on.
+    static void Describe(CUploadWizardSheet& s, const wchar_t* tags, const wchar_t* comment) {
+        auto* details = DYNAMIC_DOWNCAST(CUploadWizardTemplate, s.GetPage(1));
+        ASSERT_NE(nullptr, details);
+        ::SetWindowTextW(details->GetTagsEdit()->GetSafeHwnd(), tags);
+        ::SetWindowTextW(details->GetCommentEdit()->GetSafeHwnd(), comment);
+        PumpMessages();
+    }
+    static CUploadWizardCopyright* Copyright(CUploadWizardSheet& s) {
+        return DYNAMIC_DOWNCAST(CUploadWizardCopyright, s.GetPage(2));
+    }
+    static void ClickBox(CUploadWizardSheet& s) {
+        ::SendMessageW(Copyright(s)->GetConfirmBox()->GetSafeHwnd(), BM_CLICK, 0, 0);
+        PumpMessages();
+    }
+    static CUploadWizardFinished* Result(CUploadWizardSheet& s) {
+        return DYNAMIC_DOWNCAST(CUploadWizardFinished, s.GetPage(4));
+    }
+    // "prev next cancel", each "on" or "off".
+    static std::string ButtonStates(CUploadWizardSheet& s) {
+        std::string states;
+        for (CWnd* button : {static_cast<CWnd*>(s.GetPreviousButton()), static_cast<CWnd*>(s.GetNextButton()),
+                             static_cast<CWnd*>(s.GetCancelButton())})
+            states += std::string(states.empty() ? "" : " ") + (Enabled(button) ? "on" : "off");
+        return states;
     }
 
     bool WritePackage(size_t size) {
@@ -807,36 +861,48 @@ std::string Ansi(const std::wstring& text) {
     return out;
 }
 
-// Sign-in, details, copyright with real packing (the sheet's PrepareTemplate, as the copyright
-// page calls it when left), the upload, the result page.
+// Every real page: sign-in, details (the name from the description, the category chosen),
+// copyright (confirmed; Next packs once, the buttons off meanwhile), the upload, the result page.
 TEST_F(UploadingPageTest, AFullUploadSendsTheRecordInOrderAndShowsTheAddressOnTheResultPage) {
+    CUploadWizardSheet::SetPageMaker(nullptr);
     Answer(AddressReply("members.quillshare.test/t/1"));
+    ASSERT_TRUE(WriteIndex(L"Caf\u00e9"));
     const std::wstring png = m_skin + L"Community\\wait_01.png";
     for (const wchar_t* name : {L"Thumb.png", L"menu_01.png", L"menu_03.png"})
         ASSERT_TRUE(::CopyFileW(png.c_str(), (m_template + name).c_str(), FALSE));
     auto sheet = MakeSheet();
     UploadTemplateRecord& record = sheet->GetRecord();
-    record.title = L"Caf\u00e9";
-    record.tags = L"dark,night";
-    record.description = L"D\u00e9j\u00e0 vu";
-    record.category = L"7";
     upload_test::TraceCapture traces;
+    std::vector<std::string> whilePacking;   // the buttons as the archive is made
+    traces.onLine = [&](const std::wstring& line) {
+        if (line.find(L"Create Zip") != std::wstring::npos) whilePacking.push_back(ButtonStates(*sheet));
+    };
     std::wstring finalPercent;
+    bool linkCentred = false;
     const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
         ASSERT_EQ(1, s.GetCurrentPage());
+        Describe(s, L"dark,night", L"D\u00e9j\u00e0 vu");
+        DYNAMIC_DOWNCAST(CUploadWizardTemplate, s.GetPage(1))->GetCategoryList()->SetCurSel(1);
         Click(w, IDC_UPLOAD_BTN_NEXT);
         ASSERT_EQ(2, s.GetCurrentPage());
-        s.PrepareTemplate();
-        ASSERT_TRUE(Exists(std::wstring(s.GetRecord().packagePath))) << "packed";
+        EXPECT_TRUE(whilePacking.empty());
+        ClickBox(s);
         Click(w, IDC_UPLOAD_BTN_NEXT);
         ASSERT_GE(s.GetCurrentPage(), 3);
         EXPECT_TRUE(OnResultPage(s)) << "the upload ends on the result page";
         finalPercent = PercentText(s);
+        // The link, narrowed to its text, keeps the middle of its place under the bar.
+        CRect link;
+        Result(s)->GetLink()->GetWindowRect(&link);
+        Result(s)->ScreenToClient(&link);
+        linkCentred = link.Width() < 334 && std::abs((link.left + link.right) / 2 - 167) <= 1;
         s.EndDialog(IDOK);
     });
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(L"members.quillshare.test/t/1", std::wstring(sheet->GetTemplateAddress()));
     EXPECT_EQ(L"100%", finalPercent);
+    EXPECT_EQ(std::vector<std::string>{"off off off"}, whilePacking) << "packed once, Previous, Next and Cancel off";
+    EXPECT_TRUE(linkCentred);
 
     const rf::test::HttpTestServer::Upload upload = NextLogged();
     // Through the proxy the request line names the whole address.
@@ -883,6 +949,8 @@ TEST_F(UploadingPageTest, AFullUploadSendsTheRecordInOrderAndShowsTheAddressOnTh
     }
 }
 
+// The address decides the result page's view; a click on its link opens "http://" and the
+// address when that is a web address, a click from any other static opens nothing.
 TEST_F(UploadingPageTest, RepliesDecideTheResultPagesView) {
     const std::string longAddress = "members.quillshare.test/t/" + std::string(3000, 'x');
     const struct {
@@ -890,25 +958,54 @@ TEST_F(UploadingPageTest, RepliesDecideTheResultPagesView) {
         std::string reply;
         int status;
         std::string address;
+        std::wstring opens;   // empty: nothing
     } rows[] = {
-        {"an address", AddressReply("127.0.0.1/t/9"), 200, "127.0.0.1/t/9"},
-        {"a long address, whole", AddressReply(longAddress), 200, longAddress},
-        {"an HTML reply", "<html><body><h1>Sorry</h1></body></html>", 200, ""},
-        {"status 500 without the node", "<uploadTemplate><error>busy</error></uploadTemplate>", 500, ""},
+        {"an address", AddressReply("127.0.0.1/t/1"), 200, "127.0.0.1/t/1", L"http://127.0.0.1/t/1"},
+        {"a long address, whole", AddressReply(longAddress), 200, longAddress,
+         L"http://" + std::wstring(longAddress.begin(), longAddress.end())},
+        {"an address that forms no web address", AddressReply("x.test/a \"b"), 200, "x.test/a \"b", L""},
+        {"an HTML reply", "<html><body><h1>Sorry</h1></body></html>", 200, "", L""},
+        {"status 500 without the node", "<uploadTemplate><error>busy</error></uploadTemplate>", 500, "", L""},
     };
+    rf::test::WebShellRecorder shell;   // what would open, without opening it
+    using rf::test::g_shellCalls;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        g_shellCalls.clear();
         Answer(row.reply, row.status);
         auto sheet = MakeSheet();
         FillRecord(*sheet, false);
         bool onResult = false;
+        std::vector<bool> view;   // link, success mark, failure text, failure mark, Previous
+        HWND page = nullptr;
         Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
             ToUploading(s, w);
             onResult = OnResultPage(s);
+            CUploadWizardFinished* result = Result(s);
+            ASSERT_NE(nullptr, result);
+            page = result->GetSafeHwnd();
+            for (CWnd* part : {static_cast<CWnd*>(result->GetLink()), result->GetSuccessMark(),
+                               static_cast<CWnd*>(result->GetFailureText()), result->GetFailureMark(),
+                               static_cast<CWnd*>(s.GetPreviousButton())})
+                view.push_back(Shown(part));
+            ::SendMessageW(page, WM_LINK_CLICKED, 0, reinterpret_cast<LPARAM>(result->GetFailureText()->GetSafeHwnd()));
+            ::SendMessageW(page, WM_LINK_CLICKED, 0, reinterpret_cast<LPARAM>(result->GetLink()->GetSafeHwnd()));
             s.EndDialog(IDOK);
         });
         EXPECT_TRUE(onResult);
         EXPECT_EQ(std::wstring(row.address.begin(), row.address.end()), std::wstring(sheet->GetTemplateAddress()));
+        const bool success = !row.address.empty();
+        EXPECT_EQ((std::vector<bool>{success, success, !success, !success, false}), view);
+        if (row.opens.empty()) {
+            EXPECT_TRUE(g_shellCalls.empty());
+        } else {
+            ASSERT_EQ(1u, g_shellCalls.size());
+            EXPECT_EQ(L"Open", g_shellCalls[0].verb);
+            EXPECT_EQ(row.opens, g_shellCalls[0].file);
+            EXPECT_EQ(page, g_shellCalls[0].owner);
+            EXPECT_FALSE(g_shellCalls[0].parameters);
+            EXPECT_EQ(SW_SHOWNORMAL, g_shellCalls[0].show);
+        }
         const rf::test::HttpTestServer::Upload upload = NextLogged();
         EXPECT_EQ(nullptr, upload.FindPart("PIPimg")) << "no preview image, no part";
         EXPECT_NE(nullptr, upload.FindPart("PIPfile"));
@@ -1019,4 +1116,223 @@ TEST_F(UploadingPageTest, DISABLED_SaveScreenshot) {
     NextLogged();
 }
 
+// Next follows the box; going back packs nothing; forward packs, Previous and Cancel come back
+// on and Next stays off until the next page sets it.
+TEST_F(UploadingPageTest, TheCopyrightPageGoesOnOnlyWhileConfirmedAndPacksOnlyForward) {
+    CUploadWizardSheet::SetPageMaker(nullptr);
+    ASSERT_TRUE(WriteIndex(L"My Menu"));
+    auto sheet = MakeSheet();
+    upload_test::TraceCapture traces;
+    std::vector<std::string> whilePacking;
+    traces.onLine = [&](const std::wstring& line) {
+        if (line.find(L"Create Zip") != std::wstring::npos) whilePacking.push_back(ButtonStates(*sheet));
+    };
+    Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        ASSERT_EQ(1, s.GetCurrentPage());
+        Describe(s, L"tag", L"comment");
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_EQ(2, s.GetCurrentPage());
+        CUploadWizardCopyright* page = Copyright(s);
+        ASSERT_NE(nullptr, page);
+        ASSERT_NE(nullptr, page->GetConfirmBox());
+        EXPECT_FALSE(Enabled(s.GetNextButton())) << "not confirmed yet";
+        std::vector<bool> next;
+        for (int i = 0; i < 3; ++i) {
+            ClickBox(s);
+            next.push_back(Enabled(s.GetNextButton()));
+        }
+        EXPECT_EQ((std::vector<bool>{true, false, true}), next);
+
+        Click(w, IDC_UPLOAD_BTN_PREVIOUS);
+        ASSERT_EQ(1, s.GetCurrentPage());
+        EXPECT_TRUE(whilePacking.empty()) << "going back packs nothing";
+        EXPECT_TRUE(s.GetRecord().packagePath.IsEmpty());
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_EQ(2, s.GetCurrentPage());
+        EXPECT_TRUE(Enabled(s.GetNextButton())) << "the box stays ticked";
+
+        // What Next asks of the page before the uploading page takes over the buttons.
+        EXPECT_TRUE(page->OnValidate(FALSE));
+        EXPECT_EQ(std::vector<std::string>{"off off off"}, whilePacking);
+        EXPECT_EQ("on off on", ButtonStates(s));
+        EXPECT_TRUE(Exists(std::wstring(s.GetRecord().packagePath))) << "packed";
+        s.EndDialog(IDCANCEL);
+    });
+}
+
+// The disclaimers as the view shows them: the language file's "\\n" sequences as line breaks.
+TEST_F(UploadingPageTest, TheCopyrightPageShowsTheTermsWithTheirLineBreaks) {
+    CUploadWizardSheet::SetPageMaker(nullptr);
+    auto sheet = MakeSheet();
+    std::wstring shown;
+    Run(*sheet, [&](CUploadWizardSheet& s, HWND) {
+        CWnd* view = Copyright(s) && Copyright(s)->GetDisclaimerView() ? Copyright(s)->GetDisclaimerView()->GetView()
+                                                                         : nullptr;
+        if (view) shown = TextOf(view->GetSafeHwnd());
+        s.EndDialog(IDCANCEL);
+    });
+    std::wstring expected;
+    for (const wchar_t* name : {L"IDS_UPLOAD_COPYRIGHT_DISCLAIMER1", L"IDS_UPLOAD_COPYRIGHT_DISCLAIMER2",
+                                L"IDS_UPLOAD_COPYRIGHT_DISCLAIMER3", L"IDS_UPLOAD_COPYRIGHT_DISCLAIMER4"})
+        expected += LangText(name);
+    ASSERT_NE(std::wstring::npos, expected.find(L"\\n")) << "the shipped texts write their breaks as \\n";
+    for (size_t at; (at = expected.find(L"\\n")) != std::wstring::npos;) expected.replace(at, 2, L"\n");
+    // The view ends its paragraphs with CR or CR LF.
+    for (size_t at; (at = shown.find(L"\r\n")) != std::wstring::npos;) shown.replace(at, 2, L"\n");
+    std::replace(shown.begin(), shown.end(), L'\r', L'\n');
+    EXPECT_EQ(expected, shown);
+}
+
+// The type row and PIPtype by the kind and the template's description.
+TEST_F(UploadingPageTest, TheDetailsPageTypesFollowTheKindAndTheDescription) {
+    CUploadWizardSheet::SetPageMaker(nullptr);
+    const auto text = [](UINT id) {
+        CString loaded;
+        loaded.LoadString(id);
+        return std::wstring(loaded);
+    };
+    const std::wstring objects = text(IDS_PIPTYPE_1), animated = text(IDS_PIPTYPE_2), frames = text(IDS_PIPTYPE_3);
+    ASSERT_FALSE(objects.empty() || animated.empty() || frames.empty()) << "community.rc in the program";
+    const struct {
+        const char* what;
+        int kind;
+        const wchar_t* pipType;   // the TitleTemplate.xml PIPTYPE
+        std::wstring name;
+        std::vector<std::wstring> types;
+        bool typeShown;
+        const wchar_t* recorded;   // PIPtype with item 0
+    } rows[] = {
+        {"PIPTYPE 1", CUploadWizardSheet::kPictureInPicture, L"1", L"Glow", {objects, animated}, true, L"1"},
+        {"PIPTYPE 2: animated first", CUploadWizardSheet::kPictureInPicture, L"2", L"Glow", {animated, objects}, true,
+         L"2"},
+        {"PIPTYPE 3", CUploadWizardSheet::kPictureInPicture, L"3", L"Glow", {frames}, true, L"3"},
+        {"an unknown PIPTYPE: no type, the kind's PIPtype kept", CUploadWizardSheet::kPictureInPicture, L"9", L"Glow",
+         {}, true, L"1"},
+        {"a title reads TitleTemplate.xml, has no type row", CUploadWizardSheet::kTitle, L"2", L"Glow",
+         {animated, objects}, false, L"0"},
+        {"a disc menu reads index.xml only", CUploadWizardSheet::kDiscMenu, L"2", L"Index name", {}, false, L"0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(WriteIndex(L"Index name"));
+        ASSERT_TRUE(rf::test::WriteUtf16(m_template + L"TitleTemplate.xml",
+                                         std::wstring(L"\uFEFF<TEMPLATE_MGR><TEMPLATE_LIST><TEMPLATE PipType=\"") +
+                                             row.pipType +
+                                             L"\" alias=\"Glow\"/></TEMPLATE_LIST></TEMPLATE_MGR>"));
+        auto sheet = MakeSheet();
+        sheet->SetTemplateType(row.kind);
+        std::wstring name;
+        std::vector<std::wstring> types;
+        int selected = -2;
+        bool typeShown = false;
+        Run(*sheet, [&](CUploadWizardSheet& s, HWND) {
+            auto* page = DYNAMIC_DOWNCAST(CUploadWizardTemplate, s.GetPage(1));
+            ASSERT_NE(nullptr, page);
+            name = TextOf(page->GetNameEdit()->GetSafeHwnd());
+            CGComboBox* list = page->GetTypeList();
+            for (int i = 0; i < list->GetCount(); ++i) {
+                CString item;
+                list->GetLBText(i, item);
+                types.push_back(std::wstring(item));
+            }
+            selected = list->GetCurSel();
+            typeShown = Shown(list);
+            page->OnValidate(FALSE);
+            s.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(row.name, name);
+        EXPECT_EQ(row.types, types);
+        if (!row.types.empty()) EXPECT_EQ(0, selected);
+        EXPECT_EQ(row.typeShown, typeShown);
+        EXPECT_EQ(std::wstring(row.recorded), std::wstring(sheet->GetRecord().pipType));
+    }
+}
+
+// Not in the suite: the details, copyright and result pages (success and failure) as PNGs in
+// %TEMP% or RF_SCREENSHOT_DIR (upload_wizard_details.png, upload_wizard_copyright.png,
+// upload_wizard_result.png, upload_wizard_result_failed.png).
+TEST_F(UploadingPageTest, DISABLED_SaveEntryAndResultScreenshots) {
+    CUploadWizardSheet::SetPageMaker(nullptr);
+    Answer(AddressReply("members.quillshare.test/t/6"));
+    ASSERT_TRUE(WriteIndex(L"Winter Lights"));
+    auto sheet = MakeSheet();
+    const auto save = [](HWND w, const wchar_t* file) {
+        ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpMessages();
+        EXPECT_TRUE(rf::test::SaveWindowPng(w, true, file));
+    };
+    Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        ASSERT_EQ(1, s.GetCurrentPage());
+        Describe(s, L"winter, lights, snow", L"A calm menu with falling snow behind the titles.");
+        save(w, L"upload_wizard_details.png");
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ClickBox(s);
+        save(w, L"upload_wizard_copyright.png");
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_TRUE(OnResultPage(s));
+        save(w, L"upload_wizard_result.png");
+        s.SetTemplateAddress(L"");
+        Result(s)->OnStartPage();
+        save(w, L"upload_wizard_result_failed.png");
+        s.EndDialog(IDOK);
+    });
+    NextLogged();
+}
+
 }  // namespace
+
+// ---- The details page ----
+TEST_F(UploadWizardLoginTest, TheDetailsPageListsTheMemberServersCategoriesOnceAndKeepsTheChoice) {
+    rf::test::ServiceStandIn service;
+    ASSERT_TRUE(service.Started()) << service.Error();
+    rf::test::ServiceStandIn::Answer answer;
+    answer.body = "<categories><category categoryid=\"5\">Wedding</category><category>X</category>"
+                  "<category categoryid=\"7\">Fun</category></categories>";
+    answer.splitAfter = 30;
+    answer.pauseMs = 200;
+    ASSERT_TRUE(service.SetAnswer(L"members.quillshare.test", L"/servlet/getCategory", answer));
+    ASSERT_TRUE(rf::test::WriteUtf16(m_template + L"index.xml",
+                                     L"\uFEFF<TEMPLATELIST><TEMPLATE Alias=\"My Menu\"/></TEMPLATELIST>"));
+    m_account.SetCredentials(L"ann@example.test", L"secret");
+    auto sheet = MakeSheet();
+    const INT_PTR result = Run(*sheet, [&](CUploadWizardSheet& s, HWND w) {
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_USERNAME, L"ann@example.test");
+        Type(s, IDC_UPLOAD_LOGIN_EDIT_PASSWORD, L"secret");
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_EQ(1, s.GetCurrentPage());
+        auto* page = DYNAMIC_DOWNCAST(CUploadWizardTemplate, s.GetPage(1));
+        ASSERT_NE(nullptr, page);
+        CGComboBox* list = page->GetCategoryList();
+        ASSERT_NE(nullptr, list);
+        ASSERT_EQ(2, list->GetCount());
+        CString text;
+        list->GetLBText(0, text);
+        EXPECT_EQ(L"Wedding", std::wstring(text));
+        EXPECT_EQ(5u, list->GetItemData(0));
+        EXPECT_EQ(7u, list->GetItemData(1));
+        EXPECT_EQ(0, list->GetCurSel());
+        EXPECT_FALSE(::IsWindowVisible(page->GetTypeList()->GetSafeHwnd())) << "a menu has no type";
+        EXPECT_EQ(L"My Menu", TextOf(page->GetNameEdit()->GetSafeHwnd()));
+        EXPECT_FALSE(Enabled(s.GetNextButton()));
+        ::SetWindowTextW(page->GetTagsEdit()->GetSafeHwnd(), L"tag");
+        ::SetWindowTextW(page->GetCommentEdit()->GetSafeHwnd(), L"comment");
+        PumpMessages();
+        EXPECT_TRUE(Enabled(s.GetNextButton()));
+        list->SetCurSel(1);
+        Click(w, IDC_UPLOAD_BTN_PREVIOUS);
+        ASSERT_EQ(0, s.GetCurrentPage());
+        Click(w, IDC_UPLOAD_BTN_NEXT);
+        ASSERT_EQ(1, s.GetCurrentPage());
+        EXPECT_EQ(2, list->GetCount()) << "each category once";
+        EXPECT_EQ(1, list->GetCurSel()) << "the choice kept";
+        EXPECT_TRUE(page->OnValidate(FALSE));
+        EXPECT_EQ(L"7", std::wstring(s.GetRecord().category));
+        EXPECT_EQ(L"0", std::wstring(s.GetRecord().pipType));
+        EXPECT_EQ(L"tag", std::wstring(s.GetRecord().tags));
+        s.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    const auto requests = service.RequestsFor("/servlet/getCategory");
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("POST /servlet/getCategory?Locid=ENU", requests[0].Line());
+}

@@ -121,6 +121,28 @@ TEST(ReplaceChar, ReplacesInPlaceAndCounts) {
     EXPECT_EQ(0, ReplaceChar(nullptr, L'/', L'\\'));
 }
 
+TEST(ReplaceTextAll, ReplacesLeftToRightWithoutOverlap) {
+    const struct {
+        const wchar_t* text;
+        const wchar_t* find;
+        const wchar_t* replacement;
+        const wchar_t* expected;
+    } rows[] = {
+        {L"Rights\\n", L"\\n", L"\n", L"Rights\n"},               // a sequence at the end
+        {L"a\\nb\\n\\nc", L"\\n", L"\n", L"a\nb\n\nc"},           // text after the last one stays
+        {L"plain text", L"\\n", L"\n", L"plain text"},            // none: unchanged
+        {L"aaaa", L"aa", L"b", L"bb"},                            // no overlap
+        {L"aa", L"a", L"aa", L"aaaa"},                            // the replacement is not searched
+        {L"abc", L"", L"x", L"abc"},                              // empty find
+        {L"abc", nullptr, L"x", L"abc"},
+        {L"abcb", L"b", nullptr, L"ac"},                          // null replacement removes
+        {L"", L"a", L"b", L""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(std::wstring(row.expected), std::wstring(ReplaceTextAll(row.text, row.find, row.replacement)))
+            << row.text;
+}
+
 TEST(SortUniqueStrings, SortsOrdinallyAndDropsRepeats) {
     CStringArray strings;
     for (LPCWSTR s : {L"b", L"a", L"B", L"b", L"a", L"c"}) strings.Add(s);

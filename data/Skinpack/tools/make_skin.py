@@ -2242,6 +2242,45 @@ IMAGES.update({
     "Upload/progress_unit.png": lambda: progress_unit(334),
 })
 
+# Upload\template_bk.png: the details page's background, the sheet's top rows with the wells of
+# the name, tags and comment edits. Upload\copyright_bk.png: the copyright page's background, the sheet's top rows with the well of
+# the terms' view (the view paints the colour under its middle). Upload\finished_ok.png and
+# finished_fail.png: the result page's marks, 48 x 48 where the uploading page's animation was: a
+# white tick on a green disc, a white "!" on a red one.
+UPLOAD_TEMPLATE_WELLS = ((156, 66, 272, 30), (156, 180, 272, 30), (156, 218, 392, 72))
+UPLOAD_COPYRIGHT_WELL = (28, 58, 544, 204)
+FAIL_RED = (0xC8, 0x4B, 0x45)
+
+
+def upload_page_with_wells(wells):
+    img = upload_sheet_background().crop((0, 0, UPLOAD_SHEET_SIZE[0], UPLOAD_PAGE_HEIGHT))
+    for x, y, ww, hh in wells:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+def finished_mark(success):
+    size = 48
+    s = SCALE
+    big = blank(size * s, size * s)
+    draw = ImageDraw.Draw(big)
+    draw.ellipse((2 * s, 2 * s, (size - 2) * s - 1, (size - 2) * s - 1), fill=rgba(GREEN if success else FAIL_RED))
+    white = rgba(WHITE)
+    if success:
+        draw.line([(14 * s, 25 * s), (21 * s, 32 * s), (34 * s, 17 * s)], fill=white, width=5 * s, joint="curve")
+    else:
+        draw.rounded_rectangle((21 * s, 11 * s, 27 * s, 29 * s), radius=3 * s, fill=white)
+        draw.ellipse((21 * s, 32 * s, 27 * s, 38 * s), fill=white)
+    return reduce(big)
+
+
+IMAGES.update({
+    "Upload/template_bk.png": lambda: upload_page_with_wells(UPLOAD_TEMPLATE_WELLS),
+    "Upload/copyright_bk.png": lambda: upload_page_with_wells((UPLOAD_COPYRIGHT_WELL,)),
+    "Upload/finished_ok.png": lambda: finished_mark(True),
+    "Upload/finished_fail.png": lambda: finished_mark(False),
+})
+
 # Template application. MenuPanel\MenulessPrvw.PNG: the menuless tile's picture in the preview
 # dialog, 320 x 180 (16:9, both pages): the empty dark page of the tile with its crossed-out menu
 # bar, drawn at the preview's size.

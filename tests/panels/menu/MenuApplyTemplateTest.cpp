@@ -10,7 +10,6 @@
 #include "core/ModuleMessages.h"
 #include "core/OptionValues.h"
 #include "core/SettingsKey.h"
-#include "core/WebAddress.h"
 #include "host/community/HostServicesStandIn.h"
 #include "panels/main/MainPanel.h"
 #include "panels/main/PanelManager.h"
@@ -27,6 +26,7 @@
 #include "tests/support/Skinpack.h"
 #include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/WebShellRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -91,19 +91,7 @@ public:
     BOOL Command(UINT id) { return OnCommand(MAKEWPARAM(id, 0), 0); }
 };
 
-// What the shell was asked to start.
-struct ShellCall {
-    HWND owner;
-    std::wstring verb, file;
-    int show;
-    ULONG mask;
-};
-std::vector<ShellCall> g_shellCalls;
-BOOL RecordShell(SHELLEXECUTEINFOW* info) {
-    g_shellCalls.push_back({info->hwnd, info->lpVerb ? info->lpVerb : L"", info->lpFile ? info->lpFile : L"",
-                            info->nShow, info->fMask});
-    return TRUE;
-}
+using rf::test::g_shellCalls;
 
 class MenuApplyTest : public ProjectTest {
 protected:
@@ -111,8 +99,6 @@ protected:
         ASSERT_TRUE(m_gdiplus.ok());
         g_events.clear();
         g_captions.clear();
-        g_shellCalls.clear();
-        g_webAddressShell.Execute = &RecordShell;
         CreatePanelManager();
         m_main = std::make_unique<PageStandIn>(kMainPanelName);
         m_display = std::make_unique<PageStandIn>(kDisplayPanelName);
@@ -136,7 +122,6 @@ protected:
         m_host.reset();
         m_style.reset();
         g_pHostAddressService = nullptr;
-        g_webAddressShell.Execute = &::ShellExecuteExW;
         g_pLangStringTable = nullptr;
         m_texts.reset();
         m_burn.reset();
@@ -221,6 +206,7 @@ protected:
         m_sim->Get<IOXUMenuAuthoring>()->SetDiscNaviSetting(a, b, &entry);
     }
 
+    rf::test::WebShellRecorder m_shell;   // what the page starts, without starting it
     GdiplusSession m_gdiplus;
     ModalAnswer m_answer;
     std::unique_ptr<PageStandIn> m_main, m_display, m_burn;
