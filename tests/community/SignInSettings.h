@@ -30,7 +30,10 @@ struct StoredValue {
     bool present = false;
     DWORD type = 0;
     std::vector<BYTE> data;
-    bool operator==(const StoredValue& o) const { return present == o.present && type == o.type && data == o.data; }
+    // An absent value has no type or data (a failed read may leave anything in them).
+    bool operator==(const StoredValue& o) const {
+        return present == o.present && (!present || (type == o.type && data == o.data));
+    }
 };
 
 inline StoredValue ReadStored(LPCWSTR name) {
@@ -38,7 +41,7 @@ inline StoredValue ReadStored(LPCWSTR name) {
     DWORD size = 0;
     if (::RegGetValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, RRF_RT_ANY | RRF_NOEXPAND, &value.type,
                        nullptr, &size) != ERROR_SUCCESS)
-        return value;
+        return StoredValue();
     value.data.resize(size);
     value.present = ::RegGetValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, RRF_RT_ANY | RRF_NOEXPAND,
                                    &value.type, value.data.data(), &size) == ERROR_SUCCESS;
