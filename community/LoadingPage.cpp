@@ -48,6 +48,12 @@ void CLoadingPage::Animate(BOOL bOn) {
     if (bOn) SetTimer(kFrameTimerId, kFrameMs, nullptr);
 }
 
+void CLoadingPage::DrawFrame(HDC target, const RECT& place, HBITMAP frame) {
+    if (frame)
+        TransparentBltKeyed(target, place.left, place.top, place.right - place.left, place.bottom - place.top, frame,
+                            0, 0, kFrameKey);
+}
+
 void CLoadingPage::OnPaint() {
     CPaintDC dc(this);
     CRect client;
@@ -61,11 +67,7 @@ void CLoadingPage::OnPaint() {
         CDC* target = CDC::FromHandle(memory.get());
         PaintView(target, TRUE, 0);
         m_rcAnimation = CentredAnimationRect();
-        // The frames are 32-bit layout images with opaque magenta around the picture: the key is
-        // taken out by colour, where a blend by alpha would show it.
-        if (m_hCurrentFrame)
-            TransparentBltKeyed(memory.get(), m_rcAnimation.left, m_rcAnimation.top, m_rcAnimation.Width(),
-                                m_rcAnimation.Height(), m_hCurrentFrame, 0, 0, kFrameKey);
+        DrawFrame(memory.get(), m_rcAnimation, m_hCurrentFrame);
         ::BitBlt(dc.GetSafeHdc(), 0, 0, client.Width(), client.Height(), memory.get(), 0, 0, SRCCOPY);
     }
 }

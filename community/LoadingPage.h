@@ -14,6 +14,10 @@ public:
     static constexpr int kFrameCount = 12;
     // The frames' transparent colour.
     static constexpr COLORREF kFrameKey = RGB(0xFF, 0x00, 0xFF);
+    // Draws one wait frame into place. The frames are 32-bit layout images with opaque magenta
+    // around the picture: the key is taken out by colour, where a blend by alpha would show it.
+    // Also the upload wizard's wait animation.
+    static void DrawFrame(HDC target, const RECT& place, HBITMAP frame);
 
     // Laid out in pRect, or without one in the parent's client area; the animation runs at once.
     CLoadingPage(CWnd* pParent, CSkinplan* pParentLayout, const RECT* pRect = nullptr);

@@ -16,7 +16,6 @@
 #include "platform/gadgetry/GButton.h"
 #include "platform/skinplan/Skinplan.h"
 #include "res/resource.h"
-#include "skin/BitmapExtras.h"
 #include "skin/ControlFont.h"
 #include "skin/SkinFolder.h"
 
@@ -307,11 +306,9 @@ void CUploadWizardUploading::OnPaint() {
     if (!memory || !canvas) return;
     rf::SelectedObject selected(memory.get(), canvas.get());
     PaintView(CDC::FromHandle(memory.get()));
-    // The frames are 32-bit layout images with opaque magenta around the picture: the key is taken
-    // out by colour, where DrawTransparentBitmap's blend by alpha would show it.
-    if (m_hCurrentWaitImage)
-        TransparentBltKeyed(memory.get(), m_rcAnimation.left, m_rcAnimation.top, m_rcAnimation.Width(),
-                            m_rcAnimation.Height(), m_hCurrentWaitImage, 0, 0, kWaitFrameKey);
+    // Colour-keyed as the room's wait page draws them (DrawTransparentBitmap's blend would show the
+    // magenta around each frame).
+    CLoadingPage::DrawFrame(memory.get(), m_rcAnimation, m_hCurrentWaitImage);
     ::BitBlt(dc.GetSafeHdc(), 0, 0, client.Width(), client.Height(), memory.get(), 0, 0, SRCCOPY);
 }
 

@@ -9,6 +9,7 @@
 // upload before its next chunk and closes the wizard once the thread has ended.
 #pragma once
 
+#include "community/LoadingPage.h"
 #include "community/UploadProgress.h"
 #include "community/UploadRequest.h"
 #include "community/UploadWizardPage.h"
@@ -26,8 +27,7 @@ public:
     static constexpr UINT kTemplateId = 5805;
     static constexpr UINT_PTR kWaitTimerId = 1;
     static constexpr UINT kWaitFrameMs = 100;
-    static constexpr int kWaitFrameCount = 12;
-    static constexpr COLORREF kWaitFrameKey = RGB(0xFF, 0x00, 0xFF);
+    static constexpr int kWaitFrameCount = CLoadingPage::kFrameCount;
     // Where the page makes its progress bar.
     static constexpr RECT kProgressBarRect = {0, 134, 334, 158};
 

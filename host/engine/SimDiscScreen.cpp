@@ -1,9 +1,11 @@
 // The disc screen: what the engine's full-screen view and its player show. A child window of the
 // view's window (SetupFullScreenView) or of the video window (SetVideoWindow) that draws the root
 // menu with one button per title, or the title that plays with its time; a click on a title
-// button plays that title as a disc player would. With a clock step (the demo host's engine)
-// playback moves on by itself and titles end.
+// button plays that title as a disc player would. While it shows it ticks: the engine's clock
+// moves playback on (the demo host's runs on real time, a test's when the test advances it) and a
+// title's end is reported from here, on the UI thread.
 #include "host/engine/SimEngine.h"
+#include "host/engine/SimVideoWindow.h"
 
 #include <algorithm>
 #include <string>
@@ -14,7 +16,6 @@ namespace {
 
 constexpr wchar_t kScreenClass[] = L"RfSimDiscScreen";
 constexpr UINT_PTR kClockTimer = 1;
-constexpr UINT kClockPeriod = 250;
 constexpr int kButtonWidth = 320;
 constexpr int kButtonHeight = 40;
 constexpr int kButtonTop = 140;
@@ -43,8 +44,11 @@ RECT CSimEngine::TitleButtonRect(LONG title) const {
     return {left, top, left + kButtonWidth, top + kButtonHeight};
 }
 
-void CSimEngine::AttachScreen(HWND parent, const RECT& rect, int owner) {
+void CSimEngine::AttachScreen(HWND parent, const RECT& at, int owner) {
     if (!parent) return;
+    // An empty rectangle: the parent's client area.
+    RECT rect = at;
+    if (::IsRectEmpty(&rect)) ::GetClientRect(parent, &rect);
     if (m_view.screen && ::GetParent(m_view.screen) != parent) ::DestroyWindow(m_view.screen);
     if (!m_view.screen) {
         static const ATOM registered = [] {
@@ -68,7 +72,12 @@ void CSimEngine::DetachScreen(int owner) {
     if (m_view.screen && m_screenOwner == owner) ::DestroyWindow(m_view.screen);
 }
 
+HWND CSimEngine::ShownScreen() const {
+    return m_view.screen && (::GetWindowLongW(m_view.screen, GWL_STYLE) & WS_VISIBLE) ? m_view.screen : nullptr;
+}
+
 void CSimEngine::StartTitle(LONG title) {
+    SettlePlayback();
     const SimTitle* t = m_project.Title(title);
     m_playback.title = title;
     m_playback.chapter = 0;
@@ -77,6 +86,7 @@ void CSimEngine::StartTitle(LONG title) {
     m_playback.state = 1;
     m_playback.rate = 1.0f;
     m_playback.clipState = 1;
+    m_playback.endDue = false;
     m_view.playbackDomain = kTitleDomain;
     m_view.playbackTitle = title;
     m_view.playbackChapter = 0;
@@ -105,6 +115,7 @@ HRESULT CSimEngine::PlayTitleFromMenu(LONG title) {
 }
 
 HRESULT CSimEngine::PlayClips() {
+    SettlePlayback();
     if (m_playback.clipState == 2) {
         m_playback.clipState = 1;
         if (m_playback.state == 2) m_playback.state = 1;
@@ -121,6 +132,8 @@ HRESULT CSimEngine::PlayClips() {
 
 void CSimEngine::EndPlayback() {
     m_playback.state = 3;
+    m_playback.endDue = false;
+    m_playback.discTitle = false;
     if (const SimTitle* t = m_project.Title(m_playback.title)) m_playback.position = t->info.llDuration;
     FirePlaybackEvent(1, m_playback.title, m_playback.chapter);
     if (!m_view.fullScreen || m_view.playbackDomain != kTitleDomain) return;
@@ -180,7 +193,7 @@ LRESULT CALLBACK CSimEngine::ScreenProc(HWND hwnd, UINT message, WPARAM wParam, 
         auto* engine = static_cast<CSimEngine*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
         engine->m_view.screen = hwnd;
-        if (engine->m_playback.clockStep > 0) ::SetTimer(hwnd, kClockTimer, kClockPeriod, nullptr);
+        ::SetTimer(hwnd, kClockTimer, CSimVideoWindow::kTickMs, nullptr);
     }
     auto* engine = reinterpret_cast<CSimEngine*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!engine) return ::DefWindowProcW(hwnd, message, wParam, lParam);
@@ -204,20 +217,15 @@ LRESULT CALLBACK CSimEngine::ScreenProc(HWND hwnd, UINT message, WPARAM wParam, 
         }
         return 0;
     }
-    case WM_TIMER: {
-        SimPlayback& p = engine->m_playback;
-        if (wParam != kClockTimer || p.state != 1) return 0;
-        const SimTitle* t = engine->m_project.Title(p.title);
-        const LONGLONG duration = t ? t->info.llDuration : p.firstPlayOpen && engine->m_project.firstPlay ? engine->m_project.firstPlay->info.llDuration : 0;
-        if (duration <= 0) return 0;
-        p.position += static_cast<LONGLONG>(p.clockStep * 10000.0 * p.rate);
-        if (p.position >= duration) {
-            p.position = duration;
-            engine->EndPlayback();
-        }
+    case WM_TIMER:
+        if (wParam != kClockTimer) return 0;
+        engine->SettlePlayback();
         ::InvalidateRect(hwnd, nullptr, FALSE);
+        [[fallthrough]];
+    case CSimVideoWindow::kMsgEndDue:
+        // The end may close this window from the callbacks: nothing of hwnd after it.
+        if (engine->m_playback.endDue) engine->FinishDueEnd();
         return 0;
-    }
     case WM_NCDESTROY:
         if (engine->m_view.screen == hwnd) {
             engine->m_view.screen = nullptr;

@@ -3,6 +3,7 @@
 #include "host/engine/SimFiles.h"
 #include "host/engine/SimParts.h"
 #include "host/engine/SimProjectFile.h"
+#include "host/engine/SimVideoWindow.h"
 #include "host/engine/SimViewWindow.h"
 
 #include <windows.h>
@@ -296,6 +297,110 @@ LONG CSimEngine::FirePlaybackEvent(LONG event, LONG a, LONG b) {
     return m_callbacks.playbackEvent(m_callbacks.playbackEventContext, event, a, b);
 }
 
+ULONGLONG CSimEngine::ClockNow() const { return m_realTimeClock ? ::GetTickCount64() : m_manualClock; }
+
+void CSimEngine::AdvanceClock(ULONGLONG ms) {
+    m_manualClock += ms;
+    SettlePlayback();
+    if (m_playback.endDue && !ShownScreen() && !ClipVideoWindow()) FinishDueEnd();
+}
+
+namespace {
+
+// The length of what title playback has open; -1 none.
+LONGLONG OpenLength(CSimProject& project, const SimPlayback& p) {
+    if (p.firstPlayOpen) return project.firstPlay ? project.firstPlay->info.llDuration : -1;
+    const SimTitle* t = project.Title(p.title);
+    return t ? t->info.llDuration : -1;
+}
+
+}  // namespace
+
+void CSimEngine::SettlePlayback() {
+    SimPlayback& p = m_playback;
+    const ULONGLONG now = ClockNow();
+    const ULONGLONG elapsed = now > p.clockAt ? now - p.clockAt : 0;
+    p.clockAt = now;
+    if (elapsed == 0 || p.endDue) return;
+    const LONGLONG step = static_cast<LONGLONG>(elapsed) * 10000;   // ms to 100-ns
+    HWND tell = nullptr;
+    if (p.state == 1) {
+        const LONGLONG length = OpenLength(m_project, p);
+        if (length >= 0) {
+            p.position += static_cast<LONGLONG>(static_cast<double>(step) * p.rate);
+            if (p.position >= length) {
+                p.position = length;
+                p.endDue = true;
+                tell = ShownScreen();
+            }
+            if (const SimTitle* t = m_project.Title(p.title)) {
+                for (size_t i = 0; i < t->chapters.size(); ++i)
+                    if (t->chapters[i].start <= p.position) p.chapter = static_cast<LONG>(i);
+            }
+        }
+    }
+    // In the full-screen view the disc screen plays the clips as titles (PlayClips).
+    const LONG clips = static_cast<LONG>(m_project.titles.size());
+    if (p.clipState == 1 && clips > 0 && !m_view.fullScreen) {
+        if (p.clipTitle < 0 || p.clipTitle >= clips) p.clipTitle = 0;
+        p.clipPosition += step;
+        for (;;) {
+            const LONGLONG length = m_project.titles[static_cast<size_t>(p.clipTitle)].info.llDuration;
+            if (p.clipPosition < length) break;
+            if (p.clipTitle + 1 < clips) {
+                p.clipPosition -= length;
+                ++p.clipTitle;
+                continue;
+            }
+            p.clipPosition = length;
+            p.endDue = true;
+            if (!tell) tell = ClipVideoWindow();
+            break;
+        }
+    }
+    if (tell) ::PostMessageW(tell, CSimVideoWindow::kMsgEndDue, 0, 0);
+}
+
+void CSimEngine::FinishDueEnd() {
+    SimPlayback& p = m_playback;
+    if (!p.endDue) return;
+    p.endDue = false;
+    const LONG clips = static_cast<LONG>(m_project.titles.size());
+    if (p.clipState == 1 && clips > 0 && !m_view.fullScreen && p.clipTitle == clips - 1 &&
+        p.clipPosition >= m_project.titles[static_cast<size_t>(p.clipTitle)].info.llDuration) {
+        p.clipState = 3;
+        SyncVideoWindows();
+        FirePlaybackEvent(1, p.clipTitle, -1);
+    }
+    const LONGLONG length = OpenLength(m_project, p);
+    if (p.state == 1 && length >= 0 && p.position >= length) EndPlayback();
+}
+
+void CSimEngine::SyncVideoWindows() {
+    const SimPlayback& p = m_playback;
+    // The disc screen is the one engine window in a video window. In the full-screen view's own
+    // window it stays the view's: it shows the playing title there itself.
+    const bool viewsOwn = m_view.fullScreen && p.window == m_view.window;
+    const bool titleOpen = p.title >= 0 || p.firstPlayOpen;
+    const bool shown = p.videoShowCalled ? p.videoShown != FALSE : titleOpen;
+    if (p.window && ::IsWindow(p.window) && !viewsOwn) {
+        AttachScreen(p.window, p.rect, 2);
+        if (m_screenOwner == 2) {
+            // Above the other children of that window (the menu view's among them) while shown.
+            ::SetWindowPos(m_view.screen, HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+            if (shown) ::InvalidateRect(m_view.screen, nullptr, TRUE);
+        }
+    } else if (!p.window) {
+        DetachScreen(2);
+    }
+    if (!m_clipVideo) m_clipVideo = std::make_unique<CSimVideoWindow>(*this);
+    const bool clipRuns = (p.clipState == 1 || p.clipState == 2) && !m_view.fullScreen;
+    if (clipRuns || m_clipVideo->Hwnd()) m_clipVideo->Place(m_view.window, m_view.rect, clipRuns);
+}
+
+HWND CSimEngine::TitleVideoWindow() const { return m_screenOwner == 2 ? m_view.screen : nullptr; }
+HWND CSimEngine::ClipVideoWindow() const { return m_clipVideo ? m_clipVideo->Hwnd() : nullptr; }
 
 }  // namespace rf::sim
 
@@ -303,6 +408,7 @@ HRESULT CreateSimulatedEngine(IUnknown** engine) {
     if (!engine) return E_POINTER;
     *engine = nullptr;
     rf::ComPtr<rf::sim::CSimEngine> sim = rf::sim::CSimEngine::Create();
+    sim->UseRealTimeClock();
     wchar_t program[MAX_PATH] = {};
     const DWORD n = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
     if (n > 0 && n < MAX_PATH) {
@@ -314,8 +420,6 @@ HRESULT CreateSimulatedEngine(IUnknown** engine) {
             sim->Templates().SetCustomFolder(std::wstring(documents) + L"\\Veltrane\\Custom Menus\\3.0\\");
         sim->Templates().Load(folder + L"Templates");
     }
-    // The demo host's player runs in real time.
-    sim->Playback().clockStep = 250;
     *engine = sim->Unknown();
     (*engine)->AddRef();
     return S_OK;

@@ -113,16 +113,21 @@ struct SimPlayback {
     bool firstPlayOpen = false;
     LONGLONG position = 0;
     float rate = 1.0f;
-    BOOL videoShown = TRUE;
-    HWND window = nullptr;
+    BOOL videoShown = FALSE;      // ShowVideo
+    HWND window = nullptr;        // SetVideoWindow: the window the video window lives in
     RECT rect = {};
     LONG subtitleMode = 0;
     LONG subtitleStream = 0;
     LONG subtitleExtra = 0;
-    LONG clipState = 0;           // IOXUClipPlayback
-    // Milliseconds of playback per 250-ms tick of the disc screen's clock; 0 (tests): no clock,
-    // positions move only as the calls and EndPlayback move them.
-    LONG clockStep = 0;
+    // A title opened by PlayChapter after PrepareDiscPlayback: GetPlaybackLocation reports it as
+    // domain 4 until it is closed or ends.
+    bool discTitle = false;
+    LONG clipState = 0;           // IOXUClipPlayback: 0 stopped, 1 playing, 2 paused, 3 ended
+    LONG clipTitle = 0;           // clip mode plays the titles one after another
+    LONGLONG clipPosition = 0;
+    ULONGLONG clockAt = 0;        // the clock's reading when the positions were last moved on
+    bool videoShowCalled = false; // ShowVideo was called: it alone shows or hides the video
+    bool endDue = false;          // a title (or the last clip) reached its end, not yet reported
 };
 
 struct SimMenuView {
@@ -135,6 +140,7 @@ struct SimMenuView {
     LONG motionState = 0;
     LONG redraws = 0;
     bool fullScreen = false;
+    bool discPlaybackPrepared = false;   // PrepareDiscPlayback until CloseView
     LONG playbackDomain = 0;      // 4 = a title plays
     LONG playbackTitle = -1;
     LONG playbackChapter = -1;
@@ -189,6 +195,7 @@ struct SimAspectSource {
 
 class CSimEngineParts;
 class CSimViewWindow;
+class CSimVideoWindow;
 
 class CSimEngine {
 public:
@@ -249,6 +256,25 @@ public:
     // next title in clip mode, else back to the menu (menu event 4, domain 1 or 0).
     void EndPlayback();
 
+    // The player's clock in milliseconds. A new engine's stands still: positions move only when
+    // a test calls AdvanceClock. The demo host's engine runs on real time.
+    void UseRealTimeClock() { m_realTimeClock = true; }
+    ULONGLONG ClockNow() const;
+    // Moves the clock on and the playing positions with it; a title that reaches its end is
+    // ended through its video window (posted, so on the UI thread), or here when it has none.
+    void AdvanceClock(ULONGLONG ms);
+    // Moves the playing positions on to the clock's reading (elapsed time x rate), the chapter
+    // following; reaching the end marks it due (endDue) and tells the video window.
+    void SettlePlayback();
+    // Reports a due end: title playback gets EndPlayback, clip playback state 3 and event 1.
+    void FinishDueEnd();
+    // The engine's windows follow the player: the disc screen in SetVideoWindow's window while
+    // the video shows (docs/sim-engine.md), the clips' window in the menu view's window while
+    // clip playback runs outside the full-screen view.
+    void SyncVideoWindows();
+    HWND TitleVideoWindow() const;
+    HWND ClipVideoWindow() const;
+
     // Disc playback (docs/sim-engine.md, "Disc screen"). A title button of the root menu plays
     // its title full screen: domain 4 and menu event 4; a title marked unplayable gives menu
     // event 26 instead.
@@ -259,8 +285,8 @@ public:
     // The root menu's button of a title, in the disc screen's client coordinates.
     RECT TitleButtonRect(LONG title) const;
     // The disc screen: a child window of the view's (owner 1) or the video window (owner 2),
-    // drawing the menu or the playing title, taking clicks on title buttons and, with a
-    // clock step, moving playback on.
+    // drawing the menu or the playing title, taking clicks on title buttons and, while
+    // it shows, moving playback on with the clock and reporting a title's end.
     void AttachScreen(HWND parent, const RECT& rect, int owner);
     void DetachScreen(int owner);
 
@@ -296,11 +322,16 @@ private:
     std::map<std::wstring, rf::UniqueBitmap> m_bitmaps;
     std::unique_ptr<CSimEngineParts> m_parts;
     std::unique_ptr<CSimViewWindow> m_viewWindow;
+    bool m_realTimeClock = false;
+    ULONGLONG m_manualClock = 0;
+    std::unique_ptr<CSimVideoWindow> m_clipVideo;
     int m_screenOwner = 0;        // 0 none, 1 the menu view, 2 the video window
 
     static LRESULT CALLBACK ScreenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void PaintScreen(HWND hwnd);
     void StartTitle(LONG title);
+    // The disc screen while it shows (and so ticks): it reports a title's end; null otherwise.
+    HWND ShownScreen() const;
     void ReturnToMenu();
 };
 

@@ -308,8 +308,10 @@ HRESULT CSimMenuAuthoringPart::CloseView() {
     v.rect = RECT{};
     v.shown = FALSE;
     v.fullScreen = false;
-    m_engine.ViewWindow().Destroy();
+    v.discPlaybackPrepared = false;
     m_engine.DetachScreen(1);
+    m_engine.SyncVideoWindows();
+    m_engine.ViewWindow().Destroy();
     return S_OK;
 }
 
@@ -528,6 +530,14 @@ HRESULT CSimMenuAuthoringPart::AlignAll(LONG mode) {
 HRESULT CSimMenuAuthoringPart::GetPlaybackLocation(LONG* domain, LONG* title, LONG* chapter) {
     SIM_ENTER(115, GetPlaybackLocation, domain, title, chapter);
     if (!domain || !title || !chapter) return E_POINTER;
+    m_engine.SettlePlayback();
+    const SimPlayback& p = m_engine.Playback();
+    if (p.discTitle && p.title >= 0) {
+        *domain = 4;
+        *title = p.title;
+        *chapter = p.chapter;
+        return S_OK;
+    }
     const SimMenuView& v = m_engine.View();
     *domain = v.playbackDomain;
     *title = v.playbackTitle;
@@ -538,6 +548,7 @@ HRESULT CSimMenuAuthoringPart::GetPlaybackLocation(LONG* domain, LONG* title, LO
 HRESULT CSimMenuAuthoringPart::PrepareDiscPlayback() {
     SIM_ENTER(116, PrepareDiscPlayback);
     SimMenuView& v = m_engine.View();
+    v.discPlaybackPrepared = true;
     v.playbackDomain = 0;
     v.playbackTitle = -1;
     v.playbackChapter = -1;

@@ -656,27 +656,6 @@ void CDisplayPanel::EnableTextFormatBar(BOOL enable) {
 // menu options. Each entry point is here so that the message map and the window procedure
 // dispatch every row; none does anything yet. ----
 
-void CDisplayPanel::UpdateNavButtons() {}
-void CDisplayPanel::SyncPlaybackButtons() {}
-void CDisplayPanel::SyncMixerControls() {}
-void CDisplayPanel::OnVolumeSliderMoved() {}
-HRESULT CDisplayPanel::StopFromOutside() { return E_NOTIMPL; }
-void CDisplayPanel::ActivateFromPreview() {}
-void CDisplayPanel::OnTimer(UINT_PTR nIDEvent) { CWnd::OnTimer(nIDEvent); }
-void CDisplayPanel::OnNavEnter() {}
-void CDisplayPanel::OnNavPlay() {}
-void CDisplayPanel::OnNavPause() {}
-void CDisplayPanel::OnNavStop() {}
-void CDisplayPanel::OnNavFastForward() {}
-void CDisplayPanel::OnNavFirstPage() {}
-void CDisplayPanel::OnNavPrevPage() {}
-void CDisplayPanel::OnNavNextPage() {}
-void CDisplayPanel::OnNavPrevChapter() {}
-void CDisplayPanel::OnNavNextChapter() {}
-void CDisplayPanel::OnNavVolume() {}
-LRESULT CDisplayPanel::OnMuteChanged(WPARAM, LPARAM) { return 0; }
-LRESULT CDisplayPanel::OnVolumeChanged(WPARAM, LPARAM) { return 0; }
-
 // The read-outs come with the menu options; the bar's callbacks are its last step.
 void CDisplayPanel::UpdateMenuOptions() { AttachCallbacks(); }
 void CDisplayPanel::UpdateReadouts() {}

@@ -47,7 +47,8 @@ enum DisplayPanelMessage : UINT {
 inline constexpr UINT kAlignAllCommandFirst = 32796;
 inline constexpr UINT kAlignAllCommandLast = 32801;
 
-// Where the panel reads the rate tip's clock (clock() ticks); tests replace Now.
+// Where the panel reads the rate tip's clock (clock() ticks, CLOCKS_PER_SEC 1000 here); tests
+// replace Now.
 struct DisplayPanelClock {
     clock_t (*Now)();
 };
@@ -101,6 +102,10 @@ public:
     int GetRebuildPreviewWord() const { return m_nRebuildPreview; }
     BOOL IsPlaybackDialogWithOption() const { return m_bPlaybackDialogWithOption; }
     int GetControlBarMode() const { return m_nControlBarMode; }
+    int GetFastForwardStep() const { return m_nFastForwardStep; }
+    BOOL IsTitlePlaying() const { return m_bTitlePlaying; }
+    BOOL IsMenuViewShown() const { return m_bMenuViewShown; }
+    BOOL IsStartedByActivation() const { return m_bStartedByActivation; }
 
     // The live preview: the picture's rectangle inside source for a 4:3 (or, wide, 16:9) disc,
     // centred; E_INVALIDARG without source or out.
@@ -198,12 +203,33 @@ private:
     void DeleteSelectedButtons();
     CString ReadObjectName(LONG a, LONG b);
 
-    // The remote control (not built here: it comes with the remote control).
+    // The remote control and disc playback (DisplayRemote.cpp).
     void UpdateNavButtons();
     void SyncPlaybackButtons();
     void SyncMixerControls();
     void OnVolumeSliderMoved();
     HRESULT StopFromOutside();
+    HRESULT StartPlayback(LONG title, LONG chapter);
+    HRESULT StopPlayback();
+    HRESULT CloseTitlePlayback();
+    void RestoreMenuView();
+    void ShowControlBar(int mode);
+    void ShowPlayingButtons();
+    void ShowPausedButtons();
+    void HideRateTip();
+    void BackToNavigation();
+    void ReleaseActivatedPlayback();
+    // The engine's end-of-playback callback (context: the panel); returns 1.
+    static LONG CALLBACK OnPlaybackEvent(void* context, LONG event, LONG a, LONG b);
+    void OnPlaybackEnded();
+    BOOL IsClipMode();
+    int ProjectDiscType() const;
+    BOOL IsMenuDiscKind();
+    BOOL HasDiscMenu();
+    BOOL IsMenuOffDiscKind();
+    BOOL IsLinkedChapterTitle(LONG title);
+    BOOL IsPlayBlockedAfterStop();
+    void SetNavButton(CGButton* button, BOOL enable);
     // Engine event 28: disc playback from the highlighted button of the preview.
     void ActivateFromPreview();
 

@@ -446,4 +446,62 @@ TEST_F(SimEngineTest, PlaybackFollowsTheOpenTitleAndItsChapters) {
     EXPECT_EQ(0, sim->Get<IOXUTitleSelection>()->GetCurrentTitle()) << "playing is not selecting";
 }
 
+TEST(SimEngine, ThePlayerRunsOnTheClockAtItsRate) {
+    ComPtr<CSimEngine> sim = CSimEngine::Create();
+    sim->Project().AddTitle(L"Clip", 0, 90 * kSecond, 3);
+    sim->Project().AddTitle(L"Short", 0, 10 * kSecond, 1);
+    ComPtr<IOXUTitlePlayback> playback = sim->Get<IOXUTitlePlayback>();
+    ComPtr<IOXUMenuAuthoring> menus = sim->Get<IOXUMenuAuthoring>();
+    int ended = 0;
+    playback->SetEventCallback(
+        [](void* context, LONG, LONG, LONG) -> LONG {
+            ++*static_cast<int*>(context);
+            return 1;
+        },
+        &ended);
+
+    ASSERT_EQ(S_OK, playback->PlayChapter(0, 0, 1, 1));
+    LONG domain = -1, title = -1, chapter = -1;
+    menus->GetPlaybackLocation(&domain, &title, &chapter);
+    EXPECT_EQ(0, domain) << "not prepared for disc playback";
+    EXPECT_EQ(0, playback->GetPosition()) << "a test's clock stands still";
+    sim->AdvanceClock(10000);
+    EXPECT_EQ(10 * kSecond, playback->GetPosition());
+    ASSERT_EQ(S_OK, playback->SetRate(2.0f));
+    sim->AdvanceClock(12000);
+    EXPECT_EQ(34 * kSecond, playback->GetPosition());
+    EXPECT_EQ(1, playback->GetCurrentChapter()) << "the chapter follows";
+    playback->Pause();
+    sim->AdvanceClock(5000);
+    EXPECT_EQ(34 * kSecond, playback->GetPosition()) << "paused";
+
+    // After PrepareDiscPlayback the title is domain 4 until it ends; without a video window the
+    // clock ends it at once.
+    menus->PrepareDiscPlayback();
+    ASSERT_EQ(S_OK, playback->PlayChapter(1, 0, 1, 1));
+    menus->GetPlaybackLocation(&domain, &title, &chapter);
+    EXPECT_EQ(4, domain);
+    EXPECT_EQ(1, title);
+    EXPECT_EQ(0, chapter);
+    sim->AdvanceClock(9000);
+    EXPECT_EQ(0, ended);
+    sim->AdvanceClock(1000);
+    EXPECT_EQ(1, ended);
+    EXPECT_EQ(3, playback->GetState());
+    menus->GetPlaybackLocation(&domain, &title, &chapter);
+    EXPECT_EQ(0, domain) << "ended";
+
+    // Clip playback plays the titles one after another.
+    ComPtr<IOXUClipPlayback> clips = sim->Get<IOXUClipPlayback>();
+    ASSERT_EQ(S_OK, clips->Play());
+    sim->AdvanceClock(95000);
+    EXPECT_EQ(1, sim->Playback().clipTitle);
+    EXPECT_EQ(5 * kSecond, sim->Playback().clipPosition);
+    sim->AdvanceClock(5000);
+    EXPECT_EQ(3, clips->GetState());
+    EXPECT_EQ(2, ended);
+    clips->Stop();
+    EXPECT_EQ(0, sim->Playback().clipTitle);
+}
+
 }  // namespace
