@@ -17,6 +17,7 @@
 #include "platform/gadgetry/GStatic.h"
 #include "platform/skinplan/Skinplan.h"
 #include "tests/skin/SkinScreen.h"
+#include "tests/community/RecordingArea.h"
 #include "tests/community/TemplateServiceFixture.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/NewSkinFolders.h"
@@ -44,6 +45,8 @@ const char kHostA[] = "templates.test";
 const wchar_t kQueryPrefix[] = L"/servlet/queryPIP?PIPtype=MT&aspectRatio=16:9&cateId=";
 
 using rf::test::WaitPumping;
+using rf::test::AlwaysOnline;
+using rf::test::RecordingArea;
 
 // A PNG of one colour, as the service would send a thumbnail.
 std::string SolidPng(int cx, int cy, Gdiplus::ARGB colour) {
@@ -92,44 +95,6 @@ std::string Narrow(LPCWSTR text) {
     return out;
 }
 
-// A page area that records what the room asks of it; its ready state and error flag are the
-// test's. Its window is a plain child window.
-struct RecordingArea : QSPageArea {
-    struct Shared {
-        bool complete = true;
-        bool error = false;
-        std::vector<RecordingArea*> made;
-    };
-    explicit RecordingArea(Shared* shared) : shared(shared) { shared->made.push_back(this); }
-    ~RecordingArea() override {
-        if (wnd.GetSafeHwnd()) wnd.DestroyWindow();
-        auto& made = shared->made;
-        made.erase(std::remove(made.begin(), made.end(), this), made.end());
-    }
-    BOOL Create(const RECT& rect, CWnd* parent) override {
-        created = rect;
-        return wnd.CreateEx(0, L"STATIC", L"", WS_CHILD, rect, parent, 0);
-    }
-    void Navigate(LPCWSTR url, DWORD flags) override {
-        if (url && *url) navigations.push_back({url, flags});
-    }
-    BOOL IsComplete() const override { return shared->complete; }
-    BOOL HasNavigateError() const override { return error || shared->error; }
-    CWnd* Window() override { return wnd.GetSafeHwnd() ? &wnd : nullptr; }
-    bool Visible() const { return wnd.GetSafeHwnd() && (wnd.GetStyle() & WS_VISIBLE); }
-    std::vector<std::wstring> Urls() const {
-        std::vector<std::wstring> urls;
-        for (const auto& n : navigations) urls.push_back(n.first);
-        return urls;
-    }
-
-    Shared* shared;
-    CWnd wnd;
-    RECT created = {};
-    bool error = false;
-    std::vector<std::pair<std::wstring, DWORD>> navigations;
-};
-
 struct ListBanners : QSBannerSource {
     std::vector<std::wstring> urls;
     std::wstring start, signedOutStart;
@@ -138,8 +103,6 @@ struct ListBanners : QSBannerSource {
     CString GetStartUrl() const override { return start.c_str(); }
     CString GetSignedOutStartUrl() const override { return signedOutStart.c_str(); }
 };
-
-BOOL AlwaysOnline() { return TRUE; }
 
 class QSPanelTest : public rf::test::TemplateServiceFixture<rf::test::GdiplusFixture> {
 protected:

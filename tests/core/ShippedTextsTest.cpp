@@ -168,6 +168,9 @@ TEST(ShippedTexts, EveryTextTheModuleAsksForIsThere) {
         // The import page's project import and dropped files.
         L"IDS_PROJECT_TIPS", L"IDS_KEEP_IMPORTPRJ_MENUDATA", L"IDS_CAPTION_KEEPMENUSETTING", L"IDS_ERR_SB_MEDIA_LOADFAIL",
         L"IDS_PROJECT_TVFORMAT_CONFLICT", L"IDS_BURN_EXCEED_TITLE_COUNT",
+        // The community room's template actions.
+        L"IDS_STATIC_APPLY", L"IDS_STATIC_APPLY_ALL_PAGE", L"IDS_IMPORT_FILEFORMAT_ERROR", L"IDS_MSG_CAPTION_ERROR",
+        L"IDS_QSROOM_DOWNLOAD_FAILED",
     };
     for (const wchar_t* id : ids) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(id)));
