@@ -555,5 +555,28 @@ TEST_F(QSPanelActionsTest, TheLinksOpenTheHostsAddresses) {
     EXPECT_EQ(L"http://www.templates.test/menus", m_browser.Opened().back());
 }
 
+// Not in the suite: --gtest_also_run_disabled_tests --gtest_filter=*Screenshot* writes the apply
+// menu as it shows (apply_menu.png, the first item grey) into RF_SCREENSHOT_DIR or %TEMP%.
+int g_shotTicks = 0;
+void CALLBACK ShootAndEndMenu(HWND, UINT, UINT_PTR, DWORD) {
+    const HWND popup = ::FindWindowW(L"#32768", nullptr);
+    if (popup && ::IsWindowVisible(popup) && ++g_shotTicks == 5) {
+        SaveWindowPng(popup, true, L"apply_menu.png");
+        ::EndMenu();
+    }
+    if (g_shotTicks > 100) ::EndMenu();
+}
+
+TEST_F(QSPanelActionsTest, DISABLED_ApplyMenuScreenshot) {
+    MakeRoom({{"a", "http://templates.test/packages/a.qsm"}, {"b", "http://templates.test/packages/b.qsm"}});
+    m_sim->Get<IOXUMenuAuthoring>()->SetMenuFlags(1);
+    PointAt(1);
+    g_shotTicks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &ShootAndEndMenu);
+    m_room->SendMessage(kMsgLibListRightClick, 1, 0);
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(5, g_shotTicks);
+}
+
 }  // namespace
 }  // namespace rf::test
