@@ -5,10 +5,7 @@
 #include "community/QSPanel.h"
 
 #include "community/LibToolTipWnd.h"
-#if __has_include("community/QuillshareLoginPage.h")
 #include "community/QuillshareLoginPage.h"
-#define RF_HAVE_LOGIN_PAGE 1
-#endif
 #include "core/CallerInfo.h"
 #include "core/LangStringTable.h"
 #include "core/ModuleMessages.h"
@@ -247,12 +244,8 @@ void CQSPanel::ApplyTemplate(const CString& fileUrl, int nMode) {
 // ---- Sign in, sign up, search, more templates ----
 
 INT_PTR CQSPanel::RunSignInDialog() {
-#ifdef RF_HAVE_LOGIN_PAGE
     CQuillshareLoginPage dialog(this, m_pParentLayout, m_strSkinFolder, m_strResourceHeader);
     return dialog.DoModal();
-#else
-    return IDCANCEL;
-#endif
 }
 
 void CQSPanel::OnSignIn() {

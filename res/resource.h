@@ -123,3 +123,6 @@
 #define ID_QSROOM_APPLY_ALL             1001
 // The full-screen title and disc previews (res/previews.rc): a popup without caption or controls.
 #define IDD_FULLSCREEN_PREVIEW          317
+// The community's sign-in dialog (res/qslogin.rc): a pop-up whose controls come from the layout
+// "skin_QSLoginPage.xml".
+#define IDD_QSLOGIN                     11247

@@ -293,3 +293,21 @@
 #define IDC_UPLOAD_UPLOADING_STATIC_SUBTITLE1   5795
 #define IDC_UPLOAD_UPLOADING_STATIC_PERCENT     5796
 #define IDC_UPLOAD_UPLOADING_STATIC_NOTE        5407
+// skin_QSLoginPage.xml: the community's sign-in dialog.
+#define IDC_QSLOGIN_BTN_GETACCOUNT              11197
+#define IDC_QSLOGIN_EDIT_EMAIL                  11198
+#define IDC_QSLOGIN_STATIC_WELCOME              11199
+#define IDC_QSLOGIN_CHECK_AUTOLOGIN             11200
+#define IDC_QSLOGIN_EDIT_PASSWORD               11201
+#define IDC_QSLOGIN_STATIC_EMAIL                11202
+#define IDC_QSLOGIN_STATIC_PASSWORD             11203
+#define IDC_QSLOGIN_CHECK_ALLOWINFO             11204
+#define IDC_QSLOGIN_STATIC_ALLOW                11205
+#define IDC_QSLOGIN_STATIC_UNCHECK              11206
+#define IDC_QSLOGIN_STATIC_SIGNIN               16319
+#define IDC_QSLOGIN_STATIC_AUTOLOGIN            16320
+#define IDC_QSLOGIN_STATIC_FORGETPASSWORD       16321
+#define IDC_QSLOGIN_STATIC_PRIVACY              16322
+#define IDC_QSLOGIN_STATIC_GETINFO              16323
+#define IDC_QSLOGIN_BTN_OK                      16324
+#define IDC_QSLOGIN_BTN_CANCEL                  16325

@@ -452,6 +452,32 @@ TEST_F(QSPanelActionsTest, AFailedDownloadIsReportedAndLeavesNothing) {
     EXPECT_EQ((std::vector<std::string>{"GET /packages/page.qsm", "GET /packages/cut.qsm"}), PackageRequests());
 }
 
+// Signed out, an apply asks for the sign-in first; cancelled, nothing is fetched, announced or
+// installed. The sign-in button's dialog, ended with IDOK once the host signed in, refreshes the
+// room with the host's state.
+TEST_F(QSPanelActionsTest, SignInBeforeApplyingAndFromTheButton) {
+    AnswerPackage("a.qsm", "Seaside");
+    CQSPanel* room = MakeRoom({{"a", "http://templates.test/packages/a.qsm"}});
+    m_account.SetSignedIn(false);
+    m_answer.EndWith(IDOK).EndWith(IDCANCEL);
+    ClickItem(0);
+    ASSERT_EQ(2u, m_answer.Seen().size());
+    EXPECT_EQ(Text(L"IDS_CAPTION_DLG_QSLOGIN"), m_answer.Seen()[1].caption) << "the sign-in dialog";
+    EXPECT_TRUE(PackageRequests().empty());
+    EXPECT_TRUE(g_announced.empty());
+    EXPECT_EQ("", ReadFileText(LogFile()));
+
+    room->SetPageKind(FALSE, CString());
+    ASSERT_FALSE(room->IsSignedIn());
+    m_answer.EndWith(IDOK, [&](HWND) { m_account.SetSignedIn(true); });
+    SendCommand(IDC_QSROOM_BUTTON_SIGNIN);
+    ASSERT_EQ(3u, m_answer.Seen().size());
+    EXPECT_TRUE(room->IsSignedIn());
+    EXPECT_EQ(L"TK", std::wstring(room->GetToken()));
+    ASSERT_TRUE(WaitPumping([&] { return room->IsIdle() && !room->GetQueryClient()->IsQueryRunning(); }));
+    EXPECT_EQ(1, room->GetItemCount(TRUE)) << "the room queried again";
+}
+
 // The apply menu of a right click, its commands on the item right-clicked (once), and positions
 // that name no item.
 TEST_F(QSPanelActionsTest, TheApplyMenuActsOnTheRightClickedItemOnce) {

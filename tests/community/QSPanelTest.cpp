@@ -4,6 +4,7 @@
 // stand-in account and address services.
 #include "community/QSPanel.h"
 
+#include "community/LibToolTipWnd.h"
 #include "community/LoadingPage.h"
 #include "core/CallerInfo.h"
 #include "core/FolderTree.h"
@@ -72,13 +73,15 @@ std::string SolidPng(int cx, int cy, Gdiplus::ARGB colour) {
 struct Pip {
     std::string id;
     std::string title;
+    std::string page;  // the template's page on the service's site, when it has one
 };
 
 std::string Reply(const std::vector<Pip>& pips) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PIPS>\r\n";
     for (const Pip& pip : pips)
         xml += "  <pip id=\"" + pip.id + "\"><title>" + pip.title + "</title><thumbnail>http://" + kHostA + "/files/" +
-               pip.id + ".png</thumbnail></pip>\r\n";
+               pip.id + ".png</thumbnail>" + (pip.page.empty() ? "" : "<pipURL>" + pip.page + "</pipURL>") +
+               "</pip>\r\n";
     return xml + "</PIPS>\r\n";
 }
 
@@ -652,6 +655,57 @@ TEST_F(QSPanelTest, OfflineTheRoomShowsOnlyTheOfflinePageClipped) {
     EXPECT_EQ(CRect(0, 0, kWidth - 4, 300), shown);
 }
 
+// The item tooltip follows the cursor (this program has a desktop of its own): a tick of timer 4
+// over a tile shows that template's tooltip below the tile, shifted right by the layout's shift
+// rectangle; over another tile it shows that one; away from the list and the tooltip it hides.
+TEST_F(QSPanelTest, TheItemTooltipShowsTheTemplateUnderTheCursorAndHidesAwayFromIt) {
+    AnswerCategories({"A"});
+    AnswerQuery(0, {{"a", "First", "http://templates.test/pip/a"}, {"b", "Second", "http://templates.test/pip/b"}});
+    CQSPanel* room = MakeRoom();
+    room->OnVisibleChange();
+    ASSERT_TRUE(WaitIdle());
+    Tick(CQSPanel::kPollTimer);  // the pages are loaded: the list shows
+    ASSERT_EQ(2, room->GetItemCount(TRUE));
+    CListCtrl* list = room->GetList();
+    CLibToolTipWnd* tip = room->GetToolTip();
+    ASSERT_TRUE(list && tip && tip->GetSafeHwnd());
+    auto tileOnScreen = [&](int item) {
+        CRect tile;
+        EXPECT_TRUE(list->GetItemRect(item, &tile, LVIR_BOUNDS));
+        list->ClientToScreen(&tile);
+        return tile;
+    };
+    // The cursor onto a point, then the move the list hears from it (it starts tracking there).
+    auto pointAt = [&](CPoint screen) {
+        ASSERT_TRUE(::SetCursorPos(screen.x, screen.y));
+        CPoint client = screen;
+        list->ScreenToClient(&client);
+        list->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        rf::test::PumpMessages();
+    };
+    auto tipShown = [&] { return (tip->GetStyle() & WS_VISIBLE) != 0; };
+
+    const CRect first = tileOnScreen(0);
+    pointAt(first.CenterPoint());
+    Tick(CQSPanel::kToolTipTimer);
+    ASSERT_TRUE(tipShown());
+    EXPECT_EQ("http://templates.test/pip/a", Narrow(tip->GetLinkUrl()));
+    CRect placed;
+    tip->GetWindowRect(&placed);
+    EXPECT_EQ(CPoint(first.left + 24, first.bottom), placed.TopLeft());
+
+    pointAt(tileOnScreen(1).CenterPoint());
+    Tick(CQSPanel::kToolTipTimer);
+    EXPECT_TRUE(tipShown());
+    EXPECT_EQ("http://templates.test/pip/b", Narrow(tip->GetLinkUrl()));
+
+    CRect parent;
+    ::GetWindowRect(m_parent->hwnd(), &parent);
+    pointAt(CPoint(parent.right + 40, parent.bottom + 40));
+    Tick(CQSPanel::kToolTipTimer);
+    EXPECT_FALSE(tipShown());
+}
+
 TEST_F(QSPanelTest, DISABLED_Screenshot) {
     AnswerCategories({"General", "Wedding", "Travel"});
     std::vector<Pip> pips;
@@ -660,6 +714,7 @@ TEST_F(QSPanelTest, DISABLED_Screenshot) {
     CQSPanel* room = MakeRoom();
     room->OnVisibleChange();
     ASSERT_TRUE(WaitIdle());
+    Tick(CQSPanel::kPollTimer);  // the pages are loaded: the loading page goes
     room->SelectRange(1, 1, FALSE);
     room->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     rf::test::PumpMessages();

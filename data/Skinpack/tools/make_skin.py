@@ -2216,6 +2216,25 @@ IMAGES.update({
     "Upload/login_bk.png": upload_login_background,
 })
 
+# The community's sign-in dialog ("skin_QSLoginPage.xml"). Community\login_bk.png: its background
+# (540 x 430), the dialog look with the separator above OK and Cancel at y 380 and the wells of
+# the e-mail and password edits.
+QSLOGIN_SIZE = (540, 430)
+QSLOGIN_SEPARATOR_Y = 380
+QSLOGIN_WELLS = ((134, 96, 374, 30), (134, 134, 374, 30))
+
+
+def qslogin_background():
+    img = dialog_background(*QSLOGIN_SIZE, QSLOGIN_SEPARATOR_Y)
+    for x, y, ww, hh in QSLOGIN_WELLS:
+        img.alpha_composite(rounded_face(ww, hh, 3, BK_DEEP, BK_DEEP, GROOVE), (x, y))
+    return img
+
+
+IMAGES.update({
+    "Community/login_bk.png": qslogin_background,
+})
+
 # Upload\progress_bg.png and Upload\progress_unit.png: the uploading page's bar, the progress
 # bar's look at the page's bar size (334 x 24), since the bar draws its images unscaled.
 IMAGES.update({
