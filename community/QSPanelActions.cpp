@@ -24,8 +24,6 @@
 #include "skin/GMenu.h"
 #include "skin/MenuPreviewDlg.h"
 
-#include <afxinet.h>
-
 #include <windowsx.h>
 
 #include <algorithm>

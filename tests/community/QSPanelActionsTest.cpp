@@ -34,6 +34,7 @@
 #include "tests/support/NewSkinFolders.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/QsmWriter.h"
+#include "tests/support/SourcePath.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +46,6 @@
 
 namespace rf::test {
 namespace {
-
-std::wstring SourcePath(const std::wstring& relative) {
-    std::wstring path = std::wstring(RF_SOURCE_DIR) + L"\\" + relative;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -130,11 +124,7 @@ protected:
         g_announced.clear();
         g_webAddressShell.Execute = &RecordShell;
         m_account.SetSignedIn(true);
-        m_online = RealSystemEnv();
-        m_online.networkAlive = AlwaysOnline;
-        SetSystemEnv(&m_online);
-        m_pages.makeArea = [this] { return std::make_unique<RecordingArea>(&m_areas); };
-        SetQSRoomPages(&m_pages);
+        m_seams.Install();
         EndLayerDialogsToo(m_answer);
         // The install's progress dialog is the menu page's, no question.
         m_answer.SetSkip([](HWND dialog) {
@@ -195,8 +185,7 @@ protected:
         g_pLangStringTable = nullptr;
         m_texts.reset();
         DestroyPanelManager();
-        SetQSRoomPages(nullptr);
-        SetSystemEnv(nullptr);
+        m_seams.Remove();
         g_webAddressShell.Execute = &::ShellExecuteExW;
         TemplateServiceFixture::TearDown();
     }
@@ -318,9 +307,7 @@ protected:
     GdiplusSession m_gdiplus;
     BrowserRecorder m_browser;
     ModalAnswer m_answer;
-    SystemEnv m_online{};
-    RecordingArea::Shared m_areas;
-    QSRoomPages m_pages;
+    rf::test::RoomTestSeams m_seams;
     std::unique_ptr<CLangStringTable> m_texts;
     std::wstring m_skin;
     ScratchFolder m_library;

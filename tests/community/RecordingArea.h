@@ -1,12 +1,14 @@
 // What the community room's tests share: page areas that record what the room asks of them
-// (Wine has no HTML engine), and a network that is always there.
+// (Wine has no HTML engine), a network that is always there, and both put in place.
 #pragma once
 
 #include "community/QSPageArea.h"
+#include "core/SystemInfo.h"
 
 #include <afxwin.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,5 +54,25 @@ struct RecordingArea : QSPageArea {
 };
 
 inline BOOL AlwaysOnline() { return TRUE; }
+
+// The room's seams as its tests set them: recording page areas for the rooms made from Install
+// on, and a network that is always there; Remove puts the module's own back.
+struct RoomTestSeams {
+    SystemEnv online{};
+    RecordingArea::Shared areas;
+    QSRoomPages pages;
+
+    void Install() {
+        online = RealSystemEnv();
+        online.networkAlive = AlwaysOnline;
+        SetSystemEnv(&online);
+        pages.makeArea = [this] { return std::make_unique<RecordingArea>(&areas); };
+        SetQSRoomPages(&pages);
+    }
+    void Remove() {
+        SetQSRoomPages(nullptr);
+        SetSystemEnv(nullptr);
+    }
+};
 
 }  // namespace rf::test
