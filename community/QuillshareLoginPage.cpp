@@ -8,7 +8,6 @@
 #include "core/UIFont.h"
 #include "core/WebAddress.h"
 #include "data/Skinpack/Resource.h"
-#include "platform/base/Unique.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GEdit.h"
 #include "platform/gadgetry/GStatic.h"
@@ -28,7 +27,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr wchar_t kLayout[] = L"skin_QSLoginPage.xml";
-constexpr wchar_t kForgotPasswordText[] = L"IDC_UPLOAD_STATIC_FORGETPASSWORD";
 
 // The statics and the texts they show.
 const struct {
@@ -152,29 +150,11 @@ void CQuillshareLoginPage::SetupTexts() {
 
 void CQuillshareLoginPage::SetupLink() {
     m_pForgotPasswordLink = DYNAMIC_DOWNCAST(CGStatic, GetDlgItem(IDC_QSLOGIN_STATIC_FORGETPASSWORD));
-    CGStatic* const link = m_pForgotPasswordLink;
-    if (!link) return;
-    const CString text = LangText(kForgotPasswordText);
-    link->SetWindowText(text);
-    LOGFONTW underlined = link->GetLogFont();
-    if (CFont* font = DialogFont()) font->GetLogFont(&underlined);
-    underlined.lfUnderline = TRUE;
-    m_linkFont.DeleteObject();
-    if (m_linkFont.CreateFontIndirect(&underlined)) link->SetFont(&m_linkFont, TRUE);
-    link->ShowHanderCursor(TRUE);
-    using namespace upload_wizard;
-    link->SetTextColor(kLinkColour, 0, 0, kLinkDisabledColour);
-
-    // As wide as its text, as high as it is.
-    rf::WindowDC dc(link->GetSafeHwnd());
-    if (!dc) return;
-    CFont* const measure = DialogFont();
-    rf::SelectedObject selected(dc.get(), measure ? static_cast<HFONT>(measure->GetSafeHandle()) : link->GetSkinFont());
-    SIZE extent = {};
-    if (!::GetTextExtentPoint32W(dc.get(), text, text.GetLength(), &extent)) return;
-    CRect window;
-    link->GetWindowRect(&window);
-    link->SetWindowPos(nullptr, 0, 0, extent.cx, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!m_pForgotPasswordLink) return;
+    CFont* const font = DialogFont();
+    if (font) m_pForgotPasswordLink->SetFont(font, TRUE);
+    upload_wizard::SetupLinkStatic(m_pForgotPasswordLink, LangText(L"IDC_UPLOAD_STATIC_FORGETPASSWORD"), m_linkFont,
+                                   font ? static_cast<HFONT>(font->GetSafeHandle()) : nullptr);
 }
 
 BOOL CQuillshareLoginPage::PreTranslateMessage(MSG* pMsg) {

@@ -7,7 +7,6 @@
 #include "core/SystemInfo.h"
 #include "core/UIFont.h"
 #include "data/Skinpack/Resource.h"
-#include "platform/base/Unique.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GEdit.h"
 #include "platform/gadgetry/GStatic.h"
@@ -116,29 +115,10 @@ void CUploadWizardLogin::SetupControls() {
 
 void CUploadWizardLogin::SetupLink() {
     m_pForgotPasswordLink = DYNAMIC_DOWNCAST(CGStatic, GetDlgItem(IDC_UPLOAD_LOGIN_STATIC_FORGETPASSWORD));
-    CGStatic* link = m_pForgotPasswordLink;
-    if (!link) return;
-    link->SetWindowText(LangText(L"IDC_UPLOAD_STATIC_FORGETPASSWORD"));
-    if (m_normalFont.GetSafeHandle()) link->SetFont(&m_normalFont, TRUE);
-    link->ShowHanderCursor(TRUE);
-    using namespace upload_wizard;
-    link->SetTextColor(kLinkColour, 0, 0, kLinkDisabledColour);
-    LOGFONTW underlined = link->GetLogFont();
-    underlined.lfUnderline = TRUE;
-    m_linkFont.DeleteObject();
-    if (m_linkFont.CreateFontIndirect(&underlined)) link->SetFont(&m_linkFont, TRUE);
-
-    // As wide as its text, as high as it is.
-    rf::WindowDC dc(link->GetSafeHwnd());
-    if (!dc) return;
-    HFONT measure = m_pPageFont ? static_cast<HFONT>(m_pPageFont->GetSafeHandle()) : link->GetSkinFont();
-    rf::SelectedObject selected(dc.get(), measure);
-    const CString text = LangText(L"IDC_UPLOAD_STATIC_FORGETPASSWORD");
-    SIZE extent = {};
-    if (!::GetTextExtentPoint32W(dc.get(), text, text.GetLength(), &extent)) return;
-    CRect window;
-    link->GetWindowRect(&window);
-    link->SetWindowPos(nullptr, 0, 0, extent.cx, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!m_pForgotPasswordLink) return;
+    if (m_normalFont.GetSafeHandle()) m_pForgotPasswordLink->SetFont(&m_normalFont, TRUE);
+    upload_wizard::SetupLinkStatic(m_pForgotPasswordLink, LangText(L"IDC_UPLOAD_STATIC_FORGETPASSWORD"), m_linkFont,
+                                   m_pPageFont ? static_cast<HFONT>(m_pPageFont->GetSafeHandle()) : nullptr);
 }
 
 CString CUploadWizardLogin::EditText(CWnd* edit) const {

@@ -3,6 +3,7 @@
 #include "community/UploadWizardSheet.h"
 #include "core/LangStringTable.h"
 #include "platform/gadgetry/GButton.h"
+#include "platform/base/Unique.h"
 #include "platform/gadgetry/GStatic.h"
 #include "skin/ControlFont.h"
 
@@ -63,4 +64,24 @@ void CUploadWizardPage::CreatePageFonts(CFont& normalFont, CFont& boldFont, CFon
     }
     *normal = normalFont.GetSafeHandle() ? &normalFont : nullptr;
     *strong = boldFont.GetSafeHandle() ? &boldFont : *normal;
+}
+
+void upload_wizard::SetupLinkStatic(CGStatic* link, const CString& text, CFont& linkFont, HFONT measure) {
+    if (!link) return;
+    link->SetWindowText(text);
+    link->ShowHanderCursor(TRUE);
+    link->SetTextColor(kLinkColour, 0, 0, kLinkDisabledColour);
+    LOGFONTW underlined = link->GetLogFont();
+    underlined.lfUnderline = TRUE;
+    linkFont.DeleteObject();
+    if (linkFont.CreateFontIndirect(&underlined)) link->SetFont(&linkFont, TRUE);
+
+    rf::WindowDC dc(link->GetSafeHwnd());
+    if (!dc) return;
+    rf::SelectedObject selected(dc.get(), measure ? measure : link->GetSkinFont());
+    SIZE extent = {};
+    if (!::GetTextExtentPoint32W(dc.get(), text, text.GetLength(), &extent)) return;
+    CRect window;
+    link->GetWindowRect(&window);
+    link->SetWindowPos(nullptr, 0, 0, extent.cx, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -10,6 +10,7 @@
 #include "platform/skinplan/SkinTags.h"
 #include "skin/GBaseDlg.h"
 
+class CGStatic;
 class CUploadWizardSheet;
 
 // A skinned link static was clicked: lParam its window. Link statics send their click to the
@@ -31,6 +32,11 @@ inline TEXT_COLOR ButtonColours() {
     colours.crDisabled = kDisabledTextColour;
     return colours;
 }
+// The forgotten-password link of the community's sign-in forms, in the font it has: its text, an
+// underlined copy of that font (made into linkFont, which must live as long as the link), the
+// hand cursor, the link colours; then as wide as its text measured in measure (the link's skin
+// font when null), as high as it was.
+void SetupLinkStatic(CGStatic* link, const CString& text, CFont& linkFont, HFONT measure);
 }  // namespace upload_wizard
 
 class CUploadWizardPage : public CGBaseDlg, public CUploadWizardPageBase {

@@ -13,6 +13,7 @@
 #include "data/Skinpack/Resource.h"
 #include "host/community/HostServicesStandIn.h"
 #include "platform/skinplan/Skinplan.h"
+#include "tests/community/SignInSettings.h"
 #include "tests/skin/SkinScreen.h"
 #include "tests/support/AfxDialogAnswer.h"
 #include "tests/support/BrowserRecorder.h"
@@ -32,6 +33,7 @@
 namespace {
 
 using rf::test::PumpMessages;
+using namespace signin_test;
 
 CWinApp theApp(L"Reelforge Test");
 
@@ -39,47 +41,12 @@ CWinApp theApp(L"Reelforge Test");
 constexpr int kLeftOpen = 77;
 constexpr UINT kWatchdogMs = 60000;
 
-// Wine shows the build machine's root as drive Z:.
-std::wstring LanguageFolder() {
-    std::wstring path = L"Z:";
-    for (const char* p = RF_LANGUAGE_DIR; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[1024] = L"";
-    ::GetWindowTextW(window, text, 1024);
-    return text;
-}
-
-// A community setting, raw.
-struct StoredValue {
-    bool present = false;
-    DWORD type = 0;
-    std::vector<BYTE> data;
-};
-StoredValue ReadStored(LPCWSTR name) {
-    StoredValue value;
-    DWORD size = 0;
-    if (::RegGetValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, RRF_RT_ANY | RRF_NOEXPAND, &value.type,
-                       nullptr, &size) != ERROR_SUCCESS)
-        return value;
-    value.data.resize(size);
-    value.present = ::RegGetValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, RRF_RT_ANY | RRF_NOEXPAND,
-                                   &value.type, value.data.data(), &size) == ERROR_SUCCESS;
-    value.data.resize(size);
-    return value;
-}
 std::wstring StoredText(LPCWSTR name) {
     const StoredValue value = ReadStored(name);
     if (!value.present || value.type != REG_SZ) return L"<none>";
     return reinterpret_cast<const wchar_t*>(value.data.data());
 }
 std::vector<BYTE> Bool(BYTE first) { return {first, 0, 0, 0}; }
-bool Contains(const std::vector<BYTE>& data, const std::wstring& text) {
-    const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
-    return std::search(data.begin(), data.end(), bytes, bytes + text.size() * sizeof(wchar_t)) != data.end();
-}
 std::wstring StoredPassword() {
     StringRegEx password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"Password", FALSE);
     return password.Load() ? password.GetString() : L"<none>";

@@ -26,6 +26,7 @@
 #include "tests/support/BrowserRecorder.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/community/SignInSettings.h"
 #include "tests/community/UploadFixture.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/ServiceStandIn.h"
@@ -43,6 +44,7 @@
 namespace {
 
 using rf::test::PumpMessages;
+using namespace signin_test;
 
 CWinApp theApp(L"Reelforge Test");
 
@@ -57,21 +59,8 @@ std::wstring ProgramFolder() {
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
-// Wine shows the build machine's root as drive Z:.
-std::wstring LanguageFolder() {
-    std::wstring path = L"Z:";
-    for (const char* p = RF_LANGUAGE_DIR; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
-}
-
 bool Touch(const std::wstring& path, const std::string& text = "x") {
     return rf::test::WriteBytes(path, text.data(), text.size());
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[1024] = L"";
-    ::GetWindowTextW(window, text, 1024);
-    return text;
 }
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -93,34 +82,6 @@ private:
     rf::UniqueModule m_module;
     Count m_count = nullptr;
 };
-
-// The community key's values, raw.
-struct StoredValue {
-    bool present = false;
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    bool operator==(const StoredValue& o) const { return present == o.present && type == o.type && data == o.data; }
-};
-StoredValue ReadStored(LPCWSTR name) {
-    StoredValue value;
-    DWORD size = 0;
-    if (::RegGetValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, RRF_RT_ANY | RRF_NOEXPAND, &value.type,
-                       nullptr, &size) != ERROR_SUCCESS)
-        return value;
-    value.data.resize(size);
-    value.present = ::RegGetValueW(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), name, RRF_RT_ANY | RRF_NOEXPAND,
-                                   &value.type, value.data.data(), &size) == ERROR_SUCCESS;
-    value.data.resize(size);
-    return value;
-}
-BOOL StoredBool(LPCWSTR name) {
-    const StoredValue value = ReadStored(name);
-    return value.present && value.data.size() == 4 && value.data[0] != 0;
-}
-bool Contains(const std::vector<BYTE>& data, const std::wstring& text) {
-    const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
-    return std::search(data.begin(), data.end(), bytes, bytes + text.size() * sizeof(wchar_t)) != data.end();
-}
 
 // A page that answers as the test says and writes down what the sheet asked of it.
 std::vector<std::wstring> g_calls;
