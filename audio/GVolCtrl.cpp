@@ -2,16 +2,13 @@
 
 #include "audio/QVAuMixer.h"
 #include "skin/BitmapUtils.h"
-#include "skin/DBufferDC.h"
 
 #include <algorithm>
 #include <cmath>
 
-IMPLEMENT_DYNAMIC(CGVolCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CGVolCtrl, CVolumeWnd)
 
-BEGIN_MESSAGE_MAP(CGVolCtrl, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+BEGIN_MESSAGE_MAP(CGVolCtrl, CVolumeWnd)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
@@ -29,27 +26,15 @@ BOOL CGVolCtrl::Create(CWnd* pParentWnd, LPCWSTR lpszWindowName, DWORD dwStyle, 
     if (m_hWnd || !pParentWnd || width < 1 || height < 1 || nMax < 1 || nSteps < 1) return FALSE;
     m_position = position;
     m_size = CSize(width, height);
-    const LPCWSTR windowClass = AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW));
-    if (!CreateEx(dwExStyle, windowClass, lpszWindowName ? lpszWindowName : L"",
-                  dwStyle | WS_CHILD | WS_CLIPCHILDREN, position.x, position.y, width, height,
-                  pParentWnd->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)))) {
-        return FALSE;
-    }
+    if (!CreateChild(pParentWnd, nID, lpszWindowName ? lpszWindowName : L"", dwStyle, dwExStyle)) return FALSE;
     return SetUp(nOrientation, background, fill, fillWidth, fillHeight, nMax, nSteps);
 }
 
 BOOL CGVolCtrl::SubclassBar(HWND hWnd, int nOrientation, HBITMAP background, HBITMAP fill, int fillWidth,
                             int fillHeight, int width, int height, int nMax, int nSteps) {
     if (m_hWnd || !::IsWindow(hWnd) || width < 1 || height < 1 || nMax < 1 || nSteps < 1) return FALSE;
-    const LONG_PTR style = ::GetWindowLongPtrW(hWnd, GWL_STYLE);
-    ::SetWindowLongPtrW(hWnd, GWL_STYLE, style | WS_CHILD | WS_VISIBLE);
-    if (!SubclassWindow(hWnd)) return FALSE;
-    CRect place;
-    GetWindowRect(&place);
-    if (CWnd* parent = GetParent()) parent->ScreenToClient(&place);
-    m_position = place.TopLeft();
     m_size = CSize(width, height);
-    MoveWindow(m_position.x, m_position.y, width, height, FALSE);
+    if (!AdoptWindow(hWnd)) return FALSE;
     return SetUp(nOrientation, background, fill, fillWidth, fillHeight, nMax, nSteps);
 }
 
@@ -68,23 +53,8 @@ BOOL CGVolCtrl::SetUp(int nOrientation, HBITMAP background, HBITMAP fill, int fi
 
     m_pMixer = GetMixerSingleton();
     SetPos(static_cast<int>(m_pMixer->GetPlayVol() * nMax));
-    int mute = 0;
-    // Written back only when it was read: a failed read would otherwise unmute the machine.
-    if (SUCCEEDED(m_pMixer->GetPlayMute(kMixerMasterLine, &mute))) m_pMixer->MutePlayLine(kMixerMasterLine, mute);
+    RewriteMasterMute();
     return TRUE;
-}
-
-BOOL CGVolCtrl::SetRange(int nMin, int nMax) {
-    if (nMax <= nMin) return FALSE;
-    m_nMin = nMin;
-    m_nMax = nMax;
-    m_nRangeWidth = nMax - nMin;
-    return TRUE;
-}
-
-void CGVolCtrl::GetRange(int* pMin, int* pMax) const {
-    if (pMin) *pMin = m_nMin;
-    if (pMax) *pMax = m_nMax;
 }
 
 void CGVolCtrl::SetPos(int nPos) {
@@ -102,11 +72,6 @@ void CGVolCtrl::SetPos(int nPos) {
 }
 
 int CGVolCtrl::GetPos() const { return std::clamp(m_nPos, m_nMin, m_nMax); }
-
-void CGVolCtrl::SetPosition(POINT position) {
-    m_position = position;
-    if (m_hWnd) MoveWindow(position.x, position.y, m_size.cx, m_size.cy);
-}
 
 int CGVolCtrl::PosFromPoint(CPoint point) const {
     int pos;
@@ -127,20 +92,6 @@ BOOL CGVolCtrl::TrackTo(CPoint point) {
     SetPos(pos);
     m_pMixer->SetPlayVol(static_cast<double>(pos) / m_nMax);
     return changed;
-}
-
-void CGVolCtrl::Notify(UINT message, WPARAM wParam) const {
-    if (CWnd* parent = GetParent()) parent->PostMessage(message, wParam, reinterpret_cast<LPARAM>(m_hWnd));
-}
-
-BOOL CGVolCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CGVolCtrl::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CDBufferDC buffer(&dc, &client);
-    Draw(&buffer);
 }
 
 void CGVolCtrl::Draw(CDC* pDC) const {

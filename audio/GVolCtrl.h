@@ -11,11 +11,9 @@
 // the release, then WM_COMMAND MAKEWPARAM(id, 8).
 #pragma once
 
-#include <afxwin.h>
+#include "audio/VolumeWnd.h"
 
-class CQVAuMixer;
-
-class CGVolCtrl : public CWnd {
+class CGVolCtrl : public CVolumeWnd {
     DECLARE_DYNAMIC(CGVolCtrl)
 public:
     static constexpr WORD kTrackEndCode = 8;
@@ -36,20 +34,14 @@ public:
     BOOL SubclassBar(HWND hWnd, int nOrientation, HBITMAP background, HBITMAP fill, int fillWidth, int fillHeight,
                      int width, int height, int nMax, int nSteps);
 
-    // FALSE, keeping the range, for nMax <= nMin.
-    BOOL SetRange(int nMin, int nMax);
-    void GetRange(int* pMin, int* pMax) const;
+    // SetRange, GetRange and SetPosition: CVolumeWnd.
     // Ignored outside the range; moves the fill point and repaints. The mixer is not written.
     void SetPos(int nPos);
     // The position the fill point stands for.
     int GetPos() const;
     CPoint GetFillPoint() const { return m_fill; }
-    // Moves the window to position with its size.
-    void SetPosition(POINT position);
 
 protected:
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -65,12 +57,8 @@ private:
     int PosFromPoint(CPoint point) const;
     // Sets the position under the point and the volume; TRUE when the position changed.
     BOOL TrackTo(CPoint point);
-    void Notify(UINT message, WPARAM wParam) const;
-    void Draw(CDC* pDC) const;
+    void Draw(CDC* pDC) const override;
 
-    CQVAuMixer* m_pMixer = nullptr;
-    CPoint m_position{0, 0};
-    CSize m_size{0, 0};
     CPoint m_fill{0, 0};
     CSize m_fillSize{0, 0};
     HBITMAP m_hBackground = nullptr;
@@ -79,10 +67,7 @@ private:
     CRgn m_rgnWindow;
     BOOL m_bCreated = FALSE;
     int m_nOrientation = 0;
-    int m_nMin = 0;
-    int m_nMax = 100;
     // The position itself: the fill point is its pixel, and a pixel can stand for several.
     int m_nPos = 0;
     int m_nSteps = 1;
-    int m_nRangeWidth = 100;
 };

@@ -2,7 +2,6 @@
 
 #include "audio/QVAuMixer.h"
 #include "skin/BitmapUtils.h"
-#include "skin/DBufferDC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +25,9 @@ BOOL IsCtrlDown() { return ::GetKeyState(VK_CONTROL) < 0; }
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CGVolumeAdjust, CWnd)
+IMPLEMENT_DYNAMIC(CGVolumeAdjust, CVolumeWnd)
 
-BEGIN_MESSAGE_MAP(CGVolumeAdjust, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+BEGIN_MESSAGE_MAP(CGVolumeAdjust, CVolumeWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -41,7 +38,9 @@ BEGIN_MESSAGE_MAP(CGVolumeAdjust, CWnd)
 END_MESSAGE_MAP()
 
 CGVolumeAdjust::CGVolumeAdjust()
-    : m_thumbRect(kThumbX, kThumbTopMost, kThumbX + kThumbWidth, kThumbTopMost + kThumbHeight) {}
+    : m_thumbRect(kThumbX, kThumbTopMost, kThumbX + kThumbWidth, kThumbTopMost + kThumbHeight) {
+    m_size = CSize(kWidth, kHeight);
+}
 
 CGVolumeAdjust::~CGVolumeAdjust() = default;
 
@@ -49,24 +48,13 @@ BOOL CGVolumeAdjust::Create(CWnd* pParentWnd, UINT nID, POINT position, const Vo
                             int nMax) {
     if (m_hWnd || !pParentWnd) return FALSE;
     m_position = position;
-    const LPCWSTR windowClass = AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW));
-    if (!CreateEx(0, windowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, position.x, position.y, m_size.cx,
-                  m_size.cy, pParentWnd->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)))) {
-        return FALSE;
-    }
+    if (!CreateChild(pParentWnd, nID, L"", WS_VISIBLE, 0)) return FALSE;
     return SetUp(images, nMin, nMax);
 }
 
 BOOL CGVolumeAdjust::SubclassSlider(HWND hWnd, const VolumeSliderImages& images, int nMin, int nMax) {
     if (m_hWnd || !::IsWindow(hWnd)) return FALSE;
-    const LONG_PTR style = ::GetWindowLongPtrW(hWnd, GWL_STYLE);
-    ::SetWindowLongPtrW(hWnd, GWL_STYLE, style | WS_CHILD | WS_VISIBLE);
-    if (!SubclassWindow(hWnd)) return FALSE;
-    CRect place;
-    GetWindowRect(&place);
-    if (CWnd* parent = GetParent()) parent->ScreenToClient(&place);
-    m_position = place.TopLeft();
-    MoveWindow(m_position.x, m_position.y, m_size.cx, m_size.cy, FALSE);
+    if (!AdoptWindow(hWnd)) return FALSE;
     return SetUp(images, nMin, nMax);
 }
 
@@ -90,24 +78,8 @@ BOOL CGVolumeAdjust::SetUp(const VolumeSliderImages& images, int nMin, int nMax)
     // an unchecked button.
     m_pMixer = GetMixerSingleton();
     SetThumbPos(m_nMin + static_cast<int>(m_pMixer->GetPlayVol() * m_nRangeWidth));
-    int mute = 0;
-    // Written back only when it was read: a failed read would otherwise unmute the machine.
-    if (SUCCEEDED(m_pMixer->GetPlayMute(kMixerMasterLine, &mute))) m_pMixer->MutePlayLine(kMixerMasterLine, mute);
-    SetCheck(mute ? 1 : 0);
+    SetCheck(RewriteMasterMute() ? 1 : 0);
     return TRUE;
-}
-
-BOOL CGVolumeAdjust::SetRange(int nMin, int nMax) {
-    if (nMax <= nMin) return FALSE;
-    m_nMin = nMin;
-    m_nMax = nMax;
-    m_nRangeWidth = nMax - nMin;
-    return TRUE;
-}
-
-void CGVolumeAdjust::GetRange(int* pMin, int* pMax) const {
-    if (pMin) *pMin = m_nMin;
-    if (pMax) *pMax = m_nMax;
 }
 
 void CGVolumeAdjust::SetThumbPos(int nPos) {
@@ -126,11 +98,6 @@ void CGVolumeAdjust::SetCheck(int nCheck) {
 }
 
 int CGVolumeAdjust::GetCheck() const { return m_btnMute.m_hWnd ? m_btnMute.GetCheck() : 0; }
-
-void CGVolumeAdjust::SetPosition(POINT position) {
-    m_position = position;
-    if (m_hWnd) MoveWindow(position.x, position.y, m_size.cx, m_size.cy);
-}
 
 void CGVolumeAdjust::OnMuteCallback(UINT, UINT, UINT line, UINT mute) {
     if (line == kMixerMasterLine) SetCheck(mute ? 1 : 0);
@@ -153,20 +120,6 @@ int CGVolumeAdjust::PositionFromTop(int top) const {
 
 int CGVolumeAdjust::ClampedShift(int y) const {
     return std::clamp(y - m_origin.y, kThumbTopMost - m_thumbPos.y, kThumbBottomMost - m_thumbPos.y);
-}
-
-void CGVolumeAdjust::Notify(UINT message, WPARAM wParam) const {
-    if (CWnd* parent = GetParent()) parent->PostMessage(message, wParam, reinterpret_cast<LPARAM>(m_hWnd));
-}
-
-BOOL CGVolumeAdjust::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CGVolumeAdjust::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CDBufferDC buffer(&dc, &client);
-    Draw(&buffer);
 }
 
 void CGVolumeAdjust::Draw(CDC* pDC) const {

@@ -15,11 +15,8 @@
 // MAKEWPARAM(id, 8) (posted, lParam the slider's window).
 #pragma once
 
-#include <afxwin.h>
-
+#include "audio/VolumeWnd.h"
 #include "platform/gadgetry/GButton.h"
-
-class CQVAuMixer;
 
 enum VolumePopupMessage : UINT {
     WM_VOLUMEPOPUP_CLOSE = WM_USER + 5014,  // 6038
@@ -34,7 +31,7 @@ struct VolumeSliderImages {
     HBITMAP button = nullptr;      // the mute button's strip of 23 x 18 frames (four, or eight with the checked look)
 };
 
-class CGVolumeAdjust : public CWnd {
+class CGVolumeAdjust : public CVolumeWnd {
     DECLARE_DYNAMIC(CGVolumeAdjust)
 public:
     static constexpr UINT kMuteButtonId = 200;
@@ -68,10 +65,8 @@ public:
     // The same over an existing window, which becomes a visible child of 33 x 103 where it lies.
     BOOL SubclassSlider(HWND hWnd, const VolumeSliderImages& images, int nMin = 0, int nMax = 20);
 
-    // FALSE, keeping the range, for nMax <= nMin. The thumb stays where it is until the next
-    // SetThumbPos.
-    BOOL SetRange(int nMin, int nMax);
-    void GetRange(int* pMin, int* pMax) const;
+    // SetRange, GetRange and SetPosition: CVolumeWnd. The thumb stays where it is after a
+    // SetRange until the next SetThumbPos.
     // Ignored outside the range; moves the thumb to the position and repaints. The mixer is not
     // written.
     void SetThumbPos(int nPos);
@@ -80,8 +75,6 @@ public:
     // The mute button's check state.
     void SetCheck(int nCheck);
     int GetCheck() const;
-    // Moves the window to position with its size (and keeps the position for a later Create).
-    void SetPosition(POINT position);
 
     // The thumb in client coordinates.
     CRect GetThumbRect() const { return m_thumbRect; }
@@ -94,8 +87,6 @@ public:
     void OnVolumeCallback(UINT a, UINT b, UINT line, double volume);
 
 protected:
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
@@ -115,13 +106,9 @@ private:
     void EndDrag();
     void ToggleMute();
     void ShowMixerMute();
-    void Notify(UINT message, WPARAM wParam) const;
-    void Draw(CDC* pDC) const;
+    void Draw(CDC* pDC) const override;
 
-    CQVAuMixer* m_pMixer = nullptr;
     CGButton m_btnMute;
-    CPoint m_position{0, 0};
-    CSize m_size{kWidth, kHeight};
     CPoint m_thumbPos{kThumbX, kThumbTopMost};
     CPoint m_current{0, 0};
     CPoint m_origin{0, 0};
@@ -136,10 +123,7 @@ private:
     CRgn m_rgnButton;
     CRect m_thumbRect;
     BOOL m_bCreated = FALSE;
-    int m_nMin = 0;
-    int m_nMax = 100;
     int m_nPos = 0;
     int m_nSteps = kSteps;
-    int m_nRangeWidth = 100;
     int m_nThumbFrame = 0;
 };

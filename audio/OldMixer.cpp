@@ -32,7 +32,7 @@ double VolumeOf(UINT value) {
 }  // namespace
 
 OldMixer::OldMixer()
-    : m_mixers(10), m_stateStack(kStateRows * kStateLines, 0), m_stateLines(kStateRows, 0) {
+    : m_mixers(10) {
     // Without the library the mixer still exists and answers every operation with its failure.
     Init();
     // Row 0: the playback mute states as found; the destructor puts them back.
@@ -46,7 +46,7 @@ OldMixer::OldMixer()
 
 OldMixer::~OldMixer() {
     // The states found at start, whatever was kept since.
-    m_stateDepth = 1;
+    m_states.BackToFirstRow();
     ResotePlayLineState();
     UnloadMixerDll();
 }
@@ -355,32 +355,31 @@ void OldMixer::SetVolumeCallback(MixerVolumeCallback fn, void* context) {
 }
 
 HRESULT OldMixer::KeepPlayLineState() {
-    if (!m_pPlay || m_stateDepth >= kStateRows) return E_FAIL;
+    if (!m_pPlay || m_states.IsFull()) return E_FAIL;
     UINT count = 0;
     RF_RETURN_IF_FAILED(GetPlayDstLineCount(&count));
     // Lines past the row's width are not kept (and so never restored).
     const UINT lines = count < kStateLines ? count : kStateLines;
-    int* row = &m_stateStack[m_stateDepth * kStateLines];
+    int* row = m_states.NextRow();
     HRESULT hr = S_OK;
     for (UINT i = 0; i < lines; ++i) {
         int state = 0;
         hr |= m_pPlay->table->GetMute(m_pPlay, &state, i);
         row[i] = state;
     }
-    m_stateLines[m_stateDepth] = lines;
-    ++m_stateDepth;
+    m_states.Push(lines);
     return hr;
 }
 
 HRESULT OldMixer::ResotePlayLineState() {
-    if (!m_pPlay || m_stateDepth == 0) return E_FAIL;
+    if (!m_pPlay || m_states.IsEmpty()) return E_FAIL;
     UINT count = 0;
     RF_RETURN_IF_FAILED(GetPlayDstLineCount(&count));
-    --m_stateDepth;
+    UINT kept = 0;
+    const int* row = m_states.Pop(&kept);
     // Only the lines the row holds: a line that appeared since has no saved state.
     UINT lines = count < kStateLines ? count : kStateLines;
-    if (lines > m_stateLines[m_stateDepth]) lines = m_stateLines[m_stateDepth];
-    const int* row = &m_stateStack[m_stateDepth * kStateLines];
+    if (lines > kept) lines = kept;
     HRESULT hr = S_OK;
     for (UINT i = 0; i < lines; ++i) hr |= m_pPlay->table->SetMute(m_pPlay, row[i], i);
     return hr;

@@ -7,13 +7,12 @@
 // and unloads the library. Without the library every operation answers its failure value.
 #pragma once
 
+#include "audio/MuteStateStack.h"
 #include "audio/QVAuMixer.h"
 #include "core/QVAuMixerLibrary.h"
 #include "platform/base/Unique.h"
 
 #include <afxcoll.h>
-
-#include <vector>
 
 class OldMixer : public CQVAuMixer {
 public:
@@ -58,9 +57,8 @@ public:
     static BOOL OnMuteChanged(void* context, UINT a, UINT b, UINT line, UINT_PTR unused, UINT value);
     static BOOL OnVolumeChanged(void* context, UINT a, UINT b, UINT line, UINT_PTR unused, UINT value);
 
-    // The state stack: rows of playback mute states pushed by KeepPlayLineState.
-    static constexpr UINT kStateRows = 260;
-    static constexpr UINT kStateLines = 260;
+    // The width of a row of the state stack.
+    static constexpr UINT kStateLines = MuteStateStack::kLines;
 
 private:
     // Moves the library's change notifications to object (null: removes them from the current).
@@ -92,10 +90,7 @@ private:
     CStringArray m_recordNames;
     CList<tag_MIXER_INFO, const tag_MIXER_INFO&> m_mixers;
 
-    // kStateRows rows of kStateLines states, and how many lines each row holds.
-    std::vector<int> m_stateStack;
-    std::vector<UINT> m_stateLines;
-    UINT m_stateDepth = 0;
+    MuteStateStack m_states;
     UINT m_currentRecord = 0;
     UINT m_currentPlay = 0;
 };

@@ -47,7 +47,7 @@ const wchar_t* SearchTextOfType(UINT type) {
 
 }  // namespace
 
-VistaMixer::VistaMixer() : m_devices(10), m_stateStack(kStateRows * kStateLines, 0), m_stateLines(kStateRows, 0) {
+VistaMixer::VistaMixer() : m_devices(10) {
     // Without the library or its devices the mixer still exists and answers with its failures.
     Init();
     // Row 0: the playback mute states as found; the destructor puts them back.
@@ -59,7 +59,7 @@ VistaMixer::VistaMixer() : m_devices(10), m_stateStack(kStateRows * kStateLines,
 VistaMixer::~VistaMixer() {
     RemoveNotifications();
     // The states found at start, whatever was kept since.
-    m_stateDepth = 1;
+    m_states.BackToFirstRow();
     m_timer.Close();
     ResotePlayLineState();
     UnloadMixerDll();
@@ -407,8 +407,8 @@ void VistaMixer::SetVolumeCallback(MixerVolumeCallback fn, void* context) {
 }
 
 HRESULT VistaMixer::KeepPlayLineState() {
-    if (!Guarded() || m_stateDepth >= kStateRows) return E_FAIL;
-    int* row = &m_stateStack[m_stateDepth * kStateLines];
+    if (!Guarded() || m_states.IsFull()) return E_FAIL;
+    int* row = m_states.NextRow();
     HRESULT hr = S_OK;
     UINT lines = 0;
     // The count is asked again before each line; lines past the row's width are not kept.
@@ -420,17 +420,15 @@ HRESULT VistaMixer::KeepPlayLineState() {
         hr = m_pAudio->table->GetLineMute(m_pAudio, &line, &state);
         row[lines] = state;
     }
-    m_stateLines[m_stateDepth] = lines;
-    ++m_stateDepth;
+    m_states.Push(lines);
     return hr;
 }
 
 HRESULT VistaMixer::ResotePlayLineState() {
-    if (!Guarded() || m_stateDepth == 0) return E_FAIL;
-    --m_stateDepth;
-    const int* row = &m_stateStack[m_stateDepth * kStateLines];
+    if (!Guarded() || m_states.IsEmpty()) return E_FAIL;
+    UINT kept = 0;
+    const int* row = m_states.Pop(&kept);
     // Only the lines the row holds: a line that appeared since has no saved state.
-    const UINT kept = m_stateLines[m_stateDepth];
     HRESULT hr = S_OK;
     for (UINT i = 0; i < kept && i < m_pAudio->table->GetLineCount(m_pAudio, kVistaPlaybackFlag, PlayId()); ++i) {
         MixerLineInfo line{};

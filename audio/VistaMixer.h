@@ -8,14 +8,13 @@
 // that created the mixer, so a burst of notices ends in one pair of callbacks with the last values.
 #pragma once
 
+#include "audio/MuteStateStack.h"
 #include "audio/QVAuMixer.h"
 #include "core/QVTimer.h"
 #include "core/QVVistaAudioLibrary.h"
 #include "platform/base/Unique.h"
 
 #include <afxcoll.h>
-
-#include <vector>
 
 class VistaMixer : public CQVAuMixer {
 public:
@@ -64,10 +63,8 @@ public:
     // stored level, then the user mute callback with the stored mute.
     static int OnNotifyTimer(void* context, UINT timerId);
 
-    // The state stack: rows of playback mute states pushed by KeepPlayLineState. Line walks stop
-    // after kStateLines lines too.
-    static constexpr UINT kStateRows = 260;
-    static constexpr UINT kStateLines = 260;
+    // The width of a row of the state stack; line walks stop after kStateLines lines too.
+    static constexpr UINT kStateLines = MuteStateStack::kLines;
 
 private:
     // Both notifications: stores the mute (and the level, when given) and starts the timer, when
@@ -106,10 +103,7 @@ private:
     CStringArray m_playNames;
     CStringArray m_recordNames;
     CList<tag_DEVICEParm, const tag_DEVICEParm&> m_devices;
-    // kStateRows rows of kStateLines states, and how many lines each row holds.
-    std::vector<int> m_stateStack;
-    std::vector<UINT> m_stateLines;
-    UINT m_stateDepth = 0;
+    MuteStateStack m_states;
     tag_DEVICEParm m_selectedRecord{};
     tag_DEVICEParm m_selectedPlay{};
     QVTimer m_timer;

@@ -6,6 +6,7 @@
 // file's duration and then posts WM_MEDIAPREVIEW_EVENT. The library's second class is the
 // media-duration component and audio preview player (AudioPreviewPlayer.h).
 #include "core/MediaInfo.h"
+#include "host/ComServer.h"
 #include "host/mediainfo/AudioPreviewPlayer.h"
 #include "host/mediainfo/MediaFacts.h"
 
@@ -14,7 +15,6 @@
 
 #include <cstring>
 #include <cwchar>
-#include <new>
 #include <string>
 
 namespace {
@@ -22,8 +22,7 @@ namespace {
 using mediainfo::MediaFacts;
 
 HINSTANCE g_instance = nullptr;
-LONG g_objects = 0;
-LONG g_locks = 0;
+rf::standin::ServerCounts g_server;
 // Media objects made since the library was loaded (MediaInfo_CreatedCount).
 LONG g_mediaObjectsMade = 0;
 
@@ -39,13 +38,13 @@ class CMediaObject final : public IMediaPlayObject,
                            public IMediaInfoRegistry {
 public:
     CMediaObject() {
-        ::InterlockedIncrement(&g_objects);
+        ::InterlockedIncrement(&g_server.objects);
         ::InterlockedIncrement(&g_mediaObjectsMade);
     }
     ~CMediaObject() {
         StopPlayback();
         m_video.reset();
-        ::InterlockedDecrement(&g_objects);
+        ::InterlockedDecrement(&g_server.objects);
     }
 
     // IUnknown (through the main interface; the others forward)
@@ -239,54 +238,21 @@ bool RegisterVideoClass() {
 
 HRESULT CreateMediaObject(REFIID iid, void** out) {
     if (!RegisterVideoClass()) return rf::HrFromLastError();
-    CMediaObject* object = new (std::nothrow) CMediaObject();
-    if (!object) return E_OUTOFMEMORY;
-    const HRESULT hr = object->QueryInterface(iid, out);
-    object->Release();
-    return hr;
+    return rf::standin::CreateObject<CMediaObject>(iid, out);
 }
 
 HRESULT CreatePlayer(REFIID iid, void** out) {
-    return mediainfo::CreateAudioPreviewPlayer(g_instance, &g_objects, iid, out);
+    return mediainfo::CreateAudioPreviewPlayer(g_instance, &g_server.objects, iid, out);
 }
 
-// One factory per class of the library.
-class CMediaFactory final : public IClassFactory {
-public:
-    using CreateFn = HRESULT (*)(REFIID iid, void** out);
-    explicit constexpr CMediaFactory(CreateFn create) : m_create(create) {}
+rf::standin::ClassFactory g_mediaFactory(&CreateMediaObject, &g_server);
+rf::standin::ClassFactory g_playerFactory(&CreatePlayer, &g_server);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    // The factories are static; each counts as a server lock while held.
-    ULONG STDMETHODCALLTYPE AddRef() override { ::InterlockedIncrement(&g_locks); return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { ::InterlockedDecrement(&g_locks); return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        return m_create(iid, out);
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-        if (lock) ::InterlockedIncrement(&g_locks);
-        else ::InterlockedDecrement(&g_locks);
-        return S_OK;
-    }
-
-private:
-    CreateFn m_create;
+// The media-duration component and the audio preview player are one class.
+const rf::standin::ServerClass kClasses[] = {
+    {&CLSID_MediaInfo, &g_mediaFactory},
+    {&CLSID_AudioPreviewPlayer, &g_playerFactory},
 };
-
-CMediaFactory g_mediaFactory(&CreateMediaObject);
-CMediaFactory g_playerFactory(&CreatePlayer);
 
 }  // namespace
 
@@ -302,15 +268,10 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (clsid == CLSID_MediaInfo) return g_mediaFactory.QueryInterface(iid, out);
-    // The media-duration component and the audio preview player: one class.
-    if (clsid == CLSID_AudioPreviewPlayer) return g_playerFactory.QueryInterface(iid, out);
-    return CLASS_E_CLASSNOTAVAILABLE;
+    return rf::standin::GetClassObject(kClasses, clsid, iid, out);
 }
 
-STDAPI DllCanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }
+STDAPI DllCanUnloadNow() { return g_server.CanUnloadNow(); }
 
 // For tests: how many media objects the library has made since it was loaded, so a caller that
 // must not create the component at all can be checked.

@@ -2,20 +2,20 @@
 // interface {93AD413B-1176-4AD6-9757-3069982D7C16} answers at place 14 the integer the module
 // gates the music agent on. The environment variable RF_MUSIC_CAPABILITY sets it: a number, or
 // "fail" for a failing call; unset, the library is capable (1).
+#include "host/ComServer.h"
+
 #include <windows.h>
 #include <objbase.h>
 
 #include <cstdlib>
 #include <cwchar>
-#include <new>
 
 namespace {
 
 const CLSID kEngineClass = {0xC94AACEF, 0x073B, 0x45C3, {0xAB, 0xD0, 0x66, 0x6B, 0x0B, 0x10, 0x73, 0xF0}};
 const IID kEngineInterface = {0x93AD413B, 0x1176, 0x4AD6, {0x97, 0x57, 0x30, 0x69, 0x98, 0x2D, 0x7C, 0x16}};
 
-LONG g_objects = 0;
-LONG g_locks = 0;
+rf::standin::ServerCounts g_server;
 
 // Places 3 to 13 belong to the library's other operations, which the module never calls.
 class CMusicEngine final : public IUnknown {
@@ -60,54 +60,23 @@ public:
         return S_OK;
     }
 
-    CMusicEngine() { ::InterlockedIncrement(&g_objects); }
+    CMusicEngine() { ::InterlockedIncrement(&g_server.objects); }
 
 private:
-    ~CMusicEngine() { ::InterlockedDecrement(&g_objects); }
+    ~CMusicEngine() { ::InterlockedDecrement(&g_server.objects); }
     LONG m_refs = 1;
 };
 
-class CMusicEngineFactory final : public IClassFactory {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    // The factory is static; it counts as a server lock while held.
-    ULONG STDMETHODCALLTYPE AddRef() override { ::InterlockedIncrement(&g_locks); return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { ::InterlockedDecrement(&g_locks); return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        CMusicEngine* engine = new (std::nothrow) CMusicEngine();
-        if (!engine) return E_OUTOFMEMORY;
-        const HRESULT hr = engine->QueryInterface(iid, out);
-        engine->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-        if (lock) ::InterlockedIncrement(&g_locks);
-        else ::InterlockedDecrement(&g_locks);
-        return S_OK;
-    }
-};
+HRESULT CreateEngine(REFIID iid, void** out) { return rf::standin::CreateObject<CMusicEngine>(iid, out); }
 
-CMusicEngineFactory g_factory;
+rf::standin::ClassFactory g_factory(&CreateEngine, &g_server);
+
+const rf::standin::ServerClass kClasses[] = {{&kEngineClass, &g_factory}};
 
 }  // namespace
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (clsid != kEngineClass) return CLASS_E_CLASSNOTAVAILABLE;
-    return g_factory.QueryInterface(iid, out);
+    return rf::standin::GetClassObject(kClasses, clsid, iid, out);
 }
 
-STDAPI DllCanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }
+STDAPI DllCanUnloadNow() { return g_server.CanUnloadNow(); }

@@ -12,12 +12,11 @@
 //   "unloaded"                                                     the library left the process
 // The StandIn_* exports set the scene; the module never calls them (docs/audio-mixer.md).
 #include "host/HiddenExports.h"
+#include "host/NoticeThread.h"
+#include "host/SceneLog.h"
 #include "core/QVAuMixerLibrary.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -60,11 +59,7 @@ struct Notice {
     int mixer;
     bool mute;
     UINT a, b, line, value;
-};
-
-struct Worker {
-    HANDLE wake;
-    bool stop;
+    DWORD spacingMs;  // always 0: notices go out as they come
 };
 
 HMODULE g_self;
@@ -76,29 +71,13 @@ StandInObject g_objects[kMaxMixers];
 HRESULT g_results[kQVAuMixerTableSlots];
 HRESULT g_enumResult = S_OK;
 HRESULT g_getObjectResult = S_OK;
-std::deque<Notice> g_queue;
-bool g_delivering = false;
-HANDLE g_idle;  // manual reset: set while no notice waits or runs
-Worker* g_worker;
-HANDLE g_workerThread;
-void (*g_sink)(const char*);
-
+rf::standin::NoticeThread<Notice> g_notices;
+rf::standin::SceneLog g_log;
 rf::standin::HiddenExports g_hidden;
 
-void Log(const std::string& line) {
-    EnterCriticalSection(&g_state);
-    if (g_sink) g_sink(line.c_str());
-    LeaveCriticalSection(&g_state);
-}
+using rf::standin::Format;
 
-std::string Format(const char* format, ...) {
-    char buf[256];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buf, sizeof(buf), format, args);
-    va_end(args);
-    return buf;
-}
+void Log(const std::string& line) { g_log.Write(line); }
 
 StandInObject* Self(QVAuMixerObject* object) { return static_cast<StandInObject*>(object); }
 
@@ -116,87 +95,20 @@ void FillRecord(tag_MIXER_INFO* out, DWORD index, const std::string& name, UINT 
     out->nLineCount = lineCount;
 }
 
-// ---- the notice thread
+// ---- the notices
 
-DWORD WINAPI NoticeThread(void* parameter) {
-    auto* worker = static_cast<Worker*>(parameter);
-    for (;;) {
-        WaitForSingleObject(worker->wake, INFINITE);
-        for (;;) {
-            EnterCriticalSection(&g_state);
-            if (worker->stop || g_queue.empty()) {
-                const bool stop = worker->stop;
-                if (g_queue.empty() && !stop) SetEvent(g_idle);
-                LeaveCriticalSection(&g_state);
-                if (stop) {
-                    CloseHandle(worker->wake);
-                    delete worker;
-                    // The reference taken when the thread started: the library stays mapped until
-                    // this thread is out of it.
-                    FreeLibraryAndExitThread(g_self, 0);
-                }
-                break;
-            }
-            const Notice notice = g_queue.front();
-            g_queue.pop_front();
-            g_delivering = true;
-            LeaveCriticalSection(&g_state);
-
-            EnterCriticalSection(&g_dispatch);
-            StandInObject& object = g_objects[notice.mixer];
-            const QVAuMixerNotifyFn fn = notice.mute ? object.muteFn : object.volumeFn;
-            void* context = notice.mute ? object.muteContext : object.volumeContext;
-            if (fn) {
-                const BOOL result = fn(context, notice.a, notice.b, notice.line, reinterpret_cast<UINT_PTR>(&object), notice.value);
-                Log(Format("%d:%s(%u,%u,%u,%u)=%d", notice.mixer, notice.mute ? "mute" : "volume", notice.a, notice.b,
-                           notice.line, notice.value, result));
-            }
-            LeaveCriticalSection(&g_dispatch);
-
-            EnterCriticalSection(&g_state);
-            g_delivering = false;
-            LeaveCriticalSection(&g_state);
-        }
+// On the notice thread.
+void Deliver(const Notice& notice, UINT64) {
+    EnterCriticalSection(&g_dispatch);
+    StandInObject& object = g_objects[notice.mixer];
+    const QVAuMixerNotifyFn fn = notice.mute ? object.muteFn : object.volumeFn;
+    void* context = notice.mute ? object.muteContext : object.volumeContext;
+    if (fn) {
+        const BOOL result = fn(context, notice.a, notice.b, notice.line, reinterpret_cast<UINT_PTR>(&object), notice.value);
+        Log(Format("%d:%s(%u,%u,%u,%u)=%d", notice.mixer, notice.mute ? "mute" : "volume", notice.a, notice.b,
+                   notice.line, notice.value, result));
     }
-}
-
-void StartWorker() {
-    EnterCriticalSection(&g_state);
-    if (!g_worker) {
-        HMODULE reference = nullptr;
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&StartWorker), &reference);
-        auto* worker = new Worker{CreateEventW(nullptr, FALSE, FALSE, nullptr), false};
-        HANDLE thread = CreateThread(nullptr, 0, NoticeThread, worker, 0, nullptr);
-        if (thread) {
-            g_worker = worker;
-            g_workerThread = thread;
-            if (!g_queue.empty()) SetEvent(worker->wake);
-        } else {
-            CloseHandle(worker->wake);
-            delete worker;
-            FreeLibrary(reference);
-        }
-    }
-    LeaveCriticalSection(&g_state);
-}
-
-// Ends the thread and waits for it, unless called from it (it then ends after the callback).
-void StopWorker() {
-    EnterCriticalSection(&g_state);
-    HANDLE thread = g_workerThread;
-    if (g_worker) {
-        g_worker->stop = true;
-        SetEvent(g_worker->wake);
-    }
-    g_worker = nullptr;
-    g_workerThread = nullptr;
-    // Nobody is left to hear what waits.
-    g_queue.clear();
-    SetEvent(g_idle);
-    LeaveCriticalSection(&g_state);
-    if (!thread) return;
-    if (GetThreadId(thread) != GetCurrentThreadId()) WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    LeaveCriticalSection(&g_dispatch);
 }
 
 // Call with g_dispatch held.
@@ -208,13 +120,7 @@ bool AnyCallback() {
 }
 
 void Queue(int mixer, bool mute, UINT a, UINT b, UINT line, UINT value) {
-    EnterCriticalSection(&g_state);
-    if (g_worker) {
-        g_queue.push_back(Notice{mixer, mute, a, b, line, value});
-        ResetEvent(g_idle);
-        SetEvent(g_worker->wake);
-    }
-    LeaveCriticalSection(&g_state);
+    g_notices.Queue({Notice{mixer, mute, a, b, line, value, 0}});
 }
 
 // ---- state helpers (g_state held)
@@ -270,8 +176,8 @@ HRESULT SetCallback(StandInObject* self, bool mute, void* context, QVAuMixerNoti
     (mute ? self->muteFn : self->volumeFn) = fn;
     const bool any = AnyCallback();
     LeaveCriticalSection(&g_dispatch);
-    if (any) StartWorker();
-    else StopWorker();
+    if (any) g_notices.Start();
+    else g_notices.Stop();
     return S_OK;
 }
 
@@ -512,7 +418,7 @@ extern "C" void StandIn_Reset() {
         object.muteFn = object.volumeFn = nullptr;
     }
     LeaveCriticalSection(&g_dispatch);
-    StopWorker();
+    g_notices.Stop();
     EnterCriticalSection(&g_state);
     g_mixers.clear();
     for (HRESULT& hr : g_results) hr = S_OK;
@@ -522,11 +428,7 @@ extern "C" void StandIn_Reset() {
 }
 
 // Receives every log line, on the thread that made it (null: none).
-extern "C" void StandIn_SetLogSink(void (*sink)(const char* line)) {
-    EnterCriticalSection(&g_state);
-    g_sink = sink;
-    LeaveCriticalSection(&g_state);
-}
+extern "C" void StandIn_SetLogSink(void (*sink)(const char* line)) { g_log.SetSink(sink); }
 
 // A mixer of kind type (1 playback, 2 recording, 3 both, or any other value); its index, or -1.
 extern "C" int StandIn_AddMixer(const char* name, UINT type, int masterMute, UINT masterVolume) {
@@ -606,32 +508,20 @@ extern "C" HRESULT StandIn_SetVolume(int mixer, UINT line, UINT volume) {
 // A notice with the values given, whatever the state. FALSE when no callback thread runs.
 extern "C" BOOL StandIn_FireMute(int mixer, UINT a, UINT b, UINT line, UINT value) {
     if (mixer < 0 || mixer >= kMaxMixers) return FALSE;
-    EnterCriticalSection(&g_state);
-    const bool running = g_worker != nullptr;
-    LeaveCriticalSection(&g_state);
+    const bool running = g_notices.Running();
     Queue(mixer, true, a, b, line, value);
     return running;
 }
 
 extern "C" BOOL StandIn_FireVolume(int mixer, UINT a, UINT b, UINT line, UINT value) {
     if (mixer < 0 || mixer >= kMaxMixers) return FALSE;
-    EnterCriticalSection(&g_state);
-    const bool running = g_worker != nullptr;
-    LeaveCriticalSection(&g_state);
+    const bool running = g_notices.Running();
     Queue(mixer, false, a, b, line, value);
     return running;
 }
 
 // TRUE once every queued notice has been delivered, FALSE after timeoutMs.
-extern "C" BOOL StandIn_WaitIdle(DWORD timeoutMs) {
-    for (;;) {
-        if (WaitForSingleObject(g_idle, timeoutMs) != WAIT_OBJECT_0) return FALSE;
-        EnterCriticalSection(&g_state);
-        const bool idle = g_queue.empty() && !g_delivering;
-        LeaveCriticalSection(&g_state);
-        if (idle) return TRUE;
-    }
-}
+extern "C" BOOL StandIn_WaitIdle(DWORD timeoutMs) { return g_notices.WaitIdle(timeoutMs); }
 
 // From now on position answers hr without doing anything (S_OK: its real work again).
 extern "C" void StandIn_SetResult(int position, HRESULT hr) {
@@ -668,7 +558,8 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         DisableThreadLibraryCalls(instance);
         InitializeCriticalSection(&g_state);
         InitializeCriticalSection(&g_dispatch);
-        g_idle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+        g_log.Init(&g_state);
+        g_notices.Init(&g_state, &Deliver);
         for (int i = 0; i < kMaxMixers; ++i) {
             g_objects[i] = StandInObject{};
             g_objects[i].table = &kTable;
@@ -678,7 +569,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         // Freed, not the process ending (then the test's sink may be gone already). The notice
         // thread holds a reference, so none runs here.
         Log("unloaded");
-        CloseHandle(g_idle);
+        g_notices.Close();
         DeleteCriticalSection(&g_dispatch);
         DeleteCriticalSection(&g_state);
     }

@@ -20,13 +20,12 @@
 //   "notifyN(device,level,mute)=r"                        notification N (1: position 42, 2: 45)
 //                                                          delivered, with its result
 #include "host/HiddenExports.h"
+#include "host/NoticeThread.h"
+#include "host/SceneLog.h"
 #include "core/QVVistaAudioLibrary.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -72,11 +71,6 @@ struct Notice {
     DWORD spacingMs;  // after the notice before it
 };
 
-struct Worker {
-    HANDLE wake;
-    volatile bool stop;
-};
-
 HMODULE g_self;
 // Lock order: g_dispatch before g_state, never the other way.
 CRITICAL_SECTION g_state;     // devices, results, the queue, the log
@@ -91,30 +85,13 @@ HRESULT g_results[kVistaAudioTableSlots];
 HRESULT g_enumResult = S_OK;
 HRESULT g_defaultResult = S_OK;
 HRESULT g_getObjectResult = S_OK;
-std::deque<Notice> g_queue;
-bool g_delivering = false;
-UINT64 g_sequence;
-HANDLE g_idle;  // manual reset: set while no notice waits or runs
-Worker* g_worker;
-HANDLE g_workerThread;
-void (*g_sink)(const char*);
-
+rf::standin::NoticeThread<Notice> g_notices;
+rf::standin::SceneLog g_log;
 rf::standin::HiddenExports g_hidden;
 
-void Log(const std::string& line) {
-    EnterCriticalSection(&g_state);
-    if (g_sink) g_sink(line.c_str());
-    LeaveCriticalSection(&g_state);
-}
+using rf::standin::Format;
 
-std::string Format(const char* format, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buf, sizeof(buf), format, args);
-    va_end(args);
-    return buf;
-}
+void Log(const std::string& line) { g_log.Write(line); }
 
 std::string Text(LPCWSTR text) {
     if (!text) return "(null)";
@@ -178,129 +155,26 @@ void FillDevice(tag_DEVICEParm* out, const Device& device) {
     CopyText(out->szId, device.id);
 }
 
-// ---- the notice thread
+// ---- the notices
 
-// Waits until spacing has passed since the last delivery; false when told to stop meanwhile.
-bool WaitSpacing(Worker* worker, const LARGE_INTEGER& last, DWORD spacingMs) {
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    const LONGLONG due = last.QuadPart + frequency.QuadPart * spacingMs / 1000;
-    for (;;) {
-        if (worker->stop) return false;
-        QueryPerformanceCounter(&now);
-        if (now.QuadPart >= due) return true;
-        // Sleep(1) may take a whole scheduler tick: short gaps are kept by yielding instead.
-        const LONGLONG leftMs = (due - now.QuadPart) * 1000 / frequency.QuadPart;
-        if (leftMs > 2) Sleep(1);
-        else SwitchToThread();
+// On the notice thread: the registration of the notice's kind and device hears of it.
+void Deliver(const Notice& notice, UINT64 sequence) {
+    EnterCriticalSection(&g_dispatch);
+    for (const Registration& registration : g_registrations) {
+        if (registration.which != notice.which || registration.device != notice.device) continue;
+        const float scalar = static_cast<float>(notice.level) / static_cast<float>(kVistaLevelScale);
+        const BOOL result = registration.fn(registration.context, sequence, notice.level, scalar, notice.mute);
+        Log(Format("notify%d(%s,%u,%u)=%d", notice.which, Text(notice.device.c_str()).c_str(), notice.level,
+                   notice.mute, result));
+        break;
     }
-}
-
-DWORD WINAPI NoticeThread(void* parameter) {
-    auto* worker = static_cast<Worker*>(parameter);
-    LARGE_INTEGER last{};
-    for (;;) {
-        WaitForSingleObject(worker->wake, INFINITE);
-        for (;;) {
-            EnterCriticalSection(&g_state);
-            if (worker->stop || g_queue.empty()) {
-                const bool stop = worker->stop;
-                if (g_queue.empty() && !stop) SetEvent(g_idle);
-                LeaveCriticalSection(&g_state);
-                if (stop) {
-                    CloseHandle(worker->wake);
-                    delete worker;
-                    // The reference taken when the thread started: the library stays mapped until
-                    // this thread is out of it.
-                    FreeLibraryAndExitThread(g_self, 0);
-                }
-                break;
-            }
-            const Notice notice = g_queue.front();
-            g_queue.pop_front();
-            g_delivering = true;
-            const UINT64 sequence = ++g_sequence;
-            LeaveCriticalSection(&g_state);
-
-            if (notice.spacingMs && !WaitSpacing(worker, last, notice.spacingMs)) {
-                EnterCriticalSection(&g_state);
-                g_delivering = false;
-                LeaveCriticalSection(&g_state);
-                continue;
-            }
-            QueryPerformanceCounter(&last);
-            EnterCriticalSection(&g_dispatch);
-            for (const Registration& registration : g_registrations) {
-                if (registration.which != notice.which || registration.device != notice.device) continue;
-                const float scalar = static_cast<float>(notice.level) / static_cast<float>(kVistaLevelScale);
-                const BOOL result = registration.fn(registration.context, sequence, notice.level, scalar, notice.mute);
-                Log(Format("notify%d(%s,%u,%u)=%d", notice.which, Text(notice.device.c_str()).c_str(), notice.level,
-                           notice.mute, result));
-                break;
-            }
-            LeaveCriticalSection(&g_dispatch);
-
-            EnterCriticalSection(&g_state);
-            g_delivering = false;
-            LeaveCriticalSection(&g_state);
-        }
-    }
-}
-
-void StartWorker() {
-    EnterCriticalSection(&g_state);
-    if (!g_worker) {
-        HMODULE reference = nullptr;
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&StartWorker), &reference);
-        auto* worker = new Worker{CreateEventW(nullptr, FALSE, FALSE, nullptr), false};
-        HANDLE thread = CreateThread(nullptr, 0, NoticeThread, worker, 0, nullptr);
-        if (thread) {
-            g_worker = worker;
-            g_workerThread = thread;
-        } else {
-            CloseHandle(worker->wake);
-            delete worker;
-            FreeLibrary(reference);
-        }
-    }
-    LeaveCriticalSection(&g_state);
-}
-
-// Ends the thread and waits for it, unless called from it (it then ends after the notice).
-void StopWorker() {
-    EnterCriticalSection(&g_state);
-    HANDLE thread = g_workerThread;
-    if (g_worker) {
-        g_worker->stop = true;
-        SetEvent(g_worker->wake);
-    }
-    g_worker = nullptr;
-    g_workerThread = nullptr;
-    // Nobody is left to hear what waits.
-    g_queue.clear();
-    SetEvent(g_idle);
-    LeaveCriticalSection(&g_state);
-    if (!thread) return;
-    if (GetThreadId(thread) != GetCurrentThreadId()) WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-}
-
-// Queues the notices of one device (only while the thread runs: nobody hears them otherwise).
-// Call without locks.
-void Queue(const std::vector<Notice>& notices) {
-    EnterCriticalSection(&g_state);
-    if (g_worker) {
-        for (const Notice& notice : notices) g_queue.push_back(notice);
-        ResetEvent(g_idle);
-        SetEvent(g_worker->wake);
-    }
-    LeaveCriticalSection(&g_state);
+    LeaveCriticalSection(&g_dispatch);
 }
 
 // A device's level or mute changed: both notifications hear of it.
 void QueueChange(const Device& device) {
     const UINT level = static_cast<UINT>(device.level), mute = static_cast<UINT>(device.mute);
-    Queue({Notice{1, device.id, level, mute, 0}, Notice{2, device.id, level, mute, 0}});
+    g_notices.Queue({Notice{1, device.id, level, mute, 0}, Notice{2, device.id, level, mute, 0}});
 }
 
 // ---- the object's positions
@@ -479,7 +353,7 @@ HRESULT Register(int position, int which, void* context, LPCWSTR id, QVVistaNoti
     }
     if (!replaced) g_registrations.push_back(Registration{which, device, context, fn});
     LeaveCriticalSection(&g_dispatch);
-    StartWorker();
+    g_notices.Start();
     return S_OK;
 }
 
@@ -500,7 +374,7 @@ HRESULT Unregister(int position, int which, LPCWSTR id) {
     }
     const bool any = AnyRegistration();
     LeaveCriticalSection(&g_dispatch);
-    if (!any) StopWorker();
+    if (!any) g_notices.Stop();
     return removed ? S_OK : HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 }
 
@@ -643,7 +517,7 @@ extern "C" void StandIn_Reset() {
     EnterCriticalSection(&g_dispatch);
     g_registrations.clear();
     LeaveCriticalSection(&g_dispatch);
-    StopWorker();
+    g_notices.Stop();
     EnterCriticalSection(&g_state);
     g_devices.clear();
     g_defaultPlay = g_defaultRecord = -1;
@@ -654,11 +528,7 @@ extern "C" void StandIn_Reset() {
 }
 
 // Receives every log line, on the thread that made it (null: none).
-extern "C" void StandIn_SetLogSink(void (*sink)(const char* line)) {
-    EnterCriticalSection(&g_state);
-    g_sink = sink;
-    LeaveCriticalSection(&g_state);
-}
+extern "C" void StandIn_SetLogSink(void (*sink)(const char* line)) { g_log.SetSink(sink); }
 
 // A playback (playback non-zero) or recording device; the first of each kind is the default.
 // Its index, or -1.
@@ -755,26 +625,18 @@ extern "C" BOOL StandIn_FireBurst(int device, int which, int count, DWORD spacin
     EnterCriticalSection(&g_state);
     const Device* d = SceneDevice(device);
     const std::wstring id = d ? d->id : std::wstring();
-    const bool running = g_worker != nullptr;
+    const bool running = g_notices.Running();
     LeaveCriticalSection(&g_state);
     if (!d || !running) return FALSE;
     std::vector<Notice> notices;
     for (int i = 0; i < count; ++i)
         notices.push_back(Notice{which, id, levels[i], mutes[i], i == 0 ? 0 : (spacingMs < kMaxSpacingMs ? spacingMs : kMaxSpacingMs)});
-    Queue(notices);
+    g_notices.Queue(notices);
     return TRUE;
 }
 
 // TRUE once every queued notice has been delivered, FALSE after timeoutMs.
-extern "C" BOOL StandIn_WaitIdle(DWORD timeoutMs) {
-    for (;;) {
-        if (WaitForSingleObject(g_idle, timeoutMs) != WAIT_OBJECT_0) return FALSE;
-        EnterCriticalSection(&g_state);
-        const bool idle = g_queue.empty() && !g_delivering;
-        LeaveCriticalSection(&g_state);
-        if (idle) return TRUE;
-    }
-}
+extern "C" BOOL StandIn_WaitIdle(DWORD timeoutMs) { return g_notices.WaitIdle(timeoutMs); }
 
 // From now on position answers hr without doing anything (S_OK: its real work again). Position
 // 33 answers a count and cannot be forced.
@@ -822,17 +684,18 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         DisableThreadLibraryCalls(instance);
         InitializeCriticalSection(&g_state);
         InitializeCriticalSection(&g_dispatch);
-        g_idle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+        g_log.Init(&g_state);
+        g_notices.Init(&g_state, &Deliver);
         g_object.table = &kTable;
         LoadDefaultScene();
         // A test program says where its log goes by exporting the sink.
-        g_sink = reinterpret_cast<void (*)(const char*)>(GetProcAddress(GetModuleHandleW(nullptr), "RfVistaAudioLogSink"));
+        g_log.SetSink(reinterpret_cast<void (*)(const char*)>(GetProcAddress(GetModuleHandleW(nullptr), "RfVistaAudioLogSink")));
         Log("loaded");
     } else if (reason == DLL_PROCESS_DETACH && !reserved) {
         // Freed, not the process ending (then the program's sink may be gone already). The
         // notice thread holds a reference, so none runs here.
         Log("unloaded");
-        CloseHandle(g_idle);
+        g_notices.Close();
         DeleteCriticalSection(&g_dispatch);
         DeleteCriticalSection(&g_state);
     }

@@ -1,29 +1,8 @@
 #include "tests/audio/QVAuMixerScene.h"
 
-#include <cstring>
-#include <mutex>
-
 namespace rf::test {
 
 namespace {
-
-// Filled from the test's thread and the library's.
-std::mutex g_logLock;
-std::vector<std::string> g_log;
-int g_unexpected;  // calls of positions the module has no business calling, never cleared by ClearLog
-
-void Sink(const char* line) {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_log.emplace_back(line);
-    if (strstr(line, "unexpected slot")) ++g_unexpected;
-}
-
-std::wstring BesideProgram(const wchar_t* name) {
-    wchar_t exe[MAX_PATH];
-    const DWORD n = ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe, n);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + name;
-}
 
 bool IsNotice(const std::string& line) {
     return line.find(":mute(") != std::string::npos || line.find(":volume(") != std::string::npos;
@@ -31,30 +10,20 @@ bool IsNotice(const std::string& line) {
 
 }  // namespace
 
-QVAuMixerScene::QVAuMixerScene() {
-    m_module.reset(::LoadLibraryW(BesideProgram(L"QVAuMixer.dll").c_str()));
-    m_handle = m_module.get();
-    if (!m_module) return;
+QVAuMixerScene::QVAuMixerScene() : StandInScene(L"QVAuMixer.dll") {
+    if (!IsLoaded()) return;
     Get<void (*)()>("StandIn_Reset")();
     Get<void (*)(void (*)(const char*))>("StandIn_SetLogSink")(&Sink);
     ClearLog();
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_unexpected = 0;
+    ForgetUnexpectedCalls();
 }
 
 QVAuMixerScene::~QVAuMixerScene() {
-    if (m_module) {
+    if (IsLoaded()) {
         Get<void (*)()>("StandIn_Reset")();
         Get<void (*)(void (*)(const char*))>("StandIn_SetLogSink")(nullptr);
     }
 }
-
-void QVAuMixerScene::Reset() {
-    Get<void (*)()>("StandIn_Reset")();
-    ClearLog();
-}
-
-void QVAuMixerScene::ReleaseReference() { m_module.reset(); }
 
 bool QVAuMixerScene::IsInProcess() { return ::GetModuleHandleW(L"QVAuMixer.dll") != nullptr; }
 
@@ -86,46 +55,12 @@ bool QVAuMixerScene::FireVolume(int mixer, UINT a, UINT b, UINT line, UINT value
     return Get<BOOL (*)(int, UINT, UINT, UINT, UINT)>("StandIn_FireVolume")(mixer, a, b, line, value) != FALSE;
 }
 
-bool QVAuMixerScene::WaitIdle() { return Get<BOOL (*)(DWORD)>("StandIn_WaitIdle")(10000) != FALSE; }
-
-void QVAuMixerScene::SetResult(int position, HRESULT hr) { Get<void (*)(int, HRESULT)>("StandIn_SetResult")(position, hr); }
-
-bool QVAuMixerScene::SetExportResult(const char* name, HRESULT hr) {
-    return Get<BOOL (*)(const char*, HRESULT)>("StandIn_SetExportResult")(name, hr) != FALSE;
-}
-
-bool QVAuMixerScene::HideExport(const char* name) {
-    return Get<BOOL (*)(const char*)>("StandIn_HideExport")(name) != FALSE;
-}
-
-std::vector<std::string> QVAuMixerScene::Log() {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    return g_log;
-}
-
 std::vector<std::string> QVAuMixerScene::Calls() {
     std::vector<std::string> calls;
     for (const std::string& line : Log()) {
         if (!IsNotice(line)) calls.push_back(line);
     }
     return calls;
-}
-
-int QVAuMixerScene::UnexpectedCalls() {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    return g_unexpected;
-}
-
-void QVAuMixerScene::ClearLog() {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_log.clear();
-}
-
-bool QVAuMixerScene::Logged(const std::string& line) {
-    for (const std::string& entry : Log()) {
-        if (entry == line) return true;
-    }
-    return false;
 }
 
 }  // namespace rf::test

@@ -3,7 +3,7 @@
 // in the test program, so it survives the library's unloading.
 #pragma once
 
-#include "platform/base/Unique.h"
+#include "tests/audio/StandInScene.h"
 
 #include <windows.h>
 
@@ -12,20 +12,13 @@
 
 namespace rf::test {
 
-class QVAuMixerScene {
+// Reset gives a scene of no mixers, forced results or hidden exports, and an empty log.
+class QVAuMixerScene : public StandInScene<QVAuMixerScene> {
 public:
     // Loads the library beside the program (the test keeps one reference) and resets its scene.
     QVAuMixerScene();
     ~QVAuMixerScene();
-    QVAuMixerScene(const QVAuMixerScene&) = delete;
-    QVAuMixerScene& operator=(const QVAuMixerScene&) = delete;
 
-    bool IsLoaded() const { return static_cast<bool>(m_module); }
-    // A new scene: no mixers, forced results or hidden exports, an empty log.
-    void Reset();
-    // Gives up the test's reference: the library goes when the mixer frees it. The StandIn_*
-    // calls work only while the mixer still holds it.
-    void ReleaseReference();
     // True while any module holds the library.
     static bool IsInProcess();
 
@@ -37,29 +30,10 @@ public:
     HRESULT SetVolumeOutside(int mixer, UINT line, UINT volume);
     bool FireMute(int mixer, UINT a, UINT b, UINT line, UINT value);
     bool FireVolume(int mixer, UINT a, UINT b, UINT line, UINT value);
-    // Waits (at most 10 s) until the library's thread has delivered every notice.
-    bool WaitIdle();
-    void SetResult(int position, HRESULT hr);
-    bool SetExportResult(const char* name, HRESULT hr);
-    bool HideExport(const char* name);
 
-    // Every line logged since the last ClearLog, in order.
-    static std::vector<std::string> Log();
     // The logged calls of object positions and exports only (no delivered notices), the lines
     // that the library's thread may put anywhere in between.
     static std::vector<std::string> Calls();
-    static void ClearLog();
-    // How many calls of positions the module never uses were logged since the scene was made.
-    static int UnexpectedCalls();
-    static bool Logged(const std::string& line);
-
-private:
-    template <class Fn> Fn Get(const char* name) const {
-        return reinterpret_cast<Fn>(::GetProcAddress(m_handle, name));
-    }
-
-    rf::UniqueModule m_module;
-    HMODULE m_handle = nullptr;  // stays usable after ReleaseReference while the mixer holds it
 };
 
 }  // namespace rf::test

@@ -1,21 +1,6 @@
 #include "tests/audio/VistaAudioScene.h"
 
-#include <cstring>
-#include <mutex>
-
 namespace {
-
-// Filled from the test's thread and the library's.
-std::mutex g_logLock;
-std::vector<std::string> g_log;
-int g_unexpected;  // calls of positions the module has no business calling, never cleared by ClearLog
-
-std::wstring BesideProgram(const wchar_t* name) {
-    wchar_t exe[MAX_PATH];
-    const DWORD n = ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe, n);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + name;
-}
 
 bool IsCall(const std::string& line) {
     return line.compare(0, 6, "notify") != 0 && line != "loaded" && line != "unloaded";
@@ -24,33 +9,19 @@ bool IsCall(const std::string& line) {
 }  // namespace
 
 // The library looks this up in the program when it is loaded.
-extern "C" __declspec(dllexport) void RfVistaAudioLogSink(const char* line) {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_log.emplace_back(line);
-    if (strstr(line, "unexpected slot")) ++g_unexpected;
-}
+extern "C" __declspec(dllexport) void RfVistaAudioLogSink(const char* line) { rf::test::VistaAudioScene::Sink(line); }
 
 namespace rf::test {
 
-VistaAudioScene::VistaAudioScene() {
-    m_module.reset(::LoadLibraryW(BesideProgram(L"ZAZovezUveriRorev.dll").c_str()));
-    m_handle = m_module.get();
-    if (!m_module) return;
+VistaAudioScene::VistaAudioScene() : StandInScene(L"ZAZovezUveriRorev.dll") {
+    if (!IsLoaded()) return;
     Reset();
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_unexpected = 0;
+    ForgetUnexpectedCalls();
 }
 
 VistaAudioScene::~VistaAudioScene() {
-    if (m_module) Get<void (*)()>("StandIn_Reset")();
+    if (IsLoaded()) Get<void (*)()>("StandIn_Reset")();
 }
-
-void VistaAudioScene::Reset() {
-    Get<void (*)()>("StandIn_Reset")();
-    ClearLog();
-}
-
-void VistaAudioScene::ReleaseReference() { m_module.reset(); }
 
 bool VistaAudioScene::IsInProcess() { return ::GetModuleHandleW(L"ZAZovezUveriRorev.dll") != nullptr; }
 
@@ -100,26 +71,7 @@ bool VistaAudioScene::FireBurst(int device, int which, DWORD spacingMs,
                device, which, static_cast<int>(notices.size()), spacingMs, levels.data(), mutes.data()) != FALSE;
 }
 
-bool VistaAudioScene::WaitIdle() { return Get<BOOL (*)(DWORD)>("StandIn_WaitIdle")(10000) != FALSE; }
-
-void VistaAudioScene::SetResult(int position, HRESULT hr) {
-    Get<void (*)(int, HRESULT)>("StandIn_SetResult")(position, hr);
-}
-
-bool VistaAudioScene::SetExportResult(const char* name, HRESULT hr) {
-    return Get<BOOL (*)(const char*, HRESULT)>("StandIn_SetExportResult")(name, hr) != FALSE;
-}
-
-bool VistaAudioScene::HideExport(const char* name) {
-    return Get<BOOL (*)(const char*)>("StandIn_HideExport")(name) != FALSE;
-}
-
 int VistaAudioScene::ObjectsHeld() const { return Get<int (*)()>("StandIn_ObjectsHeld")(); }
-
-std::vector<std::string> VistaAudioScene::Log() {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    return g_log;
-}
 
 std::vector<std::string> VistaAudioScene::Calls() {
     std::vector<std::string> calls;
@@ -138,23 +90,6 @@ std::vector<std::string> VistaAudioScene::CallsOf(std::initializer_list<int> pos
         }
     }
     return calls;
-}
-
-void VistaAudioScene::ClearLog() {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_log.clear();
-}
-
-int VistaAudioScene::UnexpectedCalls() {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    return g_unexpected;
-}
-
-bool VistaAudioScene::Logged(const std::string& line) {
-    for (const std::string& entry : Log()) {
-        if (entry == line) return true;
-    }
-    return false;
 }
 
 }  // namespace rf::test
