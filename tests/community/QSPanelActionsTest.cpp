@@ -34,6 +34,7 @@
 #include "tests/support/NewSkinFolders.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/QsmWriter.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/TestWindow.h"
 
@@ -132,14 +133,9 @@ protected:
         });
 
         CreatePanelManager();
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
         // The menu page over the shipped skin; its installer unpacks into the engine's library.
-        m_skin = SourcePath(L"data\\Skinpack\\");
-        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini",
-                               L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + m_skin + L"\n"));
-        m_pageStyle = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
+        m_shipped = std::make_unique<ShippedSkin>();
+        ASSERT_TRUE(m_shipped->NameIn(m_key));
         m_pageHost = std::make_unique<TestWindow>(1040, 800);
         ASSERT_TRUE(SUCCEEDED(m_sim->Templates().Load(m_library.Path())));
         Open();
@@ -151,9 +147,10 @@ protected:
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_LOG", LogFile().c_str());
         SetFxsieveInstaller(FxsieveStandInPath());
         const RECT pageRect = {0, 0, 520, 800};
-        m_page = std::make_unique<CMenuPanel>(m_pageStyle.get(), (m_skin + L"menu_panel.xml").c_str(), m_skin.c_str(),
-                                              (m_skin + L"Resource.h").c_str(), CWnd::FromHandle(m_pageHost->hwnd()),
-                                              16739, &pageRect, m_manager->GetCinebay());
+        m_page = std::make_unique<CMenuPanel>(&m_shipped->style, (m_shipped->folder + L"menu_panel.xml").c_str(),
+                                              m_shipped->folder.c_str(), (m_shipped->folder + L"Resource.h").c_str(),
+                                              CWnd::FromHandle(m_pageHost->hwnd()), 16739, &pageRect,
+                                              m_manager->GetCinebay());
         ASSERT_TRUE(m_page->GetSafeHwnd());
         g_menuPage = m_page->GetSafeHwnd();
         m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, CallProc, nullptr, ::GetCurrentThreadId());
@@ -181,9 +178,7 @@ protected:
         ::SetEnvironmentVariableW(L"RF_FXSIEVE_LOG", nullptr);
         m_installerHost.reset();
         m_pageHost.reset();
-        m_pageStyle.reset();
-        g_pLangStringTable = nullptr;
-        m_texts.reset();
+        m_shipped.reset();
         DestroyPanelManager();
         m_seams.Remove();
         g_webAddressShell.Execute = &::ShellExecuteExW;
@@ -194,7 +189,7 @@ protected:
     static constexpr int kHeight = 628;
     static std::wstring RoomFolder() { return ProgramFolder() + L"Skin\\"; }
     std::wstring LogFile() const { return m_files / L"fxsieve.log"; }
-    std::wstring Text(LPCWSTR id) const { return m_texts->GetString(id); }
+    std::wstring Text(LPCWSTR id) const { return m_shipped->texts.GetString(id); }
 
     // The host's side of IReelforge::ImportFile for each template the installer reports.
     void Deliver(const std::wstring& path) {
@@ -308,11 +303,9 @@ protected:
     BrowserRecorder m_browser;
     ModalAnswer m_answer;
     rf::test::RoomTestSeams m_seams;
-    std::unique_ptr<CLangStringTable> m_texts;
-    std::wstring m_skin;
+    std::unique_ptr<ShippedSkin> m_shipped;
     ScratchFolder m_library;
     ScratchFolder m_files;
-    std::unique_ptr<CSkinplan> m_pageStyle;
     std::unique_ptr<TestWindow> m_pageHost;
     std::unique_ptr<FxsieveHost> m_installerHost;
     std::unique_ptr<CMenuPanel> m_page;
