@@ -3,6 +3,7 @@
 #include "community/LibToolTipWnd.h"
 #include "community/LoadingPage.h"
 #include "community/QSMHtmlCtrl.h"
+#include "community/UploadWizardPage.h"
 #include "core/CallerInfo.h"
 #include "core/InterOpFile.h"
 #include "core/Langshift.h"
@@ -10,6 +11,7 @@
 #include "core/LangStringTable.h"
 #include "core/UIFont.h"
 #include "core/WebAddress.h"
+#include "data/Skinpack/Resource.h"
 #include "platform/gadgetry/GButton.h"
 #include "platform/gadgetry/GComboBox.h"
 #include "platform/gadgetry/GEdit.h"
@@ -17,6 +19,7 @@
 #include "platform/gadgetry/GStatic.h"
 #include "platform/base/Result.h"
 #include "platform/skinplan/Skinplan.h"
+#include "res/resource.h"
 #include "skin/BitmapUtils.h"
 
 #include <shlwapi.h>
@@ -39,6 +42,18 @@ BEGIN_MESSAGE_MAP(CQSPanel, CVirtualRoom)
     ON_WM_TIMER()
     ON_MESSAGE(CQSPanel::kMsgPageNavigate, OnPageNavigate)
     ON_MESSAGE(CQSPanel::kMsgPageReady, OnPageReady)
+    ON_NOTIFY(NM_CLICK, CQSPanel::kListId, OnListClick)
+    ON_NOTIFY(NM_RCLICK, CQSPanel::kListId, OnListRightClick)
+    ON_MESSAGE(kMsgLibListRightClick, OnShowApplyMenu)
+    ON_COMMAND(ID_QSROOM_APPLY, OnApplyCommand)
+    ON_COMMAND(ID_QSROOM_APPLY_ALL, OnApplyAllCommand)
+    ON_BN_CLICKED(IDC_QSROOM_BUTTON_SIGNIN, OnSignIn)
+    ON_BN_CLICKED(IDC_QSROOM_BUTTON_SIGNUP, OnSignUp)
+    ON_BN_CLICKED(IDC_QSROOM_BUTTON_SEARCH, OnSearch)
+    ON_MESSAGE(WM_LINK_CLICKED, OnOpenUrl)
+    ON_CONTROL(STN_CLICKED, IDC_QSROOM_STATIC_GET_MORE, OnGetMoreClicked)
+    ON_MESSAGE(kGEditKeyNotification, OnSearchKey)
+    ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CQSPanel* g_pQSPanel = nullptr;
@@ -222,6 +237,8 @@ void CQSPanel::CreateControls() {
         m_pSearchEdit->SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
         ::OffsetRect(&text, 0, 2);
         m_pSearchEdit->SendMessage(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&text));
+        // Enter searches, Esc gives the focus back (kGEditKeyNotification).
+        m_pSearchEdit->EnableKeyNotification(TRUE);
     }
 
     // The strip images: SetItemImages copies them (the layout keeps its own).

@@ -121,6 +121,34 @@ public:
     // picture or larger than a thumbnail can be (16 megapixels).
     static BOOL LoadThumbnailCell(LPCWSTR path, CImageMgr& atlas, ImageSlot* slot);
 
+    // ---- Template actions (QSPanelActions.cpp) ----
+    // The apply modes announced to the menu page with 19224.
+    static constexpr int kApplyCurrentPage = 1;
+    static constexpr int kApplyAllPages = 2;
+    // The apply menu: sub-menu 1 of the menu resource 10565.
+    static constexpr int kApplySubMenu = 1;
+    // A preview opened lower than this above the screen's bottom goes this far up.
+    static constexpr int kPreviewHeight = 385;
+    static constexpr int kPreviewLeftInset = 10;
+    // The folder of the cache that downloaded packages go to.
+    static constexpr const wchar_t* kDownloadFolder = L"DownloadTemp";
+
+    // Downloads the template package at fileUrl (after the extension check of the mode and, when
+    // signed out, the sign-in), announces it to the menu page (19224) and has the page install
+    // it. A download that fails or brings no package inside the cache is reported to the user
+    // and goes no further.
+    void ApplyTemplate(const CString& fileUrl, int nMode);
+    // Opens the apply menu at the cursor for the list item at that position; FALSE (no menu)
+    // when it names no template.
+    BOOL ShowApplyMenu(int nPosition);
+    // Whether the address's extension (from the last point of its last path element) is
+    // ".qsm": in mode 1 in any letter case, in mode 2 exactly.
+    static BOOL HasPackageExtension(LPCWSTR url, int nMode);
+    // Whether path is a file for the menu page's installer: strictly below cacheFolder, its name
+    // one plain path component, its content starting with a ZIP local-file signature.
+    static BOOL IsInstallablePackage(LPCWSTR path, LPCWSTR cacheFolder);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
     // What tests and the later pieces look at.
     BOOL IsIdle() const { return m_bIdle; }
     BOOL IsSignedIn() const { return m_bSignedIn; }
@@ -151,6 +179,18 @@ protected:
     afx_msg void OnGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg LRESULT OnPageNavigate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPageReady(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnListRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnShowApplyMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnApplyCommand();
+    afx_msg void OnApplyAllCommand();
+    afx_msg void OnSignIn();
+    afx_msg void OnSignUp();
+    afx_msg void OnSearch();
+    afx_msg LRESULT OnOpenUrl(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnGetMoreClicked();
+    afx_msg LRESULT OnSearchKey(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -171,6 +211,17 @@ private:
     // The area moved to the layout's rectangle of that tag and repainted (with the placeholder).
     void PlaceArea(QSPageArea* area, LPCWSTR tag, CWnd* placeholder = nullptr);
     void ShowOffline();
+    // The apply command of a mode on the list's remembered right-click item.
+    void ApplyRightClickItem(int nMode);
+    // Enter (search) or Esc in the search edit; FALSE for another sender or key.
+    BOOL OnSearchEditKey(WPARAM id, LPARAM key);
+    // The sign-in dialog, run modally.
+    INT_PTR RunSignInDialog();
+    // The engine's menu flag word (bit 0: applying to the current page is not offered) and
+    // whether the root menu is the current page.
+    ULONGLONG GetEngineMenuFlags();
+    BOOL IsRootMenuCurrent();
+    void ShowError(LPCWSTR textId);
 
     CSkinplan* m_pParentLayout;
     HBITMAP m_hRoomBackground = nullptr;   // the layout's "ROOM_BK", not owned
@@ -219,6 +270,8 @@ private:
     CString m_strToken;
     CRect m_rcToolTipShift;
     BOOL m_bSignedIn = FALSE;
+    // An apply runs (its download, then the menu page's install with its own message loop).
+    BOOL m_bApplying = FALSE;
     CFont m_roomFont;
     CFont m_rankTopFont;
     CFont m_getMoreFont;

@@ -91,3 +91,9 @@ CString GetHostForgotPasswordUrl() {
     if (!service) return CString();
     return ReadHostText([&](LPWSTR out) { service->GetForgotPasswordUrl(out); });
 }
+
+CString GetHostSearchUrl(LPCWSTR keyword) {
+    HostAddressService* const service = g_pHostAddressService;
+    if (!service) return CString();
+    return ReadHostText([&](LPWSTR out) { service->GetSearchUrl(out, keyword ? keyword : L"", 3, 1); });
+}

@@ -43,3 +43,5 @@ void HostSignOut();
 CString GetHostMemberServerName();
 CString GetHostNewAccountUrl();
 CString GetHostForgotPasswordUrl();
+// The address service's search page for keyword (asked with 3 and 1); empty without the service.
+CString GetHostSearchUrl(LPCWSTR keyword);

@@ -138,6 +138,10 @@
 // The display panel's align-all popup (res/displaypanel.rc): sub-menu 2 holds the commands
 // 32796 to 32801 at positions 0, 1, 2, 4, 5, 6; the panel puts in the language texts.
 #define IDR_MENU_ALIGNALL               10565
+// Sub-menu 1 of the same menu is the community room's apply menu: apply to the current menu page
+// and apply to all pages; the room puts in the language texts.
+#define ID_QSROOM_APPLY                 1000
+#define ID_QSROOM_APPLY_ALL             1001
 // The full-screen title and disc previews (res/previews.rc): a popup without caption or controls.
 #define IDD_FULLSCREEN_PREVIEW          317
 // The community's sign-in dialog (res/qslogin.rc): a pop-up whose controls come from the layout

@@ -697,7 +697,8 @@ void CLibListCtrl::OnLButtonUp(UINT, CPoint point) {
     SendToParent(kMsgLibListButtonUp, 0, 0);
 }
 
-void CLibListCtrl::OnRButtonDown(UINT, CPoint) {
+void CLibListCtrl::OnRButtonDown(UINT, CPoint point) {
+    m_nRightClickItem = HitTest(point);
     Invalidate(TRUE);
     m_bTrackingLeave = TRUE;
     SetCapture();

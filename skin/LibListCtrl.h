@@ -105,6 +105,14 @@ public:
 
     CGHeaderCtrl& GetSkinnedHeader() { return m_header; }
     int GetHoverItem() const { return m_nHoverItem; }
+    // The item the right button last went down on (-1: none), until taken: a pop-up menu's
+    // command acts on it once.
+    int GetRightClickItem() const { return m_nRightClickItem; }
+    int TakeRightClickItem() {
+        const int item = m_nRightClickItem;
+        m_nRightClickItem = -1;
+        return item;
+    }
     int GetDropIndex() const { return m_nDropIndex; }
 
 protected:
@@ -197,4 +205,5 @@ private:
     BOOL m_bEraseSuppressed;
     BOOL m_bPaintEnabled;
     BOOL m_bArranging;
+    int m_nRightClickItem = -1;
 };

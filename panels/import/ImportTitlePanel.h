@@ -12,7 +12,7 @@
 // The page installs menu-template packages with the host's installer (ImportTemplatePackage,
 // ImportTemplatePackage.cpp). The flows of the import buttons, the title actions, the title-list
 // rebuild, the post-import update and the drop handler are virtual members the page calls at the
-// points its life cycle names (ImportTitleFlows.cpp).
+// points its life cycle names, each in a file of its own (docs/import-page.md has the table).
 #pragma once
 
 #include "panels/import/PackageInstallWait.h"
@@ -69,7 +69,7 @@ public:
     // dialog whose bars advance with time. S_OK, or E_OUTOFMEMORY when the dialog cannot be made.
     virtual HRESULT ImportTemplatePackage(const std::vector<CString>& packages, BOOL bSilent);
 
-    // The flows of the later parts of the page (ImportTitleFlows.cpp).
+    // The title list and the title preview (ImportTitleActions.cpp).
     virtual void RebuildTitleList();
     virtual HRESULT PreviewTitle(int title, int second);
 

@@ -38,9 +38,8 @@ namespace {
 
 // The path shown in the dialog's main text.
 constexpr int kShownPathChars = 259;
-// The engine's event asking for a music file's information, and the record's tag for it.
+// The engine's event asking for a music file's information (its record: OXUAudioInfoRequest).
 constexpr LONG kEventAudioFileInfo = 8;
-constexpr DWORD kAudioFileInfoRequest = 1;
 constexpr LONG kMaxTitlesVcd = 98;
 constexpr LONG kMaxTitlesDvd = 99;
 
@@ -314,7 +313,7 @@ BOOL CImportTitlePanel::ReadAudioFileInfoRequest(const void* record, WCHAR (&pat
     if (!record) return FALSE;
     DWORD tag = 0;
     memcpy(&tag, record, sizeof(tag));
-    if (tag != kAudioFileInfoRequest) return FALSE;
+    if (tag != OXUAudioInfoRequest::kAudioInfo) return FALSE;
     // A path that does not end within the record would be a cut one: not asked about.
     return ReadRecordPath(static_cast<const BYTE*>(record) + sizeof(DWORD), path);
 }
@@ -336,7 +335,7 @@ LONG CALLBACK CImportTitlePanel::OnSceneDetectProgress(void* context, LONG event
     }
     DWORD tag = 0;
     if (record) memcpy(&tag, record, sizeof(tag));
-    if (event == kEventAudioFileInfo && tag == kAudioFileInfoRequest) {
+    if (event == kEventAudioFileInfo && tag == OXUAudioInfoRequest::kAudioInfo) {
         WCHAR file[MAX_PATH];
         if (!ReadAudioFileInfoRequest(record, file)) return 0;
         SmartSoundHelper* helper = GetSmartSoundHelper();

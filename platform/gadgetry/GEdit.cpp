@@ -113,6 +113,10 @@ void CGEdit::OnChar(UINT nChar, UINT, UINT) {
         NotifyParent(m_enterCode);
         return;
     }
+    if (m_keyNotification && (nChar == L'\r' || nChar == 27)) {
+        if (CWnd* parent = GetParent()) parent->PostMessage(kGEditKeyNotification, GetDlgCtrlID(), nChar);
+        return;
+    }
     if (m_digitsOnly && nChar >= L' ' && !(nChar >= L'0' && nChar <= L'9')) return;
     Default();
 }

@@ -5,6 +5,10 @@
 
 #include "platform/gadgetry/GControl.h"
 
+// Posted to the parent when Enter or Esc is typed with the key notification on: wParam the
+// edit's id, lParam the key code (13 or 27). Posted, so the parent's pre-translation sees it.
+constexpr UINT kGEditKeyNotification = WM_USER + 1101;   // 2125
+
 class CGEdit : public CGControl {
     DECLARE_DYNAMIC(CGEdit)
 public:
@@ -26,6 +30,8 @@ public:
     void SetLimitText(UINT nMax);
     // Enter sends the parent WM_COMMAND with this code (0: Enter does nothing special).
     void SetEnterNotification(UINT code) { m_enterCode = code; }
+    // Enter and Esc post kGEditKeyNotification to the parent instead of reaching the edit.
+    void EnableKeyNotification(BOOL enable) { m_keyNotification = enable; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -48,4 +54,5 @@ private:
     rf::UniqueGdiObject m_brush;   // a pattern of the background cut
     HBITMAP m_brushSource = nullptr;
     UINT m_enterCode = 0;
+    BOOL m_keyNotification = FALSE;
 };

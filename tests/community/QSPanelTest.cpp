@@ -18,6 +18,7 @@
 #include "platform/gadgetry/GStatic.h"
 #include "platform/skinplan/Skinplan.h"
 #include "tests/skin/SkinScreen.h"
+#include "tests/community/RecordingArea.h"
 #include "tests/community/TemplateServiceFixture.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/NewSkinFolders.h"
@@ -45,6 +46,7 @@ const char kHostA[] = "templates.test";
 const wchar_t kQueryPrefix[] = L"/servlet/queryPIP?PIPtype=MT&aspectRatio=16:9&cateId=";
 
 using rf::test::WaitPumping;
+using rf::test::RecordingArea;
 
 // A PNG of one colour, as the service would send a thumbnail.
 std::string SolidPng(int cx, int cy, Gdiplus::ARGB colour) {
@@ -95,44 +97,6 @@ std::string Narrow(LPCWSTR text) {
     return out;
 }
 
-// A page area that records what the room asks of it; its ready state and error flag are the
-// test's. Its window is a plain child window.
-struct RecordingArea : QSPageArea {
-    struct Shared {
-        bool complete = true;
-        bool error = false;
-        std::vector<RecordingArea*> made;
-    };
-    explicit RecordingArea(Shared* shared) : shared(shared) { shared->made.push_back(this); }
-    ~RecordingArea() override {
-        if (wnd.GetSafeHwnd()) wnd.DestroyWindow();
-        auto& made = shared->made;
-        made.erase(std::remove(made.begin(), made.end(), this), made.end());
-    }
-    BOOL Create(const RECT& rect, CWnd* parent) override {
-        created = rect;
-        return wnd.CreateEx(0, L"STATIC", L"", WS_CHILD, rect, parent, 0);
-    }
-    void Navigate(LPCWSTR url, DWORD flags) override {
-        if (url && *url) navigations.push_back({url, flags});
-    }
-    BOOL IsComplete() const override { return shared->complete; }
-    BOOL HasNavigateError() const override { return error || shared->error; }
-    CWnd* Window() override { return wnd.GetSafeHwnd() ? &wnd : nullptr; }
-    bool Visible() const { return wnd.GetSafeHwnd() && (wnd.GetStyle() & WS_VISIBLE); }
-    std::vector<std::wstring> Urls() const {
-        std::vector<std::wstring> urls;
-        for (const auto& n : navigations) urls.push_back(n.first);
-        return urls;
-    }
-
-    Shared* shared;
-    CWnd wnd;
-    RECT created = {};
-    bool error = false;
-    std::vector<std::pair<std::wstring, DWORD>> navigations;
-};
-
 struct ListBanners : QSBannerSource {
     std::vector<std::wstring> urls;
     std::wstring start, signedOutStart;
@@ -142,19 +106,13 @@ struct ListBanners : QSBannerSource {
     CString GetSignedOutStartUrl() const override { return signedOutStart.c_str(); }
 };
 
-BOOL AlwaysOnline() { return TRUE; }
-
 class QSPanelTest : public rf::test::TemplateServiceFixture<rf::test::GdiplusFixture> {
 protected:
     void SetUp() override {
         TemplateServiceFixture::SetUp();
         if (HasFatalFailure()) return;
         m_account.SetSignedIn(true);
-        m_online = RealSystemEnv();
-        m_online.networkAlive = AlwaysOnline;
-        SetSystemEnv(&m_online);
-        m_pages.makeArea = [this] { return std::make_unique<RecordingArea>(&m_areas); };
-        SetQSRoomPages(&m_pages);
+        m_seams.Install();
         m_folders = std::make_unique<rf::test::NewSkinFolders>(Folder(), Folder() + L"Resource.h");
         m_style = std::make_unique<CSkinplan>(Folder().c_str(), (Folder() + L"DefaultStyle.xml").c_str(), nullptr,
                                               nullptr);
@@ -170,8 +128,7 @@ protected:
         m_parentLayout.reset();
         m_style.reset();
         m_folders.reset();
-        SetQSRoomPages(nullptr);
-        SetSystemEnv(nullptr);
+        m_seams.Remove();
         TemplateServiceFixture::TearDown();
     }
 
@@ -250,9 +207,7 @@ protected:
     std::unique_ptr<CSkinplan> m_parentLayout;
     std::unique_ptr<rf::test::TestWindow> m_parent;
     std::unique_ptr<CQSPanel> m_room;
-    SystemEnv m_online{};
-    RecordingArea::Shared m_areas;
-    QSRoomPages m_pages;
+    rf::test::RoomTestSeams m_seams;
 };
 
 
@@ -418,14 +373,14 @@ TEST_F(QSPanelTest, AQueryStartedOfflineEndsEmptyAndTheNextShowRefreshes) {
     SystemEnv offline = RealSystemEnv();
     offline.networkAlive = [] { return FALSE; };
     SetSystemEnv(&offline);
-    auto onlineEnv = rf::MakeScopeExit([this] { SetSystemEnv(&m_online); });
+    auto onlineEnv = rf::MakeScopeExit([this] { SetSystemEnv(&m_seams.online); });
     CQSPanel* room = MakeRoom();
     room->OnVisibleChange();
     ASSERT_TRUE(WaitIdle()) << "the client ends with 1124 also offline";
     EXPECT_EQ(0, room->GetItemCount(TRUE));
     EXPECT_TRUE(Service().RequestsFor("/servlet/queryPIP").empty());
 
-    SetSystemEnv(&m_online);
+    SetSystemEnv(&m_seams.online);
     room->OnVisibleChange();
     ASSERT_TRUE(WaitIdle());
     EXPECT_THAT(Names(), ElementsAre("Online"));
@@ -542,7 +497,7 @@ TEST_F(QSPanelTest, TheStateNavigatesAndPlacesItsPages) {
     m_address.SetServerName(kHostServerPages, L"x");
     m_account.SetSignedIn(false);
     CQSPanel* room = MakeRoom();
-    ASSERT_EQ(4u, m_areas.made.size());
+    ASSERT_EQ(4u, m_seams.areas.made.size());
     RecordingArea* info = Area(room->GetInformationArea());
     RecordingArea* offline = Area(room->GetOfflineArea());
     EXPECT_EQ(CRect(0, 0, kWidth, kHeight), CRect(offline->created)) << "the offline area at the room";
@@ -576,7 +531,7 @@ TEST_F(QSPanelTest, BannersRotateEveryMinuteAndWrap) {
     ListBanners banners;
     banners.urls = {L"http://b.test/A", L"http://b.test/B", L"http://b.test/C"};
     banners.start = L"http://b.test/A";
-    m_pages.banners = &banners;
+    m_seams.pages.banners = &banners;
     CQSPanel* room = MakeRoom();
     RecordingArea* commercial = Area(room->GetCommercialArea());
     EXPECT_EQ(CQSPanel::kBannerTimer, room->GetBannerTimer());
@@ -608,7 +563,7 @@ TEST_F(QSPanelTest, TheLoadPollGivesUpAfterTwentyFiveTicksOrEndsWhenThePagesAreR
     ::SetParent(m_parent->hwnd(), page.hwnd());
     ::SetWindowLongPtrW(m_parent->hwnd(), GWL_STYLE, (::GetWindowLongPtrW(m_parent->hwnd(), GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
     auto unparent = rf::MakeScopeExit([&] { ::SetParent(m_parent->hwnd(), nullptr); });
-    m_areas.complete = false;
+    m_seams.areas.complete = false;
     CQSPanel* room = MakeRoom();
     EXPECT_TRUE(LoadingShown());
     // MakeRoom gave the first tick.
@@ -626,7 +581,7 @@ TEST_F(QSPanelTest, TheLoadPollGivesUpAfterTwentyFiveTicksOrEndsWhenThePagesAreR
 
     // One failed page keeps the loading page up; all complete ends it on the next tick.
     room->ShowHtmlAreas(FALSE);
-    m_areas.complete = true;
+    m_seams.areas.complete = true;
     Area(room->GetInformationArea())->error = true;
     Tick(CQSPanel::kPollTimer);
     EXPECT_TRUE(LoadingShown());
@@ -671,7 +626,7 @@ TEST_F(QSPanelTest, OfflineTheRoomShowsOnlyTheOfflinePageClipped) {
     SystemEnv offline = RealSystemEnv();
     offline.networkAlive = [] { return FALSE; };
     SetSystemEnv(&offline);
-    auto onlineEnv = rf::MakeScopeExit([this] { SetSystemEnv(&m_online); });
+    auto onlineEnv = rf::MakeScopeExit([this] { SetSystemEnv(&m_seams.online); });
     CQSPanel* room = MakeRoom();
     RecordingArea* area = Area(room->GetOfflineArea());
     EXPECT_TRUE(area->Visible());

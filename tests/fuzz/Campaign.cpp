@@ -423,6 +423,25 @@ void InstallGuards(const CampaignOptions& options) {
     g_watchdog = ::CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
 }
 
+namespace {
+
+// Stops the watchdog before the program ends: exit destroys the globals it reads while it would
+// still run.
+void End() {
+    if (g_watchdog) {
+        ::SetEvent(g_stop);
+        ::WaitForSingleObject(g_watchdog, INFINITE);
+        ::CloseHandle(g_watchdog);
+        g_watchdog = nullptr;
+    }
+    if (g_stop) {
+        ::CloseHandle(g_stop);
+        g_stop = nullptr;
+    }
+}
+
+}  // namespace
+
 int RunCampaign(const Target& target, const Session& session, const CampaignOptions& options) {
     Begin(target, options);
     if (target.setUp) target.setUp(session);
@@ -460,6 +479,7 @@ int RunCampaign(const Target& target, const Session& session, const CampaignOpti
     const std::wstring to = std::wstring(g_folder) + L"slowest.bin";
     ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
     Summary();
+    End();
     return g_totals.Findings() ? kExitFindings : kExitClean;
 }
 
@@ -471,6 +491,7 @@ int ReplayInput(const Target& target, const Session& session, const std::wstring
     RunInput(target, session, input, 0, "replay");
     if (target.tearDown) target.tearDown(session);
     Say("%s: %lu bytes in %.1f ms\n", target.name, static_cast<unsigned long>(input.size()), g_totals.slowestMs);
+    End();
     return g_totals.Findings() ? kExitFindings : kExitClean;
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModuleKey.h"
 #include "tests/support/Scratch.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/Skinpack.h"
 #include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
@@ -25,13 +26,6 @@
 
 namespace rf::test {
 namespace {
-
-std::wstring SourcePath(const std::wstring& relative) {
-    std::wstring path = std::wstring(RF_SOURCE_DIR) + L"\\" + relative;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
 
 UniqueBitmap Picture(int width, int height, COLORREF colour) {
     WindowDC screen(nullptr);
@@ -103,27 +97,21 @@ class MenuPreviewDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_gdiplus.ok());
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
+        m_texts = std::make_unique<ShippedTexts>();
         UseSkin(SourcePath(L"data\\Skinpack\\"));
         m_parent = std::make_unique<TestWindow>(800, 600);
         EndLayerDialogsToo(m_answer);
     }
     void TearDown() override {
-        g_pLangStringTable = nullptr;
         m_texts.reset();
     }
-    void UseSkin(const std::wstring& folder) {
-        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini",
-                               L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + folder + L"\n"));
-    }
+    void UseSkin(const std::wstring& folder) { ASSERT_TRUE(m_key.WriteInterOp(L"SkinFolder=" + folder + L"\n")); }
     CWnd* Parent() const { return CWnd::FromHandle(m_parent->hwnd()); }
     std::wstring Text(LPCWSTR id) const { return m_texts->GetString(id); }
 
     GdiplusSession m_gdiplus;
     ModuleKey m_key;
-    std::unique_ptr<CLangStringTable> m_texts;
+    std::unique_ptr<ShippedTexts> m_texts;
     std::unique_ptr<TestWindow> m_parent;
     ModalAnswer m_answer;
 };

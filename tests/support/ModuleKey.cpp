@@ -19,13 +19,17 @@ void RemoveBoth(const std::wstring& path) {
 ModuleKey::ModuleKey() {
     wchar_t caller[64];
     swprintf(caller, 64, L"ReelforgeTest%lu-%ld", ::GetCurrentProcessId(), ::InterlockedIncrement(&g_counter));
-    m_path = std::wstring(L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\") + caller;
+    m_caller = caller;
+    m_path = L"SOFTWARE\\Veltrane\\Common\\Plotdeck\\" + m_caller;
     RemoveBoth(m_path);
-    const std::wstring file = m_folder / L"interop.ini";
-    EXPECT_TRUE(WriteUtf16(file, L"\xFEFF[InterOp]\nCaller=" + std::wstring(caller) + L"\n"));
-    m_reader = std::make_unique<CInterOpFile>(file.c_str());
+    EXPECT_TRUE(WriteInterOp());
+    m_reader = std::make_unique<CInterOpFile>((m_folder / L"interop.ini").c_str());
     g_pInterOpFile = m_reader.get();
     EXPECT_EQ(m_path, GetRegistryBasePath());
+}
+
+bool ModuleKey::WriteInterOp(const std::wstring& lines) const {
+    return WriteUtf16(m_folder / L"interop.ini", L"\xFEFF[InterOp]\nCaller=" + m_caller + L"\n" + lines);
 }
 
 ModuleKey::~ModuleKey() {

@@ -21,9 +21,13 @@ public:
     // The module key, as GetRegistryBasePath gives it, under either root.
     const std::wstring& Path() const { return m_path; }
     const ScratchFolder& Folder() const { return m_folder; }
+    // Writes the key's InterOp file anew: its "Caller", then lines ("Name=value\n" each), which
+    // the module reads at its next lookup.
+    bool WriteInterOp(const std::wstring& lines = L"") const;
 
 private:
     ScratchFolder m_folder;
+    std::wstring m_caller;
     std::wstring m_path;
     std::unique_ptr<CInterOpFile> m_reader;
 };

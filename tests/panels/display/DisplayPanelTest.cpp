@@ -26,6 +26,7 @@
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
@@ -123,12 +124,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_gdiplus.ok());
         CreatePanelManager();
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
-        m_skin = SourcePath(L"data\\Skinpack\\");
-        WriteInterOp(m_skin);
-        m_style = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
-        ASSERT_NE(nullptr, m_style->GetViewTag());
+        m_shipped = std::make_unique<ShippedSkin>();
+        ASSERT_TRUE(m_shipped->NameIn(m_key));
+        ASSERT_NE(nullptr, m_shipped->style.GetViewTag());
         m_host = std::make_unique<TestWindow>(1024, 768);
         Open();
         m_manager->GetCinebay()->SetHostCallback(&RecordHostEvent, &m_hostEvents);
@@ -138,27 +136,23 @@ protected:
     void TearDown() override {
         m_panel.reset();
         m_host.reset();
-        m_style.reset();
-        g_pLangStringTable = nullptr;
-        m_texts.reset();
+        m_shipped.reset();
         DestroyPanelManager();
     }
 
     // The page and its controls find the skin through the InterOp "SkinFolder".
     void WriteInterOp(const std::wstring& skinFolder) {
-        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini",
-                               L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + skinFolder + L"\n"));
+        ASSERT_TRUE(m_key.WriteInterOp(L"SkinFolder=" + skinFolder + L"\n"));
     }
 
     // The panel as the main panel makes it, registered as it registers it.
     CDisplayPanel& MakePanel(bool withCinebay = true, const std::wstring& layout = L"") {
         m_panel.reset();
         const RECT rect = {0, 0, 1024, 768};
-        const std::wstring path = layout.empty() ? m_skin + L"display_panel.xml" : layout;
-        m_panel = std::make_unique<CDisplayPanel>(m_style.get(), path.c_str(), m_skin.c_str(),
-                                                  (m_skin + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()),
-                                                  kDisplayPanelId, &rect, withCinebay ? m_manager->GetCinebay() : nullptr);
+        const std::wstring path = layout.empty() ? m_shipped->folder + L"display_panel.xml" : layout;
+        m_panel = std::make_unique<CDisplayPanel>(
+            &m_shipped->style, path.c_str(), m_shipped->folder.c_str(), (m_shipped->folder + L"Resource.h").c_str(),
+            CWnd::FromHandle(m_host->hwnd()), kDisplayPanelId, &rect, withCinebay ? m_manager->GetCinebay() : nullptr);
         if (m_panel->GetSafeHwnd()) g_pPanelManager->RegisterPanel(kDisplayPanelName, m_panel->m_hWnd, &rect);
         return *m_panel;
     }
@@ -192,10 +186,8 @@ protected:
     }
 
     GdiplusSession m_gdiplus;
-    std::unique_ptr<CLangStringTable> m_texts;
-    std::wstring m_skin;
+    std::unique_ptr<ShippedSkin> m_shipped;
     ScratchFolder m_scratch;
-    std::unique_ptr<CSkinplan> m_style;
     std::unique_ptr<TestWindow> m_host;
     std::unique_ptr<CDisplayPanel> m_panel;
     std::vector<HostEvent> m_hostEvents;

@@ -19,6 +19,7 @@
 #include "res/resource.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/TestWindow.h"
 
@@ -67,13 +68,8 @@ protected:
         CreatePanelManager();
         g_pPanelManager->RegisterPanel(kMainPanelName, m_mainPanel, nullptr);
         g_pPanelManager->RegisterPanel(kAuthorPanelName, m_authorPanel, nullptr);
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
-        m_skin = SourcePath(L"data\\Skinpack\\");
-        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini",
-                               L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + m_skin + L"\n"));
-        m_style = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
+        m_shipped = std::make_unique<ShippedSkin>();
+        ASSERT_TRUE(m_shipped->NameIn(m_key));
         m_host = std::make_unique<TestWindow>(1024, 768);
         // Five titles of three chapters: the titles menu's buttons and a chapter menu.
         for (int i = 0; i < 5; ++i) m_sim->Project().AddTitle(L"Title " + std::to_wstring(i), 0, 60 * sim::kSecond, 3);
@@ -82,9 +78,10 @@ protected:
         const BOOL on = TRUE;
         g_regIncludeMenu.Set(&on);
         const RECT rect = {0, 0, 1024, 768};
-        m_panel = std::make_unique<CDisplayPanel>(m_style.get(), (m_skin + L"display_panel.xml").c_str(), m_skin.c_str(),
-                                                  (m_skin + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()),
-                                                  kDisplayPanelId, &rect, m_manager->GetCinebay());
+        m_panel = std::make_unique<CDisplayPanel>(
+            &m_shipped->style, (m_shipped->folder + L"display_panel.xml").c_str(), m_shipped->folder.c_str(),
+            (m_shipped->folder + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()), kDisplayPanelId, &rect,
+            m_manager->GetCinebay());
         ASSERT_TRUE(m_panel->GetSafeHwnd());
         g_pPanelManager->RegisterPanel(kDisplayPanelName, m_panel->m_hWnd, &rect);
         PumpMessages();
@@ -93,9 +90,7 @@ protected:
     void TearDown() override {
         m_panel.reset();
         m_host.reset();
-        m_style.reset();
-        g_pLangStringTable = nullptr;
-        m_texts.reset();
+        m_shipped.reset();
         DestroyPanelManager();
     }
 
@@ -127,9 +122,7 @@ protected:
     DiscNaviItem& Object(LONG a, LONG b) { return m_sim->Project().objects[std::make_pair(a, b)]; }
 
     GdiplusSession m_gdiplus;
-    std::unique_ptr<CLangStringTable> m_texts;
-    std::wstring m_skin;
-    std::unique_ptr<CSkinplan> m_style;
+    std::unique_ptr<ShippedSkin> m_shipped;
     TestWindow m_mainPanel{320, 200, false};
     TestWindow m_authorPanel{320, 200, false};
     std::unique_ptr<TestWindow> m_host;

@@ -21,6 +21,7 @@
 #include "tests/skin/SkinScreen.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/TestWindow.h"
 
@@ -61,13 +62,8 @@ protected:
         g_now = 100000;
 
         CreatePanelManager();
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
-        m_skin = SourcePath(L"data\\Skinpack\\");
-        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini",
-                               L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + m_skin + L"\n"));
-        m_style = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
+        m_shipped = std::make_unique<ShippedSkin>();
+        ASSERT_TRUE(m_shipped->NameIn(m_key));
         m_host = std::make_unique<TestWindow>(1024, 768);
         Open();
         m_manager->GetCinebay()->SetHostCallback(&RecordHostEvent, &m_hostEvents);
@@ -81,9 +77,10 @@ protected:
         Settings().discType = 1;
 
         const RECT rect = {0, 0, 1024, 768};
-        m_panel = std::make_unique<CDisplayPanel>(m_style.get(), (m_skin + L"display_panel.xml").c_str(), m_skin.c_str(),
-                                                  (m_skin + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()),
-                                                  kDisplayPanelId, &rect, m_manager->GetCinebay());
+        m_panel = std::make_unique<CDisplayPanel>(
+            &m_shipped->style, (m_shipped->folder + L"display_panel.xml").c_str(), m_shipped->folder.c_str(),
+            (m_shipped->folder + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()), kDisplayPanelId, &rect,
+            m_manager->GetCinebay());
         ASSERT_TRUE(m_panel->GetSafeHwnd());
         g_pPanelManager->RegisterPanel(kDisplayPanelName, m_panel->m_hWnd, &rect);
         g_pPanelManager->RegisterPanel(kMenuPanelName, m_otherPage, &rect);
@@ -91,9 +88,7 @@ protected:
     void TearDown() override {
         m_panel.reset();
         m_host.reset();
-        m_style.reset();
-        g_pLangStringTable = nullptr;
-        m_texts.reset();
+        m_shipped.reset();
         DestroyPanelManager();
         EXPECT_TRUE(m_scene.WaitIdle());
         DestroyMixerSingleton();
@@ -133,9 +128,7 @@ protected:
 
     QVAuMixerScene m_scene;   // outlives the mixer
     GdiplusSession m_gdiplus;
-    std::unique_ptr<CLangStringTable> m_texts;
-    std::wstring m_skin;
-    std::unique_ptr<CSkinplan> m_style;
+    std::unique_ptr<ShippedSkin> m_shipped;
     std::unique_ptr<TestWindow> m_host;
     TestWindow m_otherPage{200, 100, false};
     std::unique_ptr<CDisplayPanel> m_panel;

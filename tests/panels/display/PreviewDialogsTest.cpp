@@ -21,6 +21,7 @@
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/TestWindow.h"
 
@@ -85,11 +86,8 @@ protected:
         m_saver = ScreenSaverActive();
         m_cursor = CursorCount();
         CreatePanelManager();
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
-        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini", L"\xFEFF[InterOp]\nCaller=" + caller +
-                                                                     L"\nSkinFolder=" + SourcePath(L"data\\Skinpack\\") + L"\n"));
+        m_texts = std::make_unique<ShippedTexts>();
+        ASSERT_TRUE(m_key.WriteInterOp(L"SkinFolder=" + SourcePath(L"data\\Skinpack\\") + L"\n"));
         g_playbackPanelClock.Now = &FakeNow;
         g_now = 1000;
         m_cinebay = Open();
@@ -104,7 +102,6 @@ protected:
     }
     void TearDown() override {
         g_playbackPanelClock.Now = &clock;
-        g_pLangStringTable = nullptr;
         m_texts.reset();
         DestroyPanelManager();
         PumpMessages();
@@ -189,7 +186,7 @@ protected:
     QVAuMixerScene m_scene;
     BOOL m_saver = FALSE;
     int m_cursor = 0;
-    std::unique_ptr<CLangStringTable> m_texts;
+    std::unique_ptr<ShippedTexts> m_texts;
     Cinebay* m_cinebay = nullptr;
     TestWindow m_display{400, 300, false};
     TestWindow m_opener{400, 300, false};

@@ -13,6 +13,7 @@
 #include "platform/skinplan/Skinplan.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/TestWindow.h"
 
@@ -49,14 +50,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_gdiplus.ok());
         CreatePanelManager();
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
-        const std::wstring skin = SourcePath(L"data\\Skinpack\\");
-        m_style = std::make_unique<CSkinplan>(skin.c_str(), (skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
-        ASSERT_NE(nullptr, m_style->GetViewTag());
+        m_shipped = std::make_unique<ShippedSkin>();
+        const std::wstring& skin = m_shipped->folder;
+        ASSERT_NE(nullptr, m_shipped->style.GetViewTag());
         m_host = std::make_unique<TestWindow>(1040, 800);
         const RECT view = {0, 0, 1024, 768};
-        m_panel = std::make_unique<CAuthorPanel>(m_style.get(), (skin + L"author_panel.xml").c_str(), skin.c_str(),
+        m_panel = std::make_unique<CAuthorPanel>(&m_shipped->style, (skin + L"author_panel.xml").c_str(), skin.c_str(),
                                                  (skin + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()),
                                                  kAuthorPanelId, &view, Open());
         ASSERT_TRUE(m_panel->GetSafeHwnd());
@@ -64,9 +63,7 @@ protected:
     void TearDown() override {
         m_panel.reset();
         m_host.reset();
-        m_style.reset();
-        g_pLangStringTable = nullptr;
-        m_texts.reset();
+        m_shipped.reset();
         DestroyPanelManager();
     }
 
@@ -92,8 +89,7 @@ protected:
     }
 
     GdiplusSession m_gdiplus;
-    std::unique_ptr<CLangStringTable> m_texts;
-    std::unique_ptr<CSkinplan> m_style;
+    std::unique_ptr<ShippedSkin> m_shipped;
     std::unique_ptr<TestWindow> m_host;
     std::unique_ptr<CAuthorPanel> m_panel;
 };
@@ -315,9 +311,7 @@ TEST_F(AuthorPanelTest, ANewLayoutRectangleMovesThePanel) {
 TEST_F(AuthorPanelTest, TheMenuPageGetsTheModelAndLosesItsTreeWhenHidden) {
     MakeDisc(2);
     // The pages take their layouts from the InterOp "SkinFolder": the shipped skin.
-    const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-    ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini", L"\xFEFF[InterOp]\nCaller=" + caller +
-                                                                 L"\nSkinFolder=" + SourcePath(L"data\\Skinpack\\") + L"\n"));
+    ASSERT_TRUE(m_shipped->NameIn(m_key));
     m_panel->SwitchPage(CAuthorPanel::kImportPage);
     auto* menuPage = DYNAMIC_DOWNCAST(CMenuPanel, m_panel->GetPage(CAuthorPanel::kMenuPage));
     ASSERT_NE(nullptr, menuPage);

@@ -15,6 +15,7 @@
 #include "platform/skinplan/Skinplan.h"
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,6 @@
 #include <vector>
 
 namespace rf::test {
-
-inline std::wstring SourcePath(const std::wstring& relative) {
-    std::wstring path = std::wstring(RF_SOURCE_DIR) + L"\\" + relative;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
 
 inline std::wstring RectText(const RECT& r) {
     return L"(" + std::to_wstring(r.left) + L", " + std::to_wstring(r.top) + L", " + std::to_wstring(r.right) + L", " +
@@ -83,11 +77,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_gdiplus.ok());
         CreatePanelManager();
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
-        m_skin = SourcePath(L"data\\Skinpack\\");
-        m_style = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
-        ASSERT_NE(nullptr, m_style->GetViewTag());
+        m_shipped = std::make_unique<ShippedSkin>();
+        ASSERT_NE(nullptr, m_shipped->style.GetViewTag());
         m_host = std::make_unique<TestWindow>(1040, 800);
     }
     void TearDown() override {
@@ -95,9 +86,7 @@ protected:
         m_author.reset();
         m_page.reset();
         m_host.reset();
-        m_style.reset();
-        g_pLangStringTable = nullptr;
-        m_texts.reset();
+        m_shipped.reset();
         DestroyPanelManager();
     }
 
@@ -107,8 +96,9 @@ protected:
         m_page.reset();   // a name registers once: the page before goes first
         const RECT rect = {0, 0, 520, 800};
         m_page = std::make_unique<CDiscSettingPanel>(
-            m_style.get(), (m_skin + L"discsetting_panel.xml").c_str(), m_skin.c_str(), (m_skin + L"Resource.h").c_str(),
-            CWnd::FromHandle(m_host->hwnd()), kDiscSettingPageId, &rect, m_manager->GetCinebay());
+            &m_shipped->style, (m_shipped->folder + L"discsetting_panel.xml").c_str(), m_shipped->folder.c_str(),
+            (m_shipped->folder + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()), kDiscSettingPageId, &rect,
+            m_manager->GetCinebay());
         return *m_page;
     }
     // What the engine holds of the project.
@@ -131,9 +121,7 @@ protected:
     size_t Refreshes() const { return m_sim->Log().Count(L"IOXUEngine::GetDiscType"); }
 
     GdiplusSession m_gdiplus;
-    std::unique_ptr<CLangStringTable> m_texts;
-    std::wstring m_skin;
-    std::unique_ptr<CSkinplan> m_style;
+    std::unique_ptr<ShippedSkin> m_shipped;
     std::unique_ptr<TestWindow> m_host;
     std::unique_ptr<CDiscSettingPanel> m_page;
     std::unique_ptr<CAuthorPanel> m_author;

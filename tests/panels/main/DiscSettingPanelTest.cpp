@@ -465,18 +465,11 @@ TEST_F(DiscSettingPanelTest, TheAuthoringPanelMakesThePageScreenTallAndItsTabSho
     Open();
     // The panel takes its pages' layouts from the InterOp "SkinFolder": the module key's file
     // with that value added.
-    ScratchFolder folder;
-    const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-    const std::wstring interOp = folder / L"interop.ini";
-    ASSERT_TRUE(WriteUtf16(interOp, L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + m_skin + L"\n"));
-    CInterOpFile reader(interOp.c_str());
-    CInterOpFile* const previous = g_pInterOpFile;
-    g_pInterOpFile = &reader;
-    const auto restore = MakeScopeExit([previous] { g_pInterOpFile = previous; });
+    ASSERT_TRUE(m_shipped->NameIn(m_key));
     m_sim->Log().Clear();
-    const std::wstring skin = m_skin;
+    const std::wstring skin = m_shipped->folder;
     const RECT view = {0, 0, 1024, 768};
-    m_author = std::make_unique<CAuthorPanel>(m_style.get(), (skin + L"author_panel.xml").c_str(), skin.c_str(),
+    m_author = std::make_unique<CAuthorPanel>(&m_shipped->style, (skin + L"author_panel.xml").c_str(), skin.c_str(),
                                               (skin + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()),
                                               kAuthorPanelId, &view, m_manager->GetCinebay());
     EngineProject(DISC_DVD);

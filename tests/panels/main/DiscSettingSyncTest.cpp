@@ -400,14 +400,7 @@ TEST_F(DiscSettingChangeTest, TheOtherControlsChangeTheProjectAndApplyTheProfile
 TEST_F(DiscSettingChangeTest, DISABLED_ApplyScreenshotOfTheProgressDialog) {
     Open();
     // The dialog takes its skin from the InterOp "SkinFolder".
-    ScratchFolder folder;
-    const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-    const std::wstring interOp = folder / L"interop.ini";
-    ASSERT_TRUE(WriteUtf16(interOp, L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + m_skin + L"\n"));
-    CInterOpFile reader(interOp.c_str());
-    CInterOpFile* const previous = g_pInterOpFile;
-    g_pInterOpFile = &reader;
-    const auto restore = MakeScopeExit([previous] { g_pInterOpFile = previous; });
+    ASSERT_TRUE(m_shipped->NameIn(m_key));
 
     CDiscSettingPanel& page = ShownProject(DISC_DVD, VQ_HQ, AUDIOTYPE_AC3, 2, CODEC_MPEG2);
     m_sim->Project().job.pending = true;

@@ -23,6 +23,7 @@
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/Skinpack.h"
 #include "tests/support/StandIns.h"
 #include "tests/support/TestWindow.h"
@@ -40,13 +41,6 @@
 
 namespace rf::test {
 namespace {
-
-std::wstring SourcePath(const std::wstring& relative) {
-    std::wstring path = std::wstring(RF_SOURCE_DIR) + L"\\" + relative;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
 
 // What reached the other pages and the engine, in order, and beside each what the progress
 // dialog showed at that moment (empty for the pages' messages).
@@ -103,13 +97,8 @@ protected:
         m_main = std::make_unique<PageStandIn>(kMainPanelName);
         m_display = std::make_unique<PageStandIn>(kDisplayPanelName);
         m_burn = std::make_unique<PageStandIn>(kDiscBurnPanelName);
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
-        m_skin = SourcePath(L"data\\Skinpack\\");
-        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini",
-                               L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + m_skin + L"\n"));
-        m_style = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
+        m_shipped = std::make_unique<ShippedSkin>();
+        ASSERT_TRUE(m_shipped->NameIn(m_key));
         m_host = std::make_unique<TestWindow>(1040, 800);
         EndLayerDialogsToo(m_answer);
         Open();
@@ -120,10 +109,8 @@ protected:
         m_sim->Log().SetObserver(nullptr);
         m_page.reset();
         m_host.reset();
-        m_style.reset();
         g_pHostAddressService = nullptr;
-        g_pLangStringTable = nullptr;
-        m_texts.reset();
+        m_shipped.reset();
         m_burn.reset();
         m_display.reset();
         m_main.reset();
@@ -133,7 +120,7 @@ protected:
     // Two categories: "Custom Menus" with the user's "Mine" and "Travel" with "Postcard" (six
     // buttons, 1, 2, 4 and 6 allowed). Tiles: 0 online, 1 Mine, 2 Postcard, 3 menuless.
     void MakeLibrary(const std::wstring& postcardExtra = L"") {
-        const std::wstring picture = m_skin + L"MenuPanel\\menuless.png";
+        const std::wstring picture = m_shipped->folder + L"MenuPanel\\menuless.png";
         struct Made {
             const wchar_t* folder;
             std::wstring ini;
@@ -163,9 +150,10 @@ protected:
     TestMenuPanel& MakePage() {
         m_page.reset();
         const RECT rect = {0, 0, 520, 800};
-        m_page = std::make_unique<TestMenuPanel>(m_style.get(), (m_skin + L"menu_panel.xml").c_str(), m_skin.c_str(),
-                                                 (m_skin + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()),
-                                                 16739, &rect, m_manager->GetCinebay());
+        m_page =
+            std::make_unique<TestMenuPanel>(&m_shipped->style, (m_shipped->folder + L"menu_panel.xml").c_str(),
+                                            m_shipped->folder.c_str(), (m_shipped->folder + L"Resource.h").c_str(),
+                                            CWnd::FromHandle(m_host->hwnd()), 16739, &rect, m_manager->GetCinebay());
         // The page's own progress dialog is no question to answer.
         const HWND progress = m_page->GetProgressDialog().GetSafeHwnd();
         m_answer.SetSkip([progress](HWND window) { return window == progress; });
@@ -183,7 +171,7 @@ protected:
             g_captions.push_back(std::wstring(progress.IsWindowVisible() ? L"shown " : L"hidden ") + caption.GetString());
         });
     }
-    std::wstring Text(LPCWSTR id) const { return m_texts->GetString(id); }
+    std::wstring Text(LPCWSTR id) const { return m_shipped->texts.GetString(id); }
     std::vector<std::wstring> Calls(const std::wstring& method) const {
         std::vector<std::wstring> calls;
         for (const sim::SimCall& call : m_sim->Log().Calls())
@@ -210,10 +198,8 @@ protected:
     GdiplusSession m_gdiplus;
     ModalAnswer m_answer;
     std::unique_ptr<PageStandIn> m_main, m_display, m_burn;
-    std::unique_ptr<CLangStringTable> m_texts;
-    std::wstring m_skin;
+    std::unique_ptr<ShippedSkin> m_shipped;
     ScratchFolder m_library;
-    std::unique_ptr<CSkinplan> m_style;
     std::unique_ptr<TestWindow> m_host;
     std::unique_ptr<TestMenuPanel> m_page;
 };

@@ -18,6 +18,7 @@
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,6 @@
 
 namespace rf::test {
 namespace {
-
-std::wstring SourcePath(const std::wstring& relative) {
-    std::wstring path = std::wstring(RF_SOURCE_DIR) + L"\\" + relative;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
 
 std::string ReadAll(const std::wstring& path) {
     std::string bytes;
@@ -98,12 +92,9 @@ protected:
         ASSERT_TRUE(m_gdiplus.ok());
         g_hostEvents.clear();
         CreatePanelManager();
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
-        m_skin = SourcePath(L"data\\Skinpack\\");
+        m_shipped = std::make_unique<ShippedSkin>();
         m_work = m_scratch / L"work\\";
         WriteInterOp(m_work);
-        m_style = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
         m_host = std::make_unique<TestWindow>(1040, 800);
         EndLayerDialogsToo(m_answer);
         Open();
@@ -119,17 +110,13 @@ protected:
     void TearDown() override {
         m_page.reset();
         m_host.reset();
-        m_style.reset();
-        g_pLangStringTable = nullptr;
-        m_texts.reset();
+        m_shipped.reset();
         DestroyPanelManager();
         RemoveTree(m_custom);
     }
     void WriteInterOp(const std::wstring& menuFolder) {
-        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini",
-                               L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + m_skin + L"\nMenuFolder=" +
-                                   menuFolder + L"\nCustomFolder=C:\\Custom\nFrameRate=1\n"));
+        ASSERT_TRUE(m_key.WriteInterOp(L"SkinFolder=" + m_shipped->folder + L"\nMenuFolder=" + menuFolder +
+                                       L"\nCustomFolder=C:\\Custom\nFrameRate=1\n"));
     }
     // "Travel\Postcard" (six buttons, 20 s of motion); "Custom Menus" comes from the user's folder.
     void MakeLibrary() {
@@ -138,7 +125,7 @@ protected:
         ASSERT_TRUE(WriteUtf16(folder + L"\\template.ini",
                                L"\xFEFF[Template]\nName=Postcard\nButtons=6\nMotionSeconds=20\n[Files]\nThumbnail=t.png\n"
                                L"TitlesPreview=titles.png\n"));
-        const std::wstring picture = m_skin + L"MenuPanel\\menuless.png";
+        const std::wstring picture = m_shipped->folder + L"MenuPanel\\menuless.png";
         for (const wchar_t* name : {L"\\t.png", L"\\titles.png"})
             ASSERT_TRUE(::CopyFileW(picture.c_str(), (folder + name).c_str(), FALSE));
         ASSERT_TRUE(SUCCEEDED(m_sim->Templates().Load(m_library.Path())));
@@ -152,9 +139,10 @@ protected:
     }
     TestMenuPanel& MakePage() {
         const RECT rect = {0, 0, 520, 800};
-        m_page = std::make_unique<TestMenuPanel>(m_style.get(), (m_skin + L"menu_panel.xml").c_str(), m_skin.c_str(),
-                                                 (m_skin + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()),
-                                                 16739, &rect, m_manager->GetCinebay());
+        m_page =
+            std::make_unique<TestMenuPanel>(&m_shipped->style, (m_shipped->folder + L"menu_panel.xml").c_str(),
+                                            m_shipped->folder.c_str(), (m_shipped->folder + L"Resource.h").c_str(),
+                                            CWnd::FromHandle(m_host->hwnd()), 16739, &rect, m_manager->GetCinebay());
         const HWND progress = m_page->GetProgressDialog().GetSafeHwnd();
         m_answer.SetSkip([progress](HWND window) { return window == progress; });
         return *m_page;
@@ -167,7 +155,7 @@ protected:
     }
     int CustomTopics(CMtItem** found) const {
         int count = 0;
-        const CString name = m_texts->GetString(L"IDS_TEMPLATE_NAME_CUSTOM");
+        const CString name = m_shipped->texts.GetString(L"IDS_TEMPLATE_NAME_CUSTOM");
         for (int row = 0; row < m_page->GetMenuView()->GetTopicCount(); ++row) {
             CMtItem* item = m_page->GetMenuView()->GetTopicItem(row);
             wchar_t text[CMtItem::kTextChars] = L"";
@@ -182,10 +170,9 @@ protected:
 
     GdiplusSession m_gdiplus;
     ModalAnswer m_answer;
-    std::unique_ptr<CLangStringTable> m_texts;
-    std::wstring m_skin, m_work, m_custom;
+    std::unique_ptr<ShippedSkin> m_shipped;
+    std::wstring m_work, m_custom;
     ScratchFolder m_library, m_scratch;
-    std::unique_ptr<CSkinplan> m_style;
     std::unique_ptr<TestWindow> m_host;
     std::unique_ptr<TestMenuPanel> m_page;
 };
@@ -300,7 +287,7 @@ TEST_F(MenuDesignerTest, ANewMenuSavedAsNewThenCancelledComesBackAppliedAndFiled
     // The user's topic under another letter case takes the files; no second one is made.
     CMtItem* topic = nullptr;
     ASSERT_EQ(1, CustomTopics(&topic));
-    topic->SetText(0, CString(m_texts->GetString(L"IDS_TEMPLATE_NAME_CUSTOM")).MakeUpper());
+    topic->SetText(0, CString(m_shipped->texts.GetString(L"IDS_TEMPLATE_NAME_CUSTOM")).MakeUpper());
     wchar_t before[MAX_PATH] = L"";
     ::GetCurrentDirectoryW(MAX_PATH, before);
     std::wstring during;
@@ -392,8 +379,9 @@ TEST_F(MenuDesignerTest, WithoutTheDesignerTheUserIsToldAndNothingRuns) {
     m_answer.Press(IDOK);
     EXPECT_FALSE(page.LaunchLayoutloom(page.GetLayoutloomInteropPath(), TRUE));
     ASSERT_EQ(1u, m_answer.Seen().size());
-    EXPECT_EQ(std::wstring(m_texts->GetString(L"IDS_MSG_CAPTION_ERROR")), m_answer.Seen()[0].caption);
-    EXPECT_NE(std::wstring::npos, m_answer.Seen()[0].text.find(m_texts->GetString(L"IDS_CREATEDISC_ERR_NO_LLHDLL")));
+    EXPECT_EQ(std::wstring(m_shipped->texts.GetString(L"IDS_MSG_CAPTION_ERROR")), m_answer.Seen()[0].caption);
+    EXPECT_NE(std::wstring::npos,
+              m_answer.Seen()[0].text.find(m_shipped->texts.GetString(L"IDS_CREATEDISC_ERR_NO_LLHDLL")));
     EXPECT_TRUE(g_hostEvents.empty());
 }
 

@@ -22,6 +22,7 @@
 #include "tests/support/GdiplusFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ProjectFixture.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/Skinpack.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/TestWindow.h"
@@ -138,16 +139,11 @@ protected:
         g_log = CommunityLog();
         g_menuCommunity = {nullptr, nullptr};
         CreatePanelManager();
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
-        m_skin = SourcePath(L"data\\Skinpack\\");
+        m_shipped = std::make_unique<ShippedSkin>();
         // The page and its views find the skin through the InterOp "SkinFolder", beside the
         // test's own caller.
-        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini",
-                               L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + m_skin + L"\n"));
-        m_style = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
-        ASSERT_NE(nullptr, m_style->GetViewTag());
+        ASSERT_TRUE(m_shipped->NameIn(m_key));
+        ASSERT_NE(nullptr, m_shipped->style.GetViewTag());
         m_host = std::make_unique<TestWindow>(1040, 800);
         Open();
     }
@@ -155,11 +151,9 @@ protected:
         m_sim->Log().SetObserver(nullptr);
         m_page.reset();
         m_host.reset();
-        m_style.reset();
         g_menuCommunity = {nullptr, nullptr};
         g_pHostAccountService = nullptr;
-        g_pLangStringTable = nullptr;
-        m_texts.reset();
+        m_shipped.reset();
         DestroyPanelManager();
     }
 
@@ -167,9 +161,9 @@ protected:
     CMenuPanel& MakePage() {
         m_page.reset();
         const RECT rect = {0, 0, 520, 800};
-        m_page = std::make_unique<CMenuPanel>(m_style.get(), (m_skin + L"menu_panel.xml").c_str(), m_skin.c_str(),
-                                              (m_skin + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()),
-                                              16739, &rect, m_manager->GetCinebay());
+        m_page = std::make_unique<CMenuPanel>(&m_shipped->style, (m_shipped->folder + L"menu_panel.xml").c_str(),
+                                              m_shipped->folder.c_str(), (m_shipped->folder + L"Resource.h").c_str(),
+                                              CWnd::FromHandle(m_host->hwnd()), 16739, &rect, m_manager->GetCinebay());
         return *m_page;
     }
     // A disc with menus: titles of `chapters` chapters each, `buttons` buttons a page.
@@ -224,10 +218,8 @@ protected:
     }
 
     GdiplusSession m_gdiplus;
-    std::unique_ptr<CLangStringTable> m_texts;
-    std::wstring m_skin;
+    std::unique_ptr<ShippedSkin> m_shipped;
     ScratchFolder m_library;
-    std::unique_ptr<CSkinplan> m_style;
     std::unique_ptr<TestWindow> m_host;
     std::unique_ptr<CMenuPanel> m_page;
 };
@@ -537,7 +529,7 @@ TEST_F(MenuPanelTest, TheRoomTakesTheLowerPaneAndComesBackFromTheMenuStructure) 
     EXPECT_EQ(CRect(0, 44, 519, 704), g_log.rect);
     EXPECT_EQ(16210u, g_log.id);
     EXPECT_EQ(16211u, g_log.listId);
-    EXPECT_EQ(m_skin + L"quillshare_panel.xml", g_log.layoutPath);
+    EXPECT_EQ(m_shipped->folder + L"quillshare_panel.xml", g_log.layoutPath);
     ASSERT_TRUE(CMenuPanel::IsLibraryShownLast());
     CGButton* share = Button(IDC_LIBRARY_BUTTONSHAREWEB);
     const UINT lower[] = {IDC_CREATEDISC_COMBO_BTNPERPAGE, IDS_STATIC_BTNPERPAGE, IDC_CREATEDISC_SETTHUMBINDEX,
@@ -622,7 +614,7 @@ TEST_F(MenuPanelTest, TheUploadButtonRefusesTemplatesWithMediaAndOpensTheWizardF
     answer.Press(IDOK);
     Click(IDC_LIBRARY_BUTTONSHAREWEB);
     ASSERT_TRUE(PumpUntil([&] { return answer.Seen().size() == 1; }));
-    EXPECT_EQ(std::wstring(m_texts->GetString(L"IDS_PRODUCT_NAME")), answer.Seen()[0].caption);
+    EXPECT_EQ(std::wstring(m_shipped->texts.GetString(L"IDS_PRODUCT_NAME")), answer.Seen()[0].caption);
     EXPECT_NE(std::wstring::npos, answer.Seen()[0].text.find(L"cannot be shared"));
     EXPECT_EQ(0, g_log.wizards);
 
@@ -806,8 +798,8 @@ protected:
             names.emplace_back(m_page->GetMenuView()->GetTopicItem(row)->GetName());
         return names;
     }
-    std::wstring Custom() const { return m_texts->GetString(L"IDS_TEMPLATE_NAME_CUSTOM"); }
-    std::wstring Downloaded() const { return m_texts->GetString(L"IDS_TEMPLATE_NAME_DOWNLOAD"); }
+    std::wstring Custom() const { return m_shipped->texts.GetString(L"IDS_TEMPLATE_NAME_CUSTOM"); }
+    std::wstring Downloaded() const { return m_shipped->texts.GetString(L"IDS_TEMPLATE_NAME_DOWNLOAD"); }
     void TearDown() override {
         MenuPanelTest::TearDown();
         for (LPCWSTR list : {L"Menu folders", L"Menu renamed", L"Menu templates", L"Menu topics"})
@@ -823,7 +815,7 @@ TEST_F(MenuListsTest, TheGridNumbersOrdinaryTemplatesAndNamesTheUsersOwn) {
     ASSERT_EQ(9, view.GetTemplateCount()) << "the online tile, seven templates, the menuless tile";
     EXPECT_EQ(Downloaded(), view.GetTemplateItem(0)->GetTextPtr(0));
     EXPECT_NE(nullptr, view.GetTemplateItem(0)->GetThumbnailBitmap()) << "the layout's online picture";
-    EXPECT_EQ(std::wstring(m_texts->GetString(L"IDS_MENULESS")), view.GetTemplateItem(8)->GetTextPtr(0));
+    EXPECT_EQ(std::wstring(m_shipped->texts.GetString(L"IDS_MENULESS")), view.GetTemplateItem(8)->GetTextPtr(0));
     EXPECT_NE(nullptr, view.GetTemplateItem(8)->GetThumbnailBitmap()) << "MenuPanel\\menuless.png";
 
     struct Want {
@@ -946,7 +938,7 @@ TEST_F(MenuListsTest, TheTopicComboChoosesTheCategory) {
     EXPECT_EQ(4, page.GetMenuView()->GetTopicCount());
     EXPECT_EQ(5, combo->GetCount());
     ASSERT_EQ(2u, answer.Seen().size());
-    EXPECT_EQ(std::wstring(m_texts->GetString(L"IDS_PRODUCT_NAME")), answer.Seen()[0].caption);
+    EXPECT_EQ(std::wstring(m_shipped->texts.GetString(L"IDS_PRODUCT_NAME")), answer.Seen()[0].caption);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tests/support/FxsieveInstaller.h"
 #include "tests/support/QsmWriter.h"
 #include "tests/skin/SkinScreen.h"
+#include "tests/support/ShippedSkin.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +46,6 @@ ULONGLONG g_now = 1000000;
 ULONGLONG FakeNow() { return g_now; }
 void FakeSleep(DWORD) {}
 
-std::wstring SourcePath(const std::wstring& relative) {
-    std::wstring path = std::wstring(RF_SOURCE_DIR) + L"\\" + relative;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
-
 class MenuPackageTest : public ProjectTest {
 protected:
     enum class Delivery { kAtOnce, kHeld, kNever };
@@ -62,13 +56,8 @@ protected:
         m_realClock = g_packageInstallClock;
         g_packageInstallClock = {FakeNow, FakeSleep};
         CreatePanelManager();
-        m_texts = std::make_unique<CLangStringTable>(SourcePath(L"data\\Language\\ENU\\").c_str(), 0);
-        g_pLangStringTable = m_texts.get();
-        m_skin = SourcePath(L"data\\Skinpack\\");
-        const std::wstring caller = m_key.Path().substr(m_key.Path().rfind(L'\\') + 1);
-        ASSERT_TRUE(WriteUtf16(m_key.Folder() / L"interop.ini",
-                               L"\xFEFF[InterOp]\nCaller=" + caller + L"\nSkinFolder=" + m_skin + L"\n"));
-        m_style = std::make_unique<CSkinplan>(m_skin.c_str(), (m_skin + L"DefaultStyle.xml").c_str(), nullptr, nullptr);
+        m_shipped = std::make_unique<ShippedSkin>();
+        ASSERT_TRUE(m_shipped->NameIn(m_key));
         m_host = std::make_unique<TestWindow>(1040, 800);
 
         // The engine's library is where the installer unpacks.
@@ -85,9 +74,9 @@ protected:
         SetFxsieveInstaller(FxsieveStandInPath());
 
         const RECT rect = {0, 0, 520, 800};
-        m_page = std::make_unique<CMenuPanel>(m_style.get(), (m_skin + L"menu_panel.xml").c_str(), m_skin.c_str(),
-                                              (m_skin + L"Resource.h").c_str(), CWnd::FromHandle(m_host->hwnd()),
-                                              16739, &rect, m_manager->GetCinebay());
+        m_page = std::make_unique<CMenuPanel>(&m_shipped->style, (m_shipped->folder + L"menu_panel.xml").c_str(),
+                                              m_shipped->folder.c_str(), (m_shipped->folder + L"Resource.h").c_str(),
+                                              CWnd::FromHandle(m_host->hwnd()), 16739, &rect, m_manager->GetCinebay());
         ASSERT_TRUE(m_page->GetSafeHwnd());
         m_getHook = ::SetWindowsHookExW(WH_GETMESSAGE, GetProc, nullptr, ::GetCurrentThreadId());
         m_callHook = ::SetWindowsHookExW(WH_CALLWNDPROC, CallProc, nullptr, ::GetCurrentThreadId());
@@ -103,9 +92,7 @@ protected:
         g_packageInstallClock = m_realClock;
         m_installerHost.reset();
         m_host.reset();
-        m_style.reset();
-        g_pLangStringTable = nullptr;
-        m_texts.reset();
+        m_shipped.reset();
         DestroyPanelManager();
         s_self = nullptr;
     }
@@ -205,9 +192,7 @@ protected:
     static MenuPackageTest* s_self;
     GdiplusSession m_gdiplus;
     PackageInstallClock m_realClock = {};
-    std::unique_ptr<CLangStringTable> m_texts;
-    std::wstring m_skin;
-    std::unique_ptr<CSkinplan> m_style;
+    std::unique_ptr<ShippedSkin> m_shipped;
     std::unique_ptr<TestWindow> m_host;
     std::unique_ptr<CMenuPanel> m_page;
     ScratchFolder m_library;

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace rf::test {
@@ -43,6 +44,27 @@ TEST_F(GadgetryTest, EditTakesDigitsOnlyAndShowsItsReminderWhileEmpty) {
     Type(edit, L"7");
     EXPECT_EQ(0, ScreenPixelsOf(edit, magenta));
     EXPECT_STREQ(L"MMMM", edit->GetRemindingText());
+}
+
+// Enter and Esc with the key notification on: posted to the parent (id, key), the text untouched.
+TEST_F(GadgetryTest, EditPostsEnterAndEscToItsParentWhenAsked) {
+    ASSERT_TRUE(Build());
+    CGEdit* edit = Control<CGEdit>(2008);
+    edit->SetWindowText(L"ab");
+    edit->SendMessage(EM_SETSEL, 2, 2);
+    const auto posted = [&] {
+        std::vector<std::pair<WPARAM, LPARAM>> keys;
+        MSG msg;
+        while (::PeekMessageW(&msg, owner.GetSafeHwnd(), kGEditKeyNotification, kGEditKeyNotification, PM_REMOVE))
+            keys.emplace_back(msg.wParam, msg.lParam);
+        return keys;
+    };
+    edit->SendMessage(WM_CHAR, 27, 1);
+    EXPECT_TRUE(posted().empty()) << "off by default";
+    edit->EnableKeyNotification(TRUE);
+    for (wchar_t key : {L'\r', wchar_t(27), L'c'}) edit->SendMessage(WM_CHAR, key, 1);
+    EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{2008, 13}, {2008, 27}}), posted());
+    EXPECT_STREQ(L"abc", TextOf(edit)) << "other keys still reach the edit";
 }
 
 TEST_F(GadgetryTest, EditableComboTakesTypedValues) {
