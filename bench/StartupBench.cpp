@@ -67,6 +67,7 @@ void OnSkinFile(rf::skin::SkinFile kind, const wchar_t* path) {
 
 // Parses every layout and decodes every image once; milliseconds.
 double ReadFloorOnce() {
+    rf::skin::ClearDecodedImages();   // each image decoded, not copied from the loader's cache
     const double start = Now();
     for (const std::wstring& layout : g_layouts) {
         rf::skin::XmlElement root;

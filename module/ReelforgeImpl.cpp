@@ -18,6 +18,7 @@
 #include "panels/main/MainPanel.h"
 #include "panels/main/PanelManager.h"
 #include "platform/base/Result.h"
+#include "platform/skinplan/SkinImage.h"
 #include "platform/skinplan/Skinplan.h"
 #include "project/Cinebay.h"
 #include "skin/HelpLayout.h"
@@ -282,6 +283,8 @@ HRESULT CReelforgeImpl::DestroyInState() {
     DeleteMainPanel();
     DeleteModuleObjects();
     UnloadLangshift();
+    // The skin's decoded pictures are kept for the windows' life, not the process's.
+    rf::skin::ClearDecodedImages();
     return S_OK;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/gadgetry/Painting.h"
 
+#include <windowsx.h>
+
 
 IMPLEMENT_DYNAMIC(CGControl, CWnd)
 
@@ -96,31 +98,56 @@ CString CGControl::GetText() const {
 
 BOOL CGControl::SetTooltip(LPCWSTR text, BOOL activate) {
     if (!m_hWnd) return FALSE;
-    if (!m_tooltip.GetSafeHwnd()) {
-        if (!m_tooltip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) return FALSE;
-        // The tooltip watches the control itself (TTF_SUBCLASS): the module's windows run in the
-        // host's message loop, which relays no mouse messages to tooltips. The tool is named as
-        // the layer names a whole-window tool, so UpdateTipText finds it.
-        TTTOOLINFOW tool = {};
-        tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        const HWND parent = ::GetParent(m_hWnd);
-        tool.hwnd = parent ? parent : m_hWnd;
-        tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
-        tool.lpszText = const_cast<LPWSTR>(text ? text : L"");
-        if (!m_tooltip.SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
-            m_tooltip.DestroyWindow();
-            return FALSE;
-        }
-    } else {
-        m_tooltip.UpdateTipText(text ? text : L"", this);
+    m_tipWanted = true;
+    m_tipText = text ? text : L"";
+    m_tipActive = activate;
+    if (m_tooltip.GetSafeHwnd()) {
+        m_tooltip.UpdateTipText(m_tipText, this);
+        m_tooltip.Activate(activate);
     }
-    m_tooltip.Activate(activate);
     return TRUE;
+}
+
+HWND CGControl::GetTooltipWindow() {
+    if (m_tipWanted && !m_tooltip.GetSafeHwnd()) MakeTooltip();
+    return m_tooltip.GetSafeHwnd();
+}
+
+BOOL CGControl::MakeTooltip() {
+    if (!m_hWnd || !m_tooltip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) return FALSE;
+    // The tooltip watches the control itself (TTF_SUBCLASS): the module's windows run in the
+    // host's message loop, which relays no mouse messages to tooltips. The tool is named as
+    // the layer names a whole-window tool, so UpdateTipText finds it.
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    const HWND parent = ::GetParent(m_hWnd);
+    tool.hwnd = parent ? parent : m_hWnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    tool.lpszText = const_cast<LPWSTR>(m_tipText.GetString());
+    if (!m_tooltip.SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+        m_tooltip.DestroyWindow();
+        return FALSE;
+    }
+    m_tooltip.Activate(m_tipActive);
+    return TRUE;
+}
+
+LRESULT CGControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEMOVE && m_tipWanted && !m_tooltip.GetSafeHwnd() && MakeTooltip()) {
+        // The subclass sees the moves after this one: this one starts the tooltip's wait.
+        MSG move = {m_hWnd, message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
+        move.pt.x = GET_X_LPARAM(lParam);
+        move.pt.y = GET_Y_LPARAM(lParam);
+        ::ClientToScreen(m_hWnd, &move.pt);
+        m_tooltip.RelayEvent(&move);
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CGControl::OnDestroy() {
     // The tooltip is a popup owned by the top-level window, so it would outlive this control.
     if (m_tooltip.GetSafeHwnd()) m_tooltip.DestroyWindow();
+    m_tipWanted = false;
     CWnd::OnDestroy();
 }

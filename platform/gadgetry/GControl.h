@@ -5,7 +5,9 @@
 //   answers the control's copy.
 // - Background: a copy of the part of the parent's background bitmap (in the parent's client
 //   coordinates) that lies under the window, drawn first on every paint.
-// - Tooltip: one tool over the whole control, kept by the control and destroyed with it.
+// - Tooltip: one tool over the whole control, kept by the control and destroyed with it. Its
+//   window is made when the mouse first moves over the control (or GetTooltipWindow asks): a
+//   page sets tooltips on dozens of controls the user may never point at, and each is a window.
 #pragma once
 
 #include <afxcmn.h>
@@ -29,10 +31,11 @@ public:
     void SetParentBackground(HBITMAP background);
     HBITMAP GetBackgroundCut() const { return m_background.get(); }
 
-    // Creates the tooltip on first use; an empty or null text removes nothing but shows
-    // nothing. activate switches it on or off.
+    // Sets the tooltip's text (FALSE without a window); an empty or null text removes nothing but
+    // shows nothing. activate switches it on or off.
     BOOL SetTooltip(LPCWSTR text, BOOL activate = TRUE);
-    HWND GetTooltipWindow() const { return m_tooltip.GetSafeHwnd(); }
+    // The tooltip's window, made now if a tooltip was set; null when none was or it cannot be made.
+    HWND GetTooltipWindow();
 
 protected:
     // Sends the parent WM_COMMAND with the control's id and code, as system controls do.
@@ -56,11 +59,18 @@ protected:
     afx_msg LRESULT OnSetFontMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetFontMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDestroy();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
+    BOOL MakeTooltip();
+
     rf::UniqueFont m_font;
     LOGFONTW m_logFont;
     rf::UniqueBitmap m_background;
     CToolTipCtrl m_tooltip;
+    // What SetTooltip asked for, kept until the window is made.
+    bool m_tipWanted = false;
+    BOOL m_tipActive = FALSE;
+    CString m_tipText;
 };

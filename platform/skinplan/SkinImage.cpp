@@ -11,9 +11,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -49,25 +51,19 @@ HBITMAP CreateDib32(int width, int height, void** bits) {
     return bitmap;
 }
 
-HBITMAP DecodeImage(const wchar_t* path, const RECT* part) {
-    if (!path || !*path) return nullptr;
-    ReportSkinFile(SkinFile::Image, path);
+namespace {
+
+// The whole image, decoded.
+HBITMAP DecodeWhole(const wchar_t* path) {
     GdipBitmapOwner source;
     if (gp::GdipCreateBitmapFromFile(path, &source.bitmap) != Gdiplus::Ok || !source.bitmap) return nullptr;
     UINT width = 0, height = 0;
     if (gp::GdipGetImageWidth(source.bitmap, &width) != Gdiplus::Ok ||
-        gp::GdipGetImageHeight(source.bitmap, &height) != Gdiplus::Ok || width == 0 || height == 0)
+        gp::GdipGetImageHeight(source.bitmap, &height) != Gdiplus::Ok || width == 0 || height == 0 ||
+        width > INT_MAX / 4 || height > INT_MAX)
         return nullptr;
-
-    RECT take = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
-    if (part) {
-        const RECT whole = take;
-        if (!::IntersectRect(&take, part, &whole)) return nullptr;
-    }
-    const int cx = take.right - take.left;
-    const int cy = take.bottom - take.top;
-
-    Gdiplus::GpRect lockRect(take.left, take.top, cx, cy);
+    const int cx = static_cast<int>(width), cy = static_cast<int>(height);
+    Gdiplus::GpRect lockRect(0, 0, cx, cy);
     Gdiplus::BitmapData data = {};
     if (gp::GdipBitmapLockBits(source.bitmap, &lockRect, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB,
                                &data) != Gdiplus::Ok)
@@ -83,6 +79,125 @@ HBITMAP DecodeImage(const wchar_t* path, const RECT* part) {
     }
     gp::GdipBitmapUnlockBits(source.bitmap, &data);
     return dib;
+}
+
+// A new DIB of part (clipped to the image) of a top-down 32-bit one; null when nothing is left.
+HBITMAP CopyPart(HBITMAP whole, const RECT* part) {
+    DIBSECTION section = {};
+    if (::GetObjectW(whole, sizeof(section), &section) != sizeof(section) || !section.dsBm.bmBits) return nullptr;
+    RECT take = {0, 0, section.dsBm.bmWidth, section.dsBm.bmHeight < 0 ? -section.dsBm.bmHeight
+                                                                          : section.dsBm.bmHeight};
+    if (part) {
+        const RECT image = take;
+        if (!::IntersectRect(&take, part, &image)) return nullptr;
+    }
+    const int cx = take.right - take.left, cy = take.bottom - take.top;
+    void* bits = nullptr;
+    HBITMAP copy = CreateDib32(cx, cy, &bits);
+    if (!copy) return nullptr;
+    ::GdiFlush();
+    const BYTE* from = static_cast<const BYTE*>(section.dsBm.bmBits);
+    const size_t stride = static_cast<size_t>(section.dsBm.bmWidthBytes);
+    for (int y = 0; y < cy; ++y)
+        std::memcpy(static_cast<BYTE*>(bits) + static_cast<size_t>(y) * cx * 4,
+                    from + stride * (take.top + y) + static_cast<size_t>(take.left) * 4, static_cast<size_t>(cx) * 4);
+    return copy;
+}
+
+struct DecodedImage {
+    std::wstring path;   // lower case
+    FILETIME written;
+    ULONGLONG size;
+    size_t bytes;
+    ULONGLONG used;
+    rf::UniqueBitmap pixels;
+};
+
+struct DecodedCache {
+    SRWLOCK lock = SRWLOCK_INIT;
+    std::vector<DecodedImage> images;
+    size_t bytes = 0;
+    ULONGLONG clock = 0;
+};
+
+DecodedCache& Decoded() {
+    static DecodedCache cache;
+    return cache;
+}
+
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(SRWLOCK* lock) : m_lock(lock) { ::AcquireSRWLockExclusive(lock); }
+    ~ExclusiveLock() { ::ReleaseSRWLockExclusive(m_lock); }
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+private:
+    SRWLOCK* m_lock;
+};
+
+}  // namespace
+
+HBITMAP DecodeImage(const wchar_t* path, const RECT* part) {
+    if (!path || !*path) return nullptr;
+    WIN32_FILE_ATTRIBUTE_DATA facts = {};
+    if (!::GetFileAttributesExW(path, GetFileExInfoStandard, &facts) ||
+        (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return nullptr;
+    const ULONGLONG size = (static_cast<ULONGLONG>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow;
+    std::wstring key = path;
+    for (wchar_t& c : key) c = static_cast<wchar_t>(std::towlower(c));
+    const auto same = [&](const DecodedImage& image) {
+        return image.path == key && image.size == size &&
+               ::CompareFileTime(&image.written, &facts.ftLastWriteTime) == 0;
+    };
+    DecodedCache& cache = Decoded();
+    {
+        ExclusiveLock hold(&cache.lock);
+        for (DecodedImage& image : cache.images)
+            if (same(image)) {
+                image.used = ++cache.clock;
+                return CopyPart(image.pixels.get(), part);
+            }
+    }
+    ReportSkinFile(SkinFile::Image, path);
+    rf::UniqueBitmap whole(DecodeWhole(path));
+    if (!whole) return nullptr;
+    HBITMAP result = CopyPart(whole.get(), part);
+    SIZE extent = {};
+    GetBitmapSize(whole.get(), &extent);
+    const size_t bytes = static_cast<size_t>(extent.cx) * static_cast<size_t>(extent.cy) * 4;
+    if (bytes > kDecodedCacheBytes) return result;
+    ExclusiveLock hold(&cache.lock);
+    // Another thread may have kept it meanwhile; an older version of the file goes.
+    for (size_t i = cache.images.size(); i-- > 0;)
+        if (cache.images[i].path == key) {
+            cache.bytes -= cache.images[i].bytes;
+            cache.images.erase(cache.images.begin() + static_cast<ptrdiff_t>(i));
+        }
+    while (cache.bytes + bytes > kDecodedCacheBytes && !cache.images.empty()) {
+        const auto oldest = std::min_element(cache.images.begin(), cache.images.end(),
+                                             [](const DecodedImage& a, const DecodedImage& b) { return a.used < b.used; });
+        cache.bytes -= oldest->bytes;
+        cache.images.erase(oldest);
+    }
+    try {
+        cache.images.push_back({std::move(key), facts.ftLastWriteTime, size, bytes, ++cache.clock, std::move(whole)});
+        cache.bytes += bytes;
+    } catch (const std::bad_alloc&) {
+        // Not kept: the next call decodes again.
+    }
+    return result;
+}
+
+void ClearDecodedImages() {
+    DecodedCache& cache = Decoded();
+    std::vector<DecodedImage> gone;
+    {
+        ExclusiveLock hold(&cache.lock);
+        gone.swap(cache.images);
+        cache.bytes = 0;
+    }
 }
 
 bool GetBitmapSize(HBITMAP bitmap, SIZE* size) {

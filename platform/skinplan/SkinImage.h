@@ -20,10 +20,15 @@ inline void ReportSkinFile(SkinFile kind, const wchar_t* path) {
 // A top-down 32-bit DIB section of the given size; bits receives its pixels (B, G, R, A).
 HBITMAP CreateDib32(int width, int height, void** bits);
 
-// Decodes an image file with GDI+ into a premultiplied 32-bit DIB section. With part, only
-// that rectangle of the image (clipped to it) is taken. Null when the file cannot be decoded
-// or the part is empty.
+// Decodes an image file with GDI+ into a premultiplied 32-bit DIB section, the caller's. With
+// part, only that rectangle of the image (clipped to it) is taken. Null when the file cannot be
+// decoded or the part is empty. A page reads the same few pictures for many controls, so the
+// decoded pixels are kept (by path, last write time and size: a changed file is read again; at
+// most kDecodedCacheBytes, the least recently used go first) and each call copies from them.
 HBITMAP DecodeImage(const wchar_t* path, const RECT* part);
+constexpr size_t kDecodedCacheBytes = 32u << 20;
+// Drops the kept pixels (the module does when its windows are gone).
+void ClearDecodedImages();
 
 // Blends image source-over (per-pixel premultiplied alpha) into target on dc. Only what meets
 // the DC's clip box is drawn: the work follows what shows, however large the target (a layout

@@ -123,8 +123,22 @@ TEST_F(GadgetryTest, TooltipsCoverTheirControl) {
     EXPECT_EQ(nullptr, ok->GetTooltipWindow());
     ASSERT_TRUE(ok->SetTooltip(L"Confirm", TRUE));
     ASSERT_TRUE(ok->SetTooltip(L"Confirm again", TRUE));
+    // The window waits for the mouse: a page sets far more tooltips than the user points at.
+    const auto tooltipWindows = [] {
+        std::vector<HWND> found;
+        ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND window, LPARAM list) {
+            wchar_t name[64] = {};
+            ::GetClassNameW(window, name, 64);
+            if (_wcsicmp(name, TOOLTIPS_CLASSW) == 0) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&found));
+        return found;
+    };
+    EXPECT_TRUE(tooltipWindows().empty());
+    ok->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    ASSERT_EQ(1u, tooltipWindows().size()) << "made by the first move over the control";
     const HWND tip = ok->GetTooltipWindow();
-    ASSERT_NE(nullptr, tip);
+    ASSERT_EQ(tooltipWindows()[0], tip);
     EXPECT_EQ(1, ::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0)) << "one tool, its text replaced";
     wchar_t text[64] = {};
     TTTOOLINFOW tool = {TTTOOLINFOW_V2_SIZE};

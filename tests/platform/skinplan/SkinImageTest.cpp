@@ -1,11 +1,14 @@
 #include "platform/skinplan/SkinImage.h"
 
 #include "platform/base/Unique.h"
+#include "tests/support/GdiplusFixture.h"
+#include "tests/support/Scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -197,3 +200,87 @@ TEST(SkinImage, ALargeSurfaceIsFilledEdgeToEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PNG of one opaque colour (0xRRGGBB).
+bool WritePicture(const std::wstring& path, int width, int height, DWORD colour) {
+    CLSID png = {};
+    if (!rf::test::FindImageEncoder(L"image/png", &png)) return false;
+    Gdiplus::Bitmap picture(width, height, PixelFormat32bppARGB);
+    Gdiplus::Graphics(&picture).Clear(Gdiplus::Color(0xFF000000 | colour));
+    return picture.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+void SetWriteTime(const std::wstring& path, const FILETIME& time) {
+    rf::UniqueHandle file(::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ::SetFileTime(file.get(), nullptr, nullptr, &time);
+}
+
+FILETIME WriteTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA facts = {};
+    ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &facts);
+    return facts.ftLastWriteTime;
+}
+
+// The size and first pixel of a decoded image (0 for none).
+struct Decoded {
+    LONG width = 0, height = 0;
+    DWORD first = 0;
+};
+Decoded Decode(const std::wstring& path, const RECT* part = nullptr) {
+    rf::UniqueBitmap bitmap(rf::skin::DecodeImage(path.c_str(), part));
+    DIBSECTION section = {};
+    if (!bitmap || ::GetObjectW(bitmap.get(), sizeof(section), &section) != sizeof(section)) return {};
+    Decoded d = {section.dsBm.bmWidth, std::abs(section.dsBm.bmHeight), *static_cast<DWORD*>(section.dsBm.bmBits)};
+    *static_cast<DWORD*>(section.dsBm.bmBits) = 0;   // the caller's copy: the next call must not see this
+    return d;
+}
+
+int g_decodes = 0;
+void CountDecodes(rf::skin::SkinFile kind, const wchar_t*) { g_decodes += kind == rf::skin::SkinFile::Image; }
+
+}  // namespace
+
+TEST(SkinImage, DecodedPicturesAreKeptUntilTheFileChanges) {
+    rf::test::GdiplusSession gdiplus;
+    ASSERT_TRUE(gdiplus.ok());
+    rf::test::ScratchFolder scratch;
+    const std::wstring path = scratch / L"Pic.png";
+    ASSERT_TRUE(WritePicture(path, 4, 2, 0xFF0000));
+    rf::skin::ClearDecodedImages();
+    g_decodes = 0;
+    rf::skin::g_skinFileObserver = &CountDecodes;
+
+    const Decoded first = Decode(path);
+    EXPECT_EQ(4, first.width);
+    EXPECT_EQ(0xFFFF0000u, first.first);
+    const RECT part = {1, 1, 3, 9};
+    const Decoded cut = Decode(path, &part);
+    EXPECT_EQ(2, cut.width) << "a part, clipped to the image";
+    EXPECT_EQ(1, cut.height);
+    EXPECT_EQ(0xFFFF0000u, Decode(scratch / L"PIC.PNG").first) << "paths without case; the copy is untouched";
+    EXPECT_EQ(1, g_decodes) << "decoded once";
+
+    // A changed file is read again: new pixels with a new time, and a new size with the old time.
+    const FILETIME old = WriteTime(path);
+    ASSERT_TRUE(WritePicture(path, 4, 2, 0x0000FF));
+    FILETIME later = old;
+    later.dwLowDateTime += 10000000;   // a second on
+    if (later.dwLowDateTime < old.dwLowDateTime) ++later.dwHighDateTime;
+    SetWriteTime(path, later);
+    EXPECT_EQ(0xFF0000FFu, Decode(path).first);
+    ASSERT_TRUE(WritePicture(path, 6, 3, 0x00FF00));
+    SetWriteTime(path, later);
+    const Decoded grown = Decode(path);
+    EXPECT_EQ(6, grown.width);
+    EXPECT_EQ(0xFF00FF00u, grown.first);
+    EXPECT_EQ(3, g_decodes);
+
+    rf::skin::ClearDecodedImages();
+    EXPECT_EQ(6, Decode(path).width);
+    EXPECT_EQ(4, g_decodes) << "cleared: decoded again";
+    ::DeleteFileW(path.c_str());
+    EXPECT_EQ(0, Decode(path).width) << "a file gone gives nothing";
+    rf::skin::g_skinFileObserver = nullptr;
+}
