@@ -1,6 +1,6 @@
 #include "community/LoadingPage.h"
 
-#include "platform/base/Unique.h"
+#include "platform/gadgetry/Painting.h"
 #include "platform/skinplan/Skinplan.h"
 #include "skin/BitmapExtras.h"
 
@@ -59,17 +59,11 @@ void CLoadingPage::OnPaint() {
     CRect client;
     GetClientRect(&client);
     if (client.IsRectEmpty()) return;
-    rf::UniqueMemDC memory(::CreateCompatibleDC(dc.GetSafeHdc()));
-    rf::UniqueBitmap canvas(::CreateCompatibleBitmap(dc.GetSafeHdc(), client.Width(), client.Height()));
-    if (!memory || !canvas) return;
-    {
-        rf::SelectedObject selected(memory.get(), canvas.get());
-        CDC* target = CDC::FromHandle(memory.get());
-        PaintView(target, TRUE, 0);
+    rf::gadgetry::PaintBuffered(dc.GetSafeHdc(), client, [&](HDC memory) {
+        PaintView(CDC::FromHandle(memory), TRUE, 0);
         m_rcAnimation = CentredAnimationRect();
-        DrawFrame(memory.get(), m_rcAnimation, m_hCurrentFrame);
-        ::BitBlt(dc.GetSafeHdc(), 0, 0, client.Width(), client.Height(), memory.get(), 0, 0, SRCCOPY);
-    }
+        DrawFrame(memory, m_rcAnimation, m_hCurrentFrame);
+    });
 }
 
 CRect CLoadingPage::CentredAnimationRect() const {

@@ -14,6 +14,7 @@
 #include "platform/base/Com.h"
 #include "platform/base/Unique.h"
 #include "platform/gadgetry/GButton.h"
+#include "platform/gadgetry/Painting.h"
 #include "platform/skinplan/Skinplan.h"
 #include "res/resource.h"
 #include "skin/ControlFont.h"
@@ -296,15 +297,12 @@ void CUploadWizardUploading::OnPaint() {
     CRect client;
     GetClientRect(&client);
     if (client.IsRectEmpty()) return;
-    rf::UniqueMemDC memory(::CreateCompatibleDC(dc.GetSafeHdc()));
-    rf::UniqueBitmap canvas(::CreateCompatibleBitmap(dc.GetSafeHdc(), client.Width(), client.Height()));
-    if (!memory || !canvas) return;
-    rf::SelectedObject selected(memory.get(), canvas.get());
-    PaintView(CDC::FromHandle(memory.get()));
-    // Colour-keyed as the room's wait page draws them (DrawTransparentBitmap's blend would show the
-    // magenta around each frame).
-    CLoadingPage::DrawFrame(memory.get(), m_rcAnimation, m_hCurrentWaitImage);
-    ::BitBlt(dc.GetSafeHdc(), 0, 0, client.Width(), client.Height(), memory.get(), 0, 0, SRCCOPY);
+    rf::gadgetry::PaintBuffered(dc.GetSafeHdc(), client, [&](HDC memory) {
+        PaintView(CDC::FromHandle(memory));
+        // Colour-keyed as the room's wait page draws them (DrawTransparentBitmap's blend would
+        // show the magenta around each frame).
+        CLoadingPage::DrawFrame(memory, m_rcAnimation, m_hCurrentWaitImage);
+    });
 }
 
 BOOL CUploadWizardUploading::PreTranslateMessage(MSG* pMsg) {
