@@ -61,10 +61,10 @@ CString CQuillshareLoginPage::GetLayoutPath() { return GetPanelLayoutPath(kLayou
 CQuillshareLoginPage::CQuillshareLoginPage(CWnd* pParent, CSkinplan* pParentLayout, LPCWSTR lpszSkinFolder,
                                            LPCWSTR lpszResourceHeader)
     : CGBaseDlg(pParent, kTemplateId, pParentLayout, GetLayoutPath(), lpszSkinFolder, lpszResourceHeader),
-      m_autoLogin(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"AutoLogin", TRUE),
+      m_autoLogin(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), upload_wizard::kAutoLoginValue, TRUE),
       m_allowGetInfo(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"AllowGetInfo", TRUE),
-      m_userName(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"UserName", TRUE, TRUE),
-      m_password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), L"Password", TRUE),
+      m_userName(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), upload_wizard::kUserNameValue, TRUE, TRUE),
+      m_password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), upload_wizard::kPasswordValue, TRUE),
       m_pEmailEdit(nullptr),
       m_pPasswordEdit(nullptr),
       m_pAutoLoginBox(nullptr),

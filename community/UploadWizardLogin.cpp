@@ -29,9 +29,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr wchar_t kLayout[] = L"upload_step1_wizardbase_dlg.xml";
-constexpr wchar_t kAutoLoginValue[] = L"AutoLogin";
-constexpr wchar_t kUserNameValue[] = L"UserName";
-constexpr wchar_t kPasswordValue[] = L"Password";
 // The edits' text starts this much lower in its box.
 constexpr int kEditTextOffset = 2;
 
@@ -46,9 +43,9 @@ CUploadWizardLogin::CUploadWizardLogin(CUploadWizardSheet* pSheet, CSkinplan* pP
       m_pGetAccountButton(nullptr),
       m_pForgotPasswordLink(nullptr),
       m_pAutoLoginBox(nullptr),
-      m_autoLogin(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), kAutoLoginValue, TRUE),
-      m_userName(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), kUserNameValue, TRUE, TRUE),
-      m_password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), kPasswordValue, TRUE) {
+      m_autoLogin(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), upload_wizard::kAutoLoginValue, TRUE),
+      m_userName(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), upload_wizard::kUserNameValue, TRUE, TRUE),
+      m_password(HKEY_CURRENT_USER, GetQuillshareRegistryKey(), upload_wizard::kPasswordValue, TRUE) {
     // A setting that cannot be read gets its default, written at once.
     const BOOL no = FALSE;
     if (!m_autoLogin.Load()) m_autoLogin.Set(&no);

@@ -33,6 +33,10 @@ inline TEXT_COLOR ButtonColours() {
     colours.crDisabled = kDisabledTextColour;
     return colours;
 }
+// The sign-in settings under the community key, which both sign-in forms read and write.
+constexpr wchar_t kAutoLoginValue[] = L"AutoLogin";
+constexpr wchar_t kUserNameValue[] = L"UserName";
+constexpr wchar_t kPasswordValue[] = L"Password";
 // A link static of the community's forms: its text, pFont (when given) underlined and made into
 // linkFont (which must live as long as the link), the hand cursor, the link colours; then as wide
 // as its text measured in measure (the link's skin font when null), as high as it was, keeping

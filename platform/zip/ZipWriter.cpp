@@ -166,18 +166,24 @@ bool ZipWriter::PatchAt(uint64_t position, const void* data, size_t size) {
     return true;
 }
 
+// The fields the local header and the central record share, in the same order: version
+// needed, flags, method, time, date, CRC, sizes, name length and extra length.
+void ZipWriter::FillSharedFields(const Entry& entry, uint8_t* at) {
+    Put16(at, kVersion);
+    Put16(at + 2, kUtf8Name);
+    Put16(at + 4, entry.method);
+    Put16(at + 6, entry.time);
+    Put16(at + 8, entry.date);
+    Put32(at + 10, entry.crc);
+    Put32(at + 14, entry.packedSize);
+    Put32(at + 18, entry.size);
+    Put16(at + 22, static_cast<uint32_t>(entry.name.size()));
+    Put16(at + 24, 0);   // no extra field
+}
+
 void ZipWriter::FillLocalHeader(const Entry& entry, uint8_t* header) {
     Put32(header, kLocalSignature);
-    Put16(header + 4, kVersion);
-    Put16(header + 6, kUtf8Name);
-    Put16(header + 8, entry.method);
-    Put16(header + 10, entry.time);
-    Put16(header + 12, entry.date);
-    Put32(header + 14, entry.crc);
-    Put32(header + 18, entry.packedSize);
-    Put32(header + 22, entry.size);
-    Put16(header + 26, static_cast<uint32_t>(entry.name.size()));
-    Put16(header + 28, 0);   // no extra field
+    FillSharedFields(entry, header + 4);
 }
 
 void ZipWriter::PutLocalHeader(const Entry& entry) {
@@ -363,17 +369,8 @@ HRESULT ZipWriter::Close() {
         if (FAILED(m_failure)) break;
         uint8_t record[46];
         Put32(record, kCentralSignature);
-        Put16(record + 4, kVersion);
-        Put16(record + 6, kVersion);
-        Put16(record + 8, kUtf8Name);
-        Put16(record + 10, e.method);
-        Put16(record + 12, e.time);
-        Put16(record + 14, e.date);
-        Put32(record + 16, e.crc);
-        Put32(record + 20, e.packedSize);
-        Put32(record + 24, e.size);
-        Put16(record + 28, static_cast<uint32_t>(e.name.size()));
-        Put16(record + 30, 0);   // no extra field
+        Put16(record + 4, kVersion);   // made by
+        FillSharedFields(e, record + 6);
         Put16(record + 32, 0);   // no comment
         Put16(record + 34, 0);   // disk 0
         Put16(record + 36, 0);   // binary: nothing told

@@ -67,6 +67,7 @@ private:
     bool Flush();
     bool TruncateTo(uint64_t position);
     bool PatchAt(uint64_t position, const void* data, size_t size);
+    static void FillSharedFields(const Entry& entry, uint8_t* at);
     static void FillLocalHeader(const Entry& entry, uint8_t* header);
     void PutLocalHeader(const Entry& entry);
     HRESULT Fail(HRESULT hr);
